@@ -1,0 +1,28 @@
+#include "platform/Error.h"
+
+namespace qv {
+
+Error OverflowError() { return {ErrorNumber::Overflow, "Overflow"}; }
+
+Error InvalidArgumentError() {
+    return {ErrorNumber::InvalidArgument, "Invalid procedure call or argument"};
+}
+
+Error DivisionByZeroError() { return {ErrorNumber::DivisionByZero, "Division by zero"}; }
+
+Error SubscriptOutOfRangeError() {
+    return {ErrorNumber::SubscriptOutOfRange, "Subscript out of range"};
+}
+
+Error DuplicateKeyError() {
+    return {ErrorNumber::DuplicateKey,
+            "This key is already associated with an element of this collection"};
+}
+
+Error FileNotFoundError(const std::string& name) {
+    return {ErrorNumber::FileNotFound, "File not found: " + name};
+}
+
+Error DllLoadError() { return {ErrorNumber::DllLoad, "Error in loading DLL"}; }
+
+} // namespace qv
