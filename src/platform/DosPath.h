@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The DOS path namespace over the POSIX file system. Inside the program every path is a
+// Windows path ('D:\menu\qv.ini', '.\setup\setup.exe'); these functions map them.
+// Drive Z: is '/', and the mount that holds the program's own folder is drive D:.
+namespace qv::dos {
+
+// The POSIX path of the existing file or folder that a DOS path names. Each component is
+// looked up as written, then without regard to case (first match in byte order wins). A
+// path without a drive is taken from the current directory. UNC paths name nothing.
+std::optional<std::string> ResolveExisting(std::string_view dosPath);
+
+// The POSIX path for a file to create: every existing folder resolved as above, the last
+// component as written. Nothing when a folder on the way is missing.
+std::optional<std::string> ResolveForCreate(std::string_view dosPath);
+
+// The DOS form of a POSIX path ('/media/cd/menu' -> 'D:\menu', '/home/u' -> 'Z:\home\u').
+std::string ToDosPath(std::string_view posixPath);
+
+// The process's current directory in DOS form, and changing it (false when it fails).
+std::string CurrentDirectory();
+bool SetCurrentDirectory(std::string_view dosPath);
+
+// The folder that holds the running executable, in DOS and in POSIX form.
+std::string ProgramFolder();
+std::string ProgramFolderPosix();
+
+} // namespace qv::dos

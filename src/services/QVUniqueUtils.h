@@ -1,0 +1,22 @@
+#pragma once
+
+#include "services/FontProperties.h"
+
+#include <string>
+#include <string_view>
+
+// Spec strings ('file|section'), font specs and the cleaning of platform result buffers.
+namespace qv {
+
+std::string SpecFile(std::string_view spec);
+std::string SpecSection(std::string_view spec);
+bool SpecExists(std::string_view spec);
+std::string QualifySpec(std::string_view file, std::string_view ref);
+
+// Font spec: name|size|bold|italic|strikethrough|underline|colour.
+std::string GetFontSpec(const FontProperties& control);
+void ApplyFontSpec(FontProperties& control, std::string_view spec);
+
+void CleanApiString(std::string& text);
+
+} // namespace qv

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "services/SectionList.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+namespace SettingsMgrConst {
+inline constexpr int16_t SM_INI = 0;
+inline constexpr int16_t SM_REGISTRY = 1;
+} // namespace SettingsMgrConst
+
+// Named settings in an INI file (SM_INI) or below a registry key (SM_REGISTRY). Keeps
+// nothing open between calls: every call sees the file or key as it is now.
+class SettingsMgr {
+public:
+    void SetPath(int16_t mode, std::string_view path);
+    const std::string& Path() const { return m_path; }
+    int16_t Mode() const { return m_mode; }
+
+    std::string GetStr(std::string_view section, std::string_view item,
+                       std::string_view defaultValue = {}) const;
+    void PutStr(std::string_view section, std::string_view item, std::string_view value);
+    bool GetYesNo(std::string_view section, std::string_view item,
+                  std::string_view defaultValue = {}) const;
+    void PutYesNo(std::string_view section, std::string_view item, bool value);
+
+    void GetSection(std::string_view section, SectionList& list, int* nEntries = nullptr) const;
+    void SaveSection(std::string_view section, const SectionList& keys);
+    void DeleteSection(std::string_view section, bool deleteKeys = false);
+
+    std::string MyGetSetting(std::string_view section, std::string_view item,
+                             std::string_view defaultValue) const;
+    void MySaveSetting(std::string_view section, std::string_view item, std::string_view value);
+
+private:
+    std::string m_path;
+    int16_t m_mode{SettingsMgrConst::SM_INI};
+    int m_rootKey{-1}; // index of the predefined registry root, -1 for none
+    std::string m_subKey;
+};
+
+} // namespace qv
