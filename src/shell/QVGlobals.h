@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/CObjStack.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -9,7 +11,6 @@ namespace qv {
 
 class QVButton;
 class QVForm;
-class CObjStack;
 
 // The application-wide variables. Each starts empty; start-up and the settings reader fill
 // them, the screens and the layout read them.

@@ -1,0 +1,78 @@
+#include "platform/BitShimLibrary.h"
+
+#include "platform/DosPath.h"
+#include "platform/Error.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+namespace qv {
+namespace {
+
+using ExistsFunction = int32_t (*)(const char*, int32_t);
+using PairFunction = int32_t (*)(int32_t, int32_t);
+
+template <typename Function> Function As(void* symbol) {
+    return reinterpret_cast<Function>(symbol);
+}
+
+} // namespace
+
+BitShimLibrary& BitShimLibrary::Instance() {
+    static BitShimLibrary library;
+    return library;
+}
+
+BitShimLibrary::~BitShimLibrary() {
+    Close();
+}
+
+void BitShimLibrary::Close() {
+    if (m_handle)
+        ::dlclose(m_handle);
+    m_handle = nullptr;
+    m_emExists = m_emShiftLeft = m_emShiftRight = m_simpleCalc = nullptr;
+}
+
+void BitShimLibrary::UseFolder(std::string folder) {
+    Close();
+    m_folder = std::move(folder);
+}
+
+void* BitShimLibrary::Bind(const char* exportName, void*& slot) {
+    if (slot)
+        return slot;
+    if (!m_handle) {
+        // Always by absolute path: never through the current directory, which targets change.
+        const std::string folder = m_folder.empty() ? dos::ProgramFolderPosix() : m_folder;
+        const std::string path = folder + "/" + FileName;
+        struct stat st {};
+        if (folder.empty() || folder.front() != '/' || ::stat(path.c_str(), &st) != 0)
+            throw FileNotFoundError(FileName);
+        m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!m_handle)
+            throw DllLoadError();
+    }
+    slot = ::dlsym(m_handle, exportName);
+    if (!slot)
+        throw DllLoadError();
+    return slot;
+}
+
+int32_t BitShimLibrary::emExists(const std::string& posixPath, int32_t mode) {
+    return As<ExistsFunction>(Bind("emExists", m_emExists))(posixPath.c_str(), mode);
+}
+
+int32_t BitShimLibrary::emShiftLeft(int32_t value, int32_t count) {
+    return As<PairFunction>(Bind("emShiftLeft", m_emShiftLeft))(value, count);
+}
+
+int32_t BitShimLibrary::emShiftRight(int32_t value, int32_t count) {
+    return As<PairFunction>(Bind("emShiftRight", m_emShiftRight))(value, count);
+}
+
+int32_t BitShimLibrary::SimpleCalc(int32_t a, int32_t b) {
+    return As<PairFunction>(Bind("SimpleCalc", m_simpleCalc))(a, b);
+}
+
+} // namespace qv

@@ -1,0 +1,416 @@
+#include "platform/DosPath.h"
+
+#include "platform/TextCase.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qv::dos {
+namespace {
+
+// Longest DOS path accepted; anything longer names nothing (Windows' own limit for
+// extended paths). Keeps the walk cheap on hostile input.
+constexpr size_t MaxDosPathLength = 32767;
+constexpr size_t MaxComponentLength = 255;
+
+// Test hook and override: a folder that stands in for drive D:. Set but empty means no D:.
+constexpr const char* DriveDOverride = "QUORVEL_DRIVE_D";
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsDirectory(const std::string& posixPath) {
+    struct stat st {};
+    return ::stat(posixPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& posixPath) {
+    struct stat st {};
+    return ::stat(posixPath.c_str(), &st) == 0;
+}
+
+// Characters that no Windows file name can hold: such a component names nothing, as the
+// wildcards '*' and '?' never name a file there.
+bool IsValidComponent(std::string_view name) {
+    if (name.empty() || name.size() > MaxComponentLength)
+        return false;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' ||
+            c == '*')
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string_view> SplitComponents(std::string_view path, char separator) {
+    std::vector<std::string_view> parts;
+    size_t begin = 0;
+    while (begin <= path.size()) {
+        size_t end = begin;
+        while (end < path.size() && path[end] != separator &&
+               !(separator == '\\' && path[end] == '/'))
+            ++end;
+        if (end > begin)
+            parts.push_back(path.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return parts;
+}
+
+// Applies '.', '..' and empty components lexically; '..' never climbs above the root.
+void AppendComponents(std::vector<std::string>& stack, std::string_view path, char separator) {
+    for (const auto part : SplitComponents(path, separator)) {
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            if (!stack.empty())
+                stack.pop_back();
+            continue;
+        }
+        stack.emplace_back(part);
+    }
+}
+
+std::string JoinPosix(const std::string& root, std::string_view name) {
+    std::string out = root;
+    if (out.empty() || out.back() != '/')
+        out.push_back('/');
+    out.append(name);
+    return out;
+}
+
+// Undoes the octal escapes (\040 and the like) of /proc/self/mountinfo.
+std::string UnescapeMountField(std::string_view field) {
+    std::string out;
+    out.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const auto d = field.substr(i + 1, 3);
+            if (d[0] >= '0' && d[0] <= '3' && d[1] >= '0' && d[1] <= '7' && d[2] >= '0' &&
+                d[2] <= '7') {
+                out.push_back(
+                    static_cast<char>((d[0] - '0') * 64 + (d[1] - '0') * 8 + (d[2] - '0')));
+                i += 3;
+                continue;
+            }
+        }
+        out.push_back(field[i]);
+    }
+    return out;
+}
+
+bool IsUnder(std::string_view path, std::string_view root) {
+    if (root == "/")
+        return !path.empty() && path.front() == '/';
+    if (path.size() < root.size() || path.substr(0, root.size()) != root)
+        return false;
+    return path.size() == root.size() || path[root.size()] == '/';
+}
+
+// The mount point that holds a path: the longest mount point of this process that is a
+// prefix of it (a later mount over the same point wins).
+std::string MountPointOf(const std::string& posixPath) {
+    std::ifstream in("/proc/self/mountinfo");
+    std::string best = "/";
+    std::string line;
+    while (std::getline(in, line)) {
+        // id parent major:minor root mountpoint ...
+        size_t pos = 0;
+        for (int field = 0; field < 4 && pos != std::string::npos; ++field) {
+            pos = line.find(' ', pos);
+            if (pos != std::string::npos)
+                ++pos;
+        }
+        if (pos == std::string::npos)
+            continue;
+        const size_t end = line.find(' ', pos);
+        const std::string mountPoint = UnescapeMountField(std::string_view(line).substr(
+            pos, end == std::string::npos ? std::string::npos : end - pos));
+        if (IsUnder(posixPath, mountPoint) && mountPoint.size() >= best.size())
+            best = mountPoint;
+    }
+    return best;
+}
+
+std::string RealPath(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
+    return resolved ? std::string(resolved.get()) : std::string();
+}
+
+// The POSIX folder of drive D:, or empty when there is no drive D: now.
+std::string DriveDRoot() {
+    if (const char* override = std::getenv(DriveDOverride)) {
+        if (*override == '\0')
+            return {};
+        const std::string root = RealPath(override);
+        return IsDirectory(root) ? root : std::string();
+    }
+    const std::string program = ProgramFolderPosix();
+    if (program.empty())
+        return {};
+    const std::string mount = MountPointOf(program);
+    if (mount == "/" || !IsDirectory(mount))
+        return {};
+    return mount;
+}
+
+std::string DriveRoot(char drive, const std::string& dRoot) {
+    switch (drive) {
+    case 'Z':
+        return "/";
+    case 'D':
+        return dRoot;
+    default:
+        return {};
+    }
+}
+
+std::string PosixCurrentDirectory() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (::getcwd(buffer.data(), buffer.size()))
+            return std::string(buffer.data());
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 4);
+    }
+    return {};
+}
+
+// The DOS form of a canonical absolute POSIX path, given the root of D:.
+std::string DosFormOf(std::string_view posixPath, const std::string& dRoot) {
+    std::vector<std::string> parts;
+    AppendComponents(parts, posixPath, '/');
+    std::string lexical = "/";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            lexical.push_back('/');
+        lexical += parts[i];
+    }
+    std::string_view rest = lexical;
+    std::string out;
+    if (!dRoot.empty() && IsUnder(lexical, dRoot)) {
+        out = "D:";
+        rest = dRoot == "/" ? rest : rest.substr(dRoot.size());
+    } else {
+        out = "Z:";
+    }
+    if (rest.empty())
+        rest = "/";
+    for (const char c : rest)
+        out.push_back(c == '/' ? '\\' : c);
+    return out;
+}
+
+struct CloseDir {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// The entry of a folder that a component names: the name as written when it exists, else
+// the first name in byte order equal to it without regard to case. Folders only, when the
+// component is not the last.
+std::optional<std::string> FindEntry(const std::string& folder, std::string_view name,
+                                     bool wantDirectory) {
+    const std::string exact = JoinPosix(folder, name);
+    if (wantDirectory ? IsDirectory(exact) : Exists(exact))
+        return exact;
+
+    std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
+    if (!dir)
+        return std::nullopt;
+    const std::string folded = FoldCase(name);
+    std::optional<std::string> best;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view candidate = entry->d_name;
+        if (candidate == "." || candidate == "..")
+            continue;
+        if ((best && candidate >= *best) || FoldCase(candidate) != folded)
+            continue;
+        if (wantDirectory && !IsDirectory(JoinPosix(folder, candidate)))
+            continue;
+        best = std::string(candidate);
+    }
+    if (!best)
+        return std::nullopt;
+    return JoinPosix(folder, *best);
+}
+
+// A DOS path taken apart: the POSIX root of its drive and its components after '.' and
+// '..' are applied, counted from that root.
+struct ParsedPath {
+    std::string root;
+    std::vector<std::string> components;
+    bool endsWithName = false; // the last written component is a name (not '.', '..', empty)
+};
+
+std::optional<ParsedPath> Parse(std::string_view dosPath) {
+    if (dosPath.empty() || dosPath.size() > MaxDosPathLength ||
+        dosPath.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1]))
+        return std::nullopt; // UNC: no network shares here
+
+    const std::string dRoot = DriveDRoot();
+    const std::string cwdPosix = PosixCurrentDirectory();
+    const std::string cwd = cwdPosix.empty() ? std::string() : DosFormOf(cwdPosix, dRoot);
+    const char cwdDrive = cwd.empty() ? '\0' : cwd[0];
+
+    ParsedPath parsed;
+    char drive = cwdDrive;
+    std::string_view rest = dosPath;
+    if (dosPath.size() >= 2 && dosPath[1] == ':') {
+        if (!IsAsciiLetter(dosPath[0]))
+            return std::nullopt;
+        drive = UpperAscii(dosPath[0]);
+        rest = dosPath.substr(2);
+    }
+    if (drive == '\0')
+        return std::nullopt;
+    parsed.root = DriveRoot(drive, dRoot);
+    if (parsed.root.empty())
+        return std::nullopt;
+
+    // A relative path starts at the current directory when that lies on the same drive,
+    // else at the drive's root.
+    if ((rest.empty() || !IsSeparator(rest.front())) && drive == cwdDrive)
+        AppendComponents(parsed.components, std::string_view(cwd).substr(2), '\\');
+    AppendComponents(parsed.components, rest, '\\');
+
+    const auto written = SplitComponents(rest, '\\');
+    parsed.endsWithName = !rest.empty() && !IsSeparator(rest.back()) && !written.empty() &&
+                          written.back() != "." && written.back() != "..";
+    for (const auto& component : parsed.components)
+        if (!IsValidComponent(component))
+            return std::nullopt;
+    return parsed;
+}
+
+// Walks the folders from the drive's root; `count` components are resolved.
+std::optional<std::string> WalkFolders(const ParsedPath& parsed, size_t count) {
+    std::string current = parsed.root;
+    for (size_t i = 0; i < count; ++i) {
+        auto next = FindEntry(current, parsed.components[i], true);
+        if (!next)
+            return std::nullopt;
+        current = std::move(*next);
+        if (current.size() > PATH_MAX)
+            return std::nullopt;
+    }
+    return current;
+}
+
+std::string PosixJoinAll(const ParsedPath& parsed) {
+    std::string out = parsed.root;
+    for (const auto& component : parsed.components)
+        out = JoinPosix(out, component);
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> ResolveExisting(std::string_view dosPath) {
+    const auto parsed = Parse(dosPath);
+    if (!parsed)
+        return std::nullopt;
+    if (!IsDirectory(parsed->root))
+        return std::nullopt;
+    if (parsed->components.empty())
+        return parsed->root;
+    // Fast path: the path exists exactly as written.
+    const std::string exact = PosixJoinAll(*parsed);
+    if (exact.size() <= PATH_MAX && Exists(exact))
+        return exact;
+    const auto folder = WalkFolders(*parsed, parsed->components.size() - 1);
+    if (!folder)
+        return std::nullopt;
+    auto found = FindEntry(*folder, parsed->components.back(), false);
+    if (!found || found->size() > PATH_MAX)
+        return std::nullopt;
+    return found;
+}
+
+std::optional<std::string> ResolveForCreate(std::string_view dosPath) {
+    const auto parsed = Parse(dosPath);
+    if (!parsed)
+        return std::nullopt;
+    if (!parsed->endsWithName || parsed->components.empty())
+        return ResolveExisting(dosPath);
+    if (!IsDirectory(parsed->root))
+        return std::nullopt;
+    const auto folder = WalkFolders(*parsed, parsed->components.size() - 1);
+    if (!folder)
+        return std::nullopt;
+    // An existing entry under another case is the file meant; otherwise it is new.
+    const std::string& name = parsed->components.back();
+    auto found = FindEntry(*folder, name, false);
+    std::string result = found ? std::move(*found) : JoinPosix(*folder, name);
+    if (result.size() > PATH_MAX)
+        return std::nullopt;
+    return result;
+}
+
+std::string ToDosPath(std::string_view posixPath) {
+    std::string absolute;
+    if (posixPath.empty() || posixPath.front() != '/') {
+        absolute = PosixCurrentDirectory();
+        if (absolute.empty())
+            absolute = "/";
+        absolute.push_back('/');
+    }
+    absolute.append(posixPath);
+    return DosFormOf(absolute, DriveDRoot());
+}
+
+std::string CurrentDirectory() {
+    const std::string cwd = PosixCurrentDirectory();
+    if (cwd.empty())
+        return {};
+    return DosFormOf(cwd, DriveDRoot());
+}
+
+bool SetCurrentDirectory(std::string_view dosPath) {
+    const auto target = ResolveExisting(dosPath);
+    if (!target || !IsDirectory(*target))
+        return false;
+    return ::chdir(target->c_str()) == 0;
+}
+
+std::string ProgramFolderPosix() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0)
+        return {};
+    std::string exe(buffer.data(), static_cast<size_t>(n));
+    const size_t slash = exe.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
+std::string ProgramFolder() {
+    const std::string folder = ProgramFolderPosix();
+    if (folder.empty())
+        return {};
+    return DosFormOf(folder, DriveDRoot());
+}
+
+} // namespace qv::dos

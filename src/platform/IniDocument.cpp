@@ -1,0 +1,259 @@
+#include "platform/IniDocument.h"
+
+#include "platform/TextCase.h"
+
+namespace qv {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsAsciiOnly(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Folded names are compared often: plain ASCII is folded without ICU.
+std::string Fold(std::string_view text) {
+    if (!IsAsciiOnly(text))
+        return FoldCase(text);
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+struct RawLine {
+    std::size_t begin, contentEnd, end;
+};
+
+// Splits at CR LF, LF or CR, in units of one byte or, for UTF-16, two.
+std::vector<RawLine> SplitLines(std::string_view bytes, std::size_t start, TextEncoding encoding) {
+    std::vector<RawLine> lines;
+    const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    const bool bigEndian = encoding == TextEncoding::Utf16BE;
+    const std::size_t unit = wide ? 2 : 1;
+    auto unitAt = [&](std::size_t i) -> unsigned {
+        if (!wide)
+            return static_cast<unsigned char>(bytes[i]);
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (a << 8) | b : (b << 8) | a;
+    };
+    std::size_t lineBegin = start;
+    std::size_t i = start;
+    while (i + unit <= bytes.size()) {
+        const unsigned c = unitAt(i);
+        if (c != '\r' && c != '\n') {
+            i += unit;
+            continue;
+        }
+        std::size_t next = i + unit;
+        if (c == '\r' && next + unit <= bytes.size() && unitAt(next) == '\n')
+            next += unit;
+        lines.push_back({lineBegin, i, next});
+        lineBegin = i = next;
+    }
+    if (lineBegin < bytes.size())
+        lines.push_back({lineBegin, bytes.size(), bytes.size()});
+    return lines;
+}
+
+std::string DecodeLine(std::string_view raw, TextEncoding encoding, int codePage) {
+    switch (encoding) {
+    case TextEncoding::Utf8: return SanitizeUtf8(raw);
+    case TextEncoding::Utf16LE: return DecodeUtf16(raw, false);
+    case TextEncoding::Utf16BE: return DecodeUtf16(raw, true);
+    case TextEncoding::CodePage: break;
+    }
+    return DecodeCodePage(raw, codePage);
+}
+
+std::string_view DropQuotes(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// A name or value written into a file never breaks a line: line ends become blanks.
+std::string OneLine(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
+} // namespace
+
+IniDocument IniDocument::Parse(std::string bytes, int codePage) {
+    IniDocument doc;
+    doc.m_bytes = std::move(bytes);
+    doc.m_codePage = codePage;
+    const DetectedEncoding detected = DetectByteOrderMark(doc.m_bytes);
+    doc.m_encoding = detected.encoding;
+    doc.m_bomLength = detected.bomLength;
+
+    const std::vector<RawLine> raw = SplitLines(doc.m_bytes, doc.m_bomLength, doc.m_encoding);
+    doc.m_lines.reserve(raw.size());
+    for (const RawLine& r : raw) {
+        Line line;
+        line.begin = r.begin;
+        line.contentEnd = r.contentEnd;
+        line.end = r.end;
+        const std::string decoded =
+            DecodeLine(std::string_view(doc.m_bytes).substr(r.begin, r.contentEnd - r.begin),
+                       doc.m_encoding, codePage);
+        const std::string_view text = Trim(decoded);
+        const std::size_t index = doc.m_lines.size();
+        if (text.empty()) {
+            line.kind = Line::Kind::Blank;
+        } else if (text.front() == ';') {
+            line.kind = Line::Kind::Comment;
+        } else if (text.front() == '[' && text.find(']') != std::string_view::npos) {
+            line.kind = Line::Kind::Section;
+            line.name = Trim(text.substr(1, text.find(']') - 1));
+            if (!doc.m_sections.empty())
+                doc.m_sections.back().bodyEnd = index;
+            doc.m_sectionByName.try_emplace(Fold(line.name), doc.m_sections.size());
+            doc.m_sections.push_back({index, index + 1});
+        } else if (const std::size_t eq = text.find('='); eq != std::string_view::npos) {
+            line.kind = Line::Kind::Key;
+            line.name = Trim(text.substr(0, eq));
+            line.value = Trim(text.substr(eq + 1));
+            if (!doc.m_sections.empty())
+                doc.m_keyLine.try_emplace(KeyRef{doc.m_sections.size() - 1, Fold(line.name)}, index);
+        } else {
+            line.kind = Line::Kind::Bare;
+            line.name = text;
+        }
+        doc.m_lines.push_back(std::move(line));
+    }
+    if (!doc.m_sections.empty())
+        doc.m_sections.back().bodyEnd = doc.m_lines.size();
+    return doc;
+}
+
+const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
+    const auto it = m_sectionByName.find(Fold(Trim(name)));
+    return it == m_sectionByName.end() ? nullptr : &m_sections[it->second];
+}
+
+std::optional<std::string> IniDocument::FindValue(std::string_view section,
+                                                  std::string_view key) const {
+    const auto sectionIt = m_sectionByName.find(Fold(Trim(section)));
+    if (sectionIt == m_sectionByName.end())
+        return std::nullopt;
+    const auto keyIt = m_keyLine.find(KeyRef{sectionIt->second, Fold(Trim(key))});
+    if (keyIt == m_keyLine.end())
+        return std::nullopt;
+    return std::string(DropQuotes(m_lines[keyIt->second].value));
+}
+
+std::optional<std::vector<std::string>> IniDocument::SectionLines(std::string_view section) const {
+    const Section* found = FindSection(section);
+    if (!found)
+        return std::nullopt;
+    std::vector<std::string> out;
+    for (std::size_t i = found->headerLine + 1; i < found->bodyEnd; ++i) {
+        const Line& line = m_lines[i];
+        if (line.kind == Line::Kind::Key)
+            out.push_back(line.name + "=" + line.value);
+        else if (line.kind == Line::Kind::Bare)
+            out.push_back(line.name);
+    }
+    return out;
+}
+
+std::string IniDocument::Encode(std::string_view utf8) const {
+    switch (m_encoding) {
+    case TextEncoding::Utf8: return std::string(utf8);
+    case TextEncoding::Utf16LE: return EncodeUtf16(utf8, false);
+    case TextEncoding::Utf16BE: return EncodeUtf16(utf8, true);
+    case TextEncoding::CodePage: break;
+    }
+    return EncodeCodePage(utf8, m_codePage);
+}
+
+// New lines end like the file's first line; CR LF in a file that has none yet.
+std::string IniDocument::LineEnd() const {
+    for (const Line& line : m_lines) {
+        if (line.end == line.contentEnd)
+            continue;
+        const std::size_t unit =
+            (m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE) ? 2 : 1;
+        if (line.end - line.contentEnd == 2 * unit)
+            return Encode("\r\n");
+        const std::string first = m_bytes.substr(line.contentEnd, unit);
+        return first == Encode("\r") ? Encode("\r") : Encode("\n");
+    }
+    return Encode("\r\n");
+}
+
+std::string IniDocument::WithValue(std::string_view section, std::string_view key,
+                                   std::string_view value) const {
+    const std::string eol = LineEnd();
+    const std::string cleanValue = OneLine(value);
+    const Section* found = FindSection(section);
+    if (!found) {
+        std::string out = m_bytes;
+        if (!m_lines.empty()) {
+            if (m_lines.back().end == m_lines.back().contentEnd)
+                out += eol;
+            if (m_lines.back().kind != Line::Kind::Blank)
+                out += eol;
+        }
+        out += Encode("[" + OneLine(Trim(section)) + "]") + eol;
+        out += Encode(OneLine(Trim(key)) + "=" + cleanValue) + eol;
+        return out;
+    }
+    const auto sectionIndex = static_cast<std::size_t>(found - m_sections.data());
+    const auto keyIt = m_keyLine.find(KeyRef{sectionIndex, Fold(Trim(key))});
+    if (keyIt != m_keyLine.end()) {
+        const Line& line = m_lines[keyIt->second];
+        std::string out = m_bytes.substr(0, line.begin);
+        out += Encode(line.name + "=" + cleanValue);
+        out.append(m_bytes, line.contentEnd, std::string::npos);
+        return out;
+    }
+    // A new key goes after the section's last line that is not blank.
+    std::size_t anchor = found->headerLine;
+    for (std::size_t i = found->headerLine + 1; i < found->bodyEnd; ++i)
+        if (m_lines[i].kind != Line::Kind::Blank)
+            anchor = i;
+    const Line& after = m_lines[anchor];
+    const std::string newLine = Encode(OneLine(Trim(key)) + "=" + cleanValue);
+    std::string out = m_bytes.substr(0, after.end);
+    if (after.end == after.contentEnd)
+        out += eol + newLine;
+    else
+        out += newLine + eol;
+    out.append(m_bytes, after.end, std::string::npos);
+    return out;
+}
+
+std::optional<std::string> IniDocument::WithSectionEmptied(std::string_view section) const {
+    const Section* found = FindSection(section);
+    if (!found)
+        return std::nullopt;
+    std::string out = m_bytes.substr(0, m_lines[found->headerLine].end);
+    for (std::size_t i = found->headerLine + 1; i < found->bodyEnd; ++i)
+        if (m_lines[i].kind == Line::Kind::Blank)
+            out.append(m_bytes, m_lines[i].begin, m_lines[i].end - m_lines[i].begin);
+    const std::size_t rest = found->bodyEnd < m_lines.size() ? m_lines[found->bodyEnd].begin : m_bytes.size();
+    out.append(m_bytes, rest, std::string::npos);
+    return out;
+}
+
+} // namespace qv

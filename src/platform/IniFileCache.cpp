@@ -1,0 +1,112 @@
+#include "platform/IniFileCache.h"
+
+#include "platform/CodePage.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qv {
+namespace {
+
+// Larger files are read only this far, so that no file can exhaust memory.
+constexpr std::size_t MaxFileBytes = 256u << 20;
+// The coarsest time stamp step of the file systems a disc or a settings file can live on.
+constexpr int64_t StampStepNs = 2'000'000'000;
+
+int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+int64_t Now() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return Nanoseconds(t);
+}
+
+uint64_t HashBytes(std::string_view bytes) {
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001B3ull;
+    }
+    return hash ^ bytes.size();
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+} // namespace
+
+std::optional<FileSnapshot> ReadRegularFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    FdCloser closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    FileSnapshot snapshot;
+    snapshot.device = info.st_dev;
+    snapshot.inode = info.st_ino;
+    snapshot.size = static_cast<uint64_t>(info.st_size);
+    snapshot.modified = info.st_mtim;
+    snapshot.changed = info.st_ctim;
+    const std::size_t expected = std::min<std::size_t>(static_cast<std::size_t>(info.st_size), MaxFileBytes);
+    snapshot.bytes.resize(expected);
+    std::size_t got = 0;
+    while (got < expected) {
+        const ssize_t n = read(fd, snapshot.bytes.data() + got, expected - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    snapshot.bytes.resize(got);
+    return snapshot;
+}
+
+bool IniFileCache::Fingerprint::operator==(const Fingerprint& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           Nanoseconds(modified) == Nanoseconds(o.modified) &&
+           Nanoseconds(changed) == Nanoseconds(o.changed);
+}
+
+std::shared_ptr<const IniDocument> IniFileCache::Load(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_entry.reset();
+        return nullptr;
+    }
+    const Fingerprint now{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                          static_cast<uint64_t>(info.st_size), info.st_mtim, info.st_ctim};
+    if (m_entry && m_entry->path == path && m_entry->fingerprint == now && m_entry->settled)
+        return m_entry->document;
+
+    const int64_t readStart = Now();
+    std::optional<FileSnapshot> snapshot = ReadRegularFile(path);
+    if (!snapshot) {
+        m_entry.reset();
+        return nullptr;
+    }
+    const Fingerprint read{snapshot->device, snapshot->inode, snapshot->size, snapshot->modified,
+                           snapshot->changed};
+    const uint64_t hash = HashBytes(snapshot->bytes);
+    const int64_t stamp = std::max(Nanoseconds(read.modified), Nanoseconds(read.changed));
+    const bool settled = readStart - stamp > StampStepNs;
+    if (m_entry && m_entry->path == path && m_entry->fingerprint == read && m_entry->hash == hash) {
+        m_entry->settled = settled;
+        return m_entry->document;
+    }
+    auto document = std::make_shared<const IniDocument>(
+        IniDocument::Parse(std::move(snapshot->bytes), SystemCodePage()));
+    m_entry = Entry{path, read, hash, settled, document};
+    return document;
+}
+
+} // namespace qv

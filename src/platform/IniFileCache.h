@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/IniDocument.h"
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qv {
+
+// The parsed form of one INI file, checked against the file on every load so that a
+// change is always seen: a new identity, size or time stamp means a fresh parse. A file
+// whose time stamp is younger than the file system's coarsest stamp step (2 s) could be
+// written again without its stamp moving, so until its content has been read well after
+// its last stamp, each load also reads the bytes and compares their hash.
+class IniFileCache {
+public:
+    // The document of the file at a POSIX path, or nullptr when it is missing, not a
+    // regular file or unreadable.
+    std::shared_ptr<const IniDocument> Load(const std::string& path);
+    void Invalidate() { m_entry.reset(); }
+
+private:
+    struct Fingerprint {
+        uint64_t device{0}, inode{0}, size{0};
+        timespec modified{}, changed{};
+        bool operator==(const Fingerprint& o) const;
+    };
+    struct Entry {
+        std::string path;
+        Fingerprint fingerprint;
+        uint64_t hash{0};
+        bool settled{false};
+        std::shared_ptr<const IniDocument> document;
+    };
+
+    std::optional<Entry> m_entry;
+};
+
+// Reads a whole regular file without blocking on special files; nothing when it cannot.
+// The stamp identifies the file's state at the time of reading.
+struct FileSnapshot {
+    std::string bytes;
+    uint64_t device{0}, inode{0}, size{0};
+    timespec modified{}, changed{};
+};
+std::optional<FileSnapshot> ReadRegularFile(const std::string& path);
+
+} // namespace qv

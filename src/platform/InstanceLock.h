@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+namespace qv {
+
+// Keeps a second copy of the program from running: an exclusive lock on a file in the
+// user's runtime folder ($XDG_RUNTIME_DIR, else the program's state folder), held while the
+// object lives. Programs started by the menu do not inherit it.
+class InstanceLock {
+public:
+    // The lock, or nullptr when another instance holds it. When no lock file can be made at
+    // all the program runs unguarded rather than not at all.
+    static std::unique_ptr<InstanceLock> Acquire();
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+private:
+    explicit InstanceLock(int fd) : m_fd(fd) {}
+    int m_fd{-1};
+};
+
+} // namespace qv

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/ui/Units.h"
+#include "services/FontProperties.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qv::ui {
+
+class Canvas;
+struct ControlImpl;
+
+enum class MouseButton { None = 0, Left = 1, Right = 2, Middle = 4 };
+
+// Shift state bits as the handlers receive them.
+namespace ShiftState {
+inline constexpr int Shift = 1;
+inline constexpr int Ctrl = 2;
+inline constexpr int Alt = 4;
+} // namespace ShiftState
+
+// A pointer event: the element index of the control that raised it (-1 outside a control
+// array), the button, the shift state and the position in the control's own units.
+struct MouseEvent {
+    int index{-1};
+    MouseButton button{MouseButton::None};
+    int shift{0};
+    double x{0};
+    double y{0};
+};
+
+// One control of a window: position and size in its container's units, visibility, enabling,
+// tag, tool tip, font and colours, stacking, and the pointer events it raises. A release is
+// always delivered to the control that got the press. Writing a property with the value it
+// already has does nothing.
+class Control : public FontProperties {
+public:
+    ~Control() override;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    double left() const;
+    double top() const;
+    double width() const;
+    double height() const;
+    void setLeft(double v);
+    void setTop(double v);
+    void setWidth(double v);
+    void setHeight(double v);
+    void move(double left, double top);
+    void move(double left, double top, double width, double height);
+
+    bool visible() const;
+    void setVisible(bool on);
+    bool enabled() const;
+    void setEnabled(bool on);
+
+    const std::string& tag() const;
+    void setTag(const std::string& tag);
+    const std::string& toolTipText() const;
+    void setToolTipText(const std::string& text);
+
+    Colour foreColour() const { return textColour(); }
+    void setForeColour(Colour c) { setTextColour(c); }
+    Colour backColour() const;
+    virtual void setBackColour(Colour c);
+
+    // The index in the control array that holds the control, -1 for none.
+    int index() const;
+
+    // The container: the window or picture control the control lies in; nullptr for a
+    // top-level window. Moving a control keeps its position numbers in the new container.
+    Canvas* container() const;
+    void setContainer(Canvas& container);
+
+    // In front of the other controls of its container.
+    void bringToFront();
+    void refresh();
+    // Input focus; the invalid-argument error (5) when the control is hidden or disabled.
+    void setFocus();
+
+    // FontProperties. The size must lie in 1..2048 points, else error 380.
+    std::string fontName() const override;
+    void setFontName(const std::string& name) override;
+    double fontSize() const override;
+    void setFontSize(double points) override;
+    bool fontBold() const override;
+    void setFontBold(bool on) override;
+    bool fontItalic() const override;
+    void setFontItalic(bool on) override;
+    bool fontStrikethrough() const override;
+    void setFontStrikethrough(bool on) override;
+    bool fontUnderline() const override;
+    void setFontUnderline(bool on) override;
+    Colour textColour() const override;
+    void setTextColour(Colour colour) override;
+
+    std::function<void(const MouseEvent&)> onMouseDown;
+    std::function<void(const MouseEvent&)> onMouseUp;
+    std::function<void(const MouseEvent&)> onMouseMove;
+    std::function<void(const MouseEvent&)> onClick;
+    std::function<void()> onGotFocus;
+
+    // For the window layer's own use.
+    ControlImpl& impl() const { return *m_impl; }
+    void setIndex(int index);
+
+protected:
+    explicit Control(std::unique_ptr<ControlImpl> impl);
+    // Copies the state a new control-array element takes from its template.
+    void copyStateFrom(const Control& model);
+
+private:
+    std::unique_ptr<ControlImpl> m_impl;
+};
+
+} // namespace qv::ui

@@ -1,0 +1,78 @@
+#include "screens/QVButton.h"
+
+#include "platform/TextCase.h"
+#include "services/MParse.h"
+#include "services/QVUniqueUtils.h"
+#include "services/SettingsMgr.h"
+#include "shell/QVGlobals.h"
+
+namespace qv {
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+// The argument text: what follows the first comma, or the whole text when it has none.
+std::string_view RestOf(std::string_view text) {
+    const auto comma = text.find(',');
+    return TrimBlanks(comma == std::string_view::npos ? text : text.substr(comma + 1));
+}
+
+} // namespace
+
+void QVButton::Init(std::string_view bpath, std::string_view butType) {
+    m_buttonType = std::string(butType);
+    m_buttonPath = std::string(bpath);
+
+    const std::string section = SpecSection(m_buttonPath);
+    SettingsMgr store;
+    store.SetPath(SettingsMgrConst::SM_INI, SpecFile(m_buttonPath));
+
+    m_title = store.GetStr(section, "Title");
+    m_toolTip = store.GetStr(section, "ToolTip");
+    m_textToolTip = store.GetStr(section, "TextToolTip");
+    m_fontSpec = store.GetStr(section, "Font");
+
+    std::string text;
+    if (QVGlobals::OSVersionText.find("NT") != std::string::npos) {
+        const std::string target = store.GetStr(section, "Target");
+        text = store.GetStr(section, "TargetNT", target);
+    } else {
+        text = store.GetStr(section, "Target");
+    }
+    SetTarget(text);
+}
+
+void QVButton::SetTarget(std::string_view text) {
+    std::string delims = " ,";
+    // An empty text would continue whatever text the shared tokenizer holds.
+    const std::string keyword = text.empty() ? std::string() : UpperCase(GetToken(text, delims));
+    const std::string_view rest = RestOf(text);
+    const std::string ownFile = SpecFile(m_buttonPath);
+
+    if (keyword == "APP" || keyword == "BATCH" || keyword == "PDF") {
+        m_targetType = keyword;
+        m_target = UpperCase(rest);
+    } else if (keyword == "APPASSO" || keyword == "APPWAIT" || keyword == "RWINSTALL" ||
+               keyword == "REBOOT" || keyword == "URL") {
+        m_targetType = keyword;
+        m_target = std::string(rest);
+    } else if (keyword == "SCREEN") {
+        m_targetType = keyword;
+        m_target = QualifySpec(ownFile, UpperCase(GetToken({}, delims)));
+    } else if (keyword == "BACK" || keyword == "EXIT" || keyword == "HELP") {
+        m_targetType = keyword;
+        m_target.clear();
+    } else {
+        m_targetType = "UNKNOWN";
+        m_target = QualifySpec(ownFile, keyword);
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,73 @@
+#include "screens/QVForm.h"
+
+#include "screens/QVButton.h"
+#include "services/QVUniqueUtils.h"
+#include "services/SettingsMgr.h"
+#include "shell/QVGlobals.h"
+
+namespace qv {
+
+void QVForm::Init(std::string_view scrpath, std::string_view bmap) {
+    m_screenPath = std::string(scrpath);
+    m_bitmap = std::string(bmap);
+    LoadDefinition();
+}
+
+void QVForm::LoadDefinition() {
+    const std::string file = SpecFile(m_screenPath);
+    const std::string section = SpecSection(m_screenPath);
+    SettingsMgr store;
+    store.SetPath(SettingsMgrConst::SM_INI, file);
+
+    // Numbered keys run from 0 to the first one whose value is empty.
+    for (int i = 0;; ++i) {
+        const std::string value = store.GetStr(section, "Button" + std::to_string(i));
+        std::string spec = QualifySpec(file, value);
+        if (SpecSection(spec).empty())
+            break;
+        auto button = std::make_shared<QVButton>();
+        button->Init(spec, "Button");
+        Buttons.add(std::move(spec), std::move(button));
+    }
+    for (int j = 0;; ++j) {
+        std::string value = store.GetStr(section, "Bitmap" + std::to_string(j));
+        if (SpecSection(value).empty())
+            break;
+        std::string key = value;
+        m_overlays.add(std::move(key), std::move(value));
+    }
+
+    AcrobatInstallPath = store.GetStr(section, "AcrobatInstallPath", AcrobatInstallPath);
+    AcrobatNotInstalledString =
+        store.GetStr(section, "AcrobatNotInstalledString", AcrobatNotInstalledString);
+    ErrNoExecute = store.GetStr(section, "ErrNoExecute", ErrNoExecute);
+    ErrNoPDFView = store.GetStr(section, "ErrNoPDFView", ErrNoPDFView);
+    DefaultTextTip = store.GetStr(section, "DefaultTextTip");
+    DefaultTextTipFont = store.GetStr(section, "DefaultTextTipFont");
+
+    LoadStandardButton(store, "Help", m_stdHelp, QVGlobals::StdButtons[2], "Button");
+    LoadStandardButton(store, "Back", m_stdBack, QVGlobals::StdButtons[1], "Button");
+    LoadStandardButton(store, "Exit", m_stdExit, QVGlobals::StdButtons[3], "Button");
+    LoadStandardButton(store, "URL", m_stdURL, QVGlobals::StdURLButton, "RollOver");
+}
+
+void QVForm::LoadStandardButton(const SettingsMgr& store, std::string_view name,
+                                std::shared_ptr<QVButton>& slot,
+                                const std::shared_ptr<QVButton>& global, std::string_view type) {
+    std::string spec =
+        QualifySpec(SpecFile(m_screenPath), store.GetStr(SpecSection(m_screenPath), name));
+    if (!SpecSection(spec).empty()) {
+        slot = std::make_shared<QVButton>();
+        slot->Init(spec, type);
+        Buttons.add(std::move(spec), slot);
+    } else if (!global) {
+        slot.reset();
+        return;
+    } else {
+        slot = global;
+        Buttons.add(global->ButtonPath(), slot);
+    }
+    slot->SetOwner(this);
+}
+
+} // namespace qv

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/KeyedCollection.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+class QVButton;
+class SettingsMgr;
+
+// One screen of the menu, read once from one INI section named by its spec. It holds its
+// user buttons, its overlay specs, its standard buttons (its own or the shared global ones)
+// and the texts the launchers show for its buttons.
+class QVForm {
+public:
+    using ButtonCollection = KeyedCollection<std::shared_ptr<QVButton>>;
+
+    // Tip text and font while the screen is shown; empty means the global ones apply.
+    std::string DefaultTextTip;
+    std::string DefaultTextTipFont;
+    // Texts for the targets of this screen's buttons; the catalogue sets them to the global
+    // values before Init, and the screen's own keys replace them.
+    std::string AcrobatInstallPath;
+    std::string AcrobatNotInstalledString;
+    std::string ErrNoExecute;
+    std::string ErrNoPDFView;
+    // User buttons in the order of their keys, then Help, Back, Exit and URL as present.
+    ButtonCollection Buttons;
+
+    // Binds the screen to its spec and background picture and reads its section.
+    void Init(std::string_view scrpath, std::string_view bmap);
+
+    const std::string& Bitmap() const { return m_bitmap; }
+    void SetBitmap(std::string bitmap) { m_bitmap = std::move(bitmap); }
+    const std::string& ScreenPath() const { return m_screenPath; }
+
+    const KeyedCollection<std::string>& Overlays() const { return m_overlays; }
+    const std::shared_ptr<QVButton>& StdHelp() const { return m_stdHelp; }
+    const std::shared_ptr<QVButton>& StdBack() const { return m_stdBack; }
+    const std::shared_ptr<QVButton>& StdExit() const { return m_stdExit; }
+    const std::shared_ptr<QVButton>& StdURL() const { return m_stdURL; }
+
+private:
+    void LoadDefinition();
+    void LoadStandardButton(const SettingsMgr& store, std::string_view name,
+                            std::shared_ptr<QVButton>& slot,
+                            const std::shared_ptr<QVButton>& global, std::string_view type);
+
+    std::string m_screenPath;
+    std::string m_bitmap;
+    KeyedCollection<std::string> m_overlays;
+    std::shared_ptr<QVButton> m_stdHelp;
+    std::shared_ptr<QVButton> m_stdBack;
+    std::shared_ptr<QVButton> m_stdExit;
+    std::shared_ptr<QVButton> m_stdURL;
+};
+
+} // namespace qv

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/KeyedCollection.h"
+#include "screens/QVForm.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// Error numbers of the catalogue: a screen section missing or empty, a screen file missing.
+namespace CatalogueError {
+inline constexpr int ScreenSectionMissing = 1000;
+inline constexpr int ScreenFileMissing = 1001;
+} // namespace CatalogueError
+
+// Every screen the menu can reach, keyed by spec without regard to case.
+using ScreenCollection = KeyedCollection<std::unique_ptr<QVForm>>;
+
+// What every new screen starts from: the [Global] texts and the background picture.
+struct ScreenDefaults {
+    std::string AcrobatInstallPath;
+    std::string AcrobatNotInstalledString;
+    std::string ErrNoExecute;
+    std::string ErrNoPDFView;
+    std::string BkgndBitmap;
+};
+
+// Loads screens into a collection: one screen and, depth first, every screen its SCREEN
+// buttons lead to, each once. The walk keeps its own stack, so a chain of any depth loads
+// without growing the native stack.
+class ScreenCatalogue {
+public:
+    ScreenCatalogue(ScreenCollection& screens, ScreenDefaults defaults,
+                    std::function<void()> processEvents = {})
+        : m_screens(screens), m_defaults(std::move(defaults)),
+          m_processEvents(std::move(processEvents)) {}
+
+    // Raises 1001 for a missing screen file and 1000 for a missing or empty section, and
+    // passes on the errors of a screen's own loading. Screens loaded before stay.
+    void LoadScreen(std::string_view scrpath);
+
+private:
+    // Checks and loads one screen; the new screen, or nullptr when it is catalogued already.
+    QVForm* LoadOne(const std::string& scrpath);
+
+    ScreenCollection& m_screens;
+    ScreenDefaults m_defaults;
+    std::function<void()> m_processEvents;
+};
+
+} // namespace qv

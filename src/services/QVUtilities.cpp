@@ -1,0 +1,259 @@
+#include "services/QVUtilities.h"
+
+#include "platform/BitShimLibrary.h"
+#include "platform/DosPath.h"
+#include "platform/Error.h"
+#include "platform/SystemInfo.h"
+#include "platform/TextCase.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace qv {
+namespace {
+
+// Byte length of the UTF-8 character at `i`; a malformed byte counts as one character.
+size_t CharLength(std::string_view text, size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xE  ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 1;
+    for (size_t k = 1; k < length; ++k)
+        if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            return 1;
+    return length;
+}
+
+// Byte offsets where each character starts, followed by the text's length.
+std::vector<size_t> CharStarts(std::string_view text) {
+    std::vector<size_t> starts;
+    starts.reserve(text.size() + 1);
+    for (size_t i = 0; i < text.size(); i += CharLength(text, i))
+        starts.push_back(i);
+    starts.push_back(text.size());
+    return starts;
+}
+
+size_t CharCount(std::string_view text) {
+    return CharStarts(text).size() - 1;
+}
+
+// The character at a position counted from 1, or an empty text beyond the end.
+std::string_view CharAt(std::string_view text, size_t position) {
+    const auto starts = CharStarts(text);
+    if (position < 1 || position >= starts.size())
+        return {};
+    return text.substr(starts[position - 1], starts[position] - starts[position - 1]);
+}
+
+// The characters from a position counted from 1 to the end.
+std::string_view CharsFrom(std::string_view text, size_t position) {
+    const auto starts = CharStarts(text);
+    if (position < 1)
+        position = 1;
+    if (position >= starts.size())
+        return {};
+    return text.substr(starts[position - 1]);
+}
+
+// The first `count` characters.
+std::string_view LeftChars(std::string_view text, size_t count) {
+    const auto starts = CharStarts(text);
+    return text.substr(0, starts[std::min(count, starts.size() - 1)]);
+}
+
+// The parent of a current directory in DOS form; a drive's root is its own parent.
+std::string ParentFolder(std::string_view folder) {
+    const size_t slash = folder.rfind('\\');
+    if (slash == std::string_view::npos)
+        return std::string(folder);
+    if (slash <= 2)
+        return std::string(folder.substr(0, std::min<size_t>(3, folder.size())));
+    return std::string(folder.substr(0, slash));
+}
+
+// bitshim's emExists on the POSIX form of a DOS path. A path that names nothing is passed
+// as one that cannot exist, so the library is still called (and may fail to load).
+int16_t NativeExists(std::string_view dosPath, int32_t mode) {
+    const std::string posix = dos::ResolveExisting(dosPath).value_or(std::string());
+    return static_cast<int16_t>(BitShimLibrary::Instance().emExists(posix, mode));
+}
+
+// A text with each character folded on its own, with the offset where each folded
+// character starts (and the folded length at the end).
+struct FoldedText {
+    std::string text;
+    std::vector<size_t> starts;
+};
+
+FoldedText FoldEachCharacter(std::string_view text, bool fold) {
+    FoldedText folded;
+    folded.text.reserve(text.size());
+    folded.starts.reserve(text.size() + 1);
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = CharLength(text, i);
+        folded.starts.push_back(folded.text.size());
+        const char c = text[i];
+        if (!fold)
+            folded.text.append(text.substr(i, length));
+        else if (length == 1 && static_cast<unsigned char>(c) < 0x80)
+            folded.text.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+        else
+            folded.text.append(FoldCase(text.substr(i, length)));
+        i += length;
+    }
+    folded.starts.push_back(folded.text.size());
+    return folded;
+}
+
+// The index of the character that starts at a folded offset, or -1 when none does.
+long CharIndexAt(const std::vector<size_t>& starts, size_t offset) {
+    const auto it = std::lower_bound(starts.begin(), starts.end(), offset);
+    if (it == starts.end() || *it != offset)
+        return -1;
+    return static_cast<long>(it - starts.begin());
+}
+
+} // namespace
+
+std::string GetOSVersionText() {
+    const sys::OsVersion version = sys::GetOsVersion();
+    std::string label;
+    switch (version.platformId) {
+    case sys::PlatformWindows9x:
+        label = "Windows 95/98 ";
+        break;
+    case sys::PlatformWindowsNT:
+        label = "Windows NT ";
+        break;
+    case sys::PlatformLinux:
+        label = "Linux ";
+        break;
+    default:
+        label = "Windows ??";
+        break;
+    }
+    return label + std::to_string(version.majorVersion) + "." +
+           std::to_string(version.minorVersion) + " Build " +
+           std::to_string(version.buildNumber & 0xFFFFu);
+}
+
+std::string DriveOf(std::string_view path) {
+    if (CharAt(path, 2) == ":")
+        return std::string(LeftChars(path, 2));
+    return {};
+}
+
+std::string JoinPath(std::string_view a, std::string_view b) {
+    const bool aEnds = !a.empty() && a.back() == '\\';
+    const bool bBegins = !b.empty() && b.front() == '\\';
+    if (aEnds && bBegins)
+        return std::string(a) + std::string(b.substr(1));
+    if (!aEnds && !bBegins)
+        return std::string(a) + "\\" + std::string(b);
+    return std::string(a) + std::string(b);
+}
+
+std::string PathOf(std::string_view path) {
+    // Both marks are ASCII, so scanning bytes from the end meets them on character starts.
+    for (size_t i = path.size(); i-- > 0;) {
+        if (path[i] == '\\')
+            return std::string(path.substr(0, i));
+        if (path[i] == ':')
+            return std::string(path.substr(0, i + 1));
+    }
+    return {};
+}
+
+std::string ExtensionOf(std::string_view fileName) {
+    const auto starts = CharStarts(fileName);
+    const size_t count = starts.size() - 1;
+    // From the second-to-last character down to the second.
+    for (size_t position = count > 1 ? count - 1 : 0; position >= 2; --position)
+        if (fileName[starts[position - 1]] == '.')
+            return std::string(fileName.substr(starts[position]));
+    return {};
+}
+
+std::string NormalizePath(std::string_view pathText) {
+    const std::string cur = dos::CurrentDirectory();
+    std::string path(pathText);
+    if (DriveOf(path).empty())
+        path = DriveOf(cur) + path;
+
+    size_t start = 3;
+    if (CharAt(path, 3) == "\\")
+        start = 4;
+    if (CharCount(path) < start || CharAt(path, start) != ".")
+        return path;
+
+    if (CharAt(path, start + 1) == ".") {
+        // The parent is found in the DOS form itself, so a drive's root stays the root and
+        // the process's current directory is never touched.
+        const std::string base = JoinPath(DriveOf(path), CharsFrom(ParentFolder(cur), 4));
+        return JoinPath(base, CharsFrom(path, start + 2));
+    }
+    const std::string base = JoinPath(DriveOf(path), CharsFrom(cur, 4));
+    return JoinPath(base, CharsFrom(path, start + 1));
+}
+
+bool DirExists(std::string_view pathText) {
+    if (pathText.empty())
+        throw InvalidArgumentError();
+    std::string path(pathText);
+    if (path.size() > 1 && path.back() == '\\' && path[path.size() - 2] != ':')
+        path.pop_back();
+    if (path.back() == ':')
+        path.push_back('\\');
+    return NativeExists(path, 2) != 0;
+}
+
+bool DriveExists(std::string_view path) {
+    if (CharAt(path, 2) != ":")
+        return false;
+    return DirExists(std::string(LeftChars(path, 2)) + "\\");
+}
+
+bool FileExists(std::string_view path) {
+    try {
+        return NativeExists(path, 1) != 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string ReplaceText(std::string_view text, std::string_view find, std::string_view repl,
+                        int compare) {
+    if (find.empty())
+        return std::string(text);
+    const bool fold = compare == 1;
+    const FoldedText haystack = FoldEachCharacter(text, fold);
+    const FoldedText needle = FoldEachCharacter(find, fold);
+    const auto originalStarts = CharStarts(text);
+
+    std::string out;
+    size_t cursor = 0; // index of the first character not yet copied
+    size_t from = 0;   // folded offset where the search goes on
+    while (from <= haystack.text.size()) {
+        const size_t hit = haystack.text.find(needle.text, from);
+        if (hit == std::string::npos)
+            break;
+        const long first = CharIndexAt(haystack.starts, hit);
+        const long last = CharIndexAt(haystack.starts, hit + needle.text.size());
+        if (first < 0 || last < 0) { // inside a character: not an occurrence
+            from = hit + 1;
+            continue;
+        }
+        out.append(text.substr(originalStarts[cursor], originalStarts[static_cast<size_t>(first)] -
+                                                           originalStarts[cursor]));
+        out.append(repl);
+        cursor = static_cast<size_t>(last);
+        from = hit + needle.text.size();
+    }
+    out.append(text.substr(originalStarts[cursor]));
+    return out;
+}
+
+} // namespace qv

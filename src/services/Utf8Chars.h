@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The characters of a UTF-8 text as code points. A byte that does not belong to a valid
+// sequence counts as one character of its own, so no text is ever refused.
+namespace qv {
+
+// A byte outside a valid sequence stands for itself as InvalidByteBase + the byte's value:
+// it never equals a real code point and equals only the same stray byte.
+inline constexpr char32_t InvalidByteBase = 0x110000;
+
+struct Utf8Chars {
+    std::vector<char32_t> codes;
+    std::vector<std::size_t> offsets; // byte offset of each character, then the text's size
+};
+
+Utf8Chars DecodeUtf8(std::string_view text);
+
+// True when the text has more than `limit` characters; does not decode long texts fully.
+bool HasMoreCharsThan(std::string_view text, std::size_t limit);
+
+} // namespace qv

@@ -1,0 +1,55 @@
+#include "shell/ConfigPath.h"
+
+#include "platform/DosPath.h"
+#include "platform/SystemInfo.h"
+#include "services/QVUtilities.h"
+#include "services/SettingsMgr.h"
+
+#include <array>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* LanguageMapPath = ".\\dolang.ini";
+constexpr const char* LanguageSection = "Language";
+
+constexpr std::array<std::pair<uint32_t, const char*>, 31> LanguageKeys{{
+    {0x0406, "DANISH"},     {0x0407, "GERMAN"},     {0x0807, "GERMAN"},    {0x0C07, "GERMAN"},
+    {0x1007, "GERMAN"},     {0x1407, "GERMAN"},     {0x0409, "USENGLISH"}, {0x1009, "USENGLISH"},
+    {0x0809, "UKENGLISH"},  {0x0C09, "UKENGLISH"},  {0x1409, "UKENGLISH"}, {0x1809, "UKENGLISH"},
+    {0x040A, "SPANISH"},    {0x080A, "SPANISH"},    {0x0C0A, "SPANISH"},   {0x040B, "FINNISH"},
+    {0x040C, "FRENCH"},     {0x080C, "FRENCH"},     {0x0C0C, "FRENCH"},    {0x100C, "FRENCH"},
+    {0x040F, "ICELANDIC"},  {0x0410, "ITALIAN"},    {0x0810, "ITALIAN"},   {0x0411, "JAPANESE"},
+    {0x0413, "DUTCH"},      {0x0813, "DUTCH"},      {0x0414, "NORWEGIAN"}, {0x0814, "NORWEGIAN"},
+    {0x0416, "PORTUGUESE"}, {0x0816, "PORTUGUESE"}, {0x041D, "SWEDISH"},
+}};
+
+} // namespace
+
+std::string LanguageKeyForLocale(uint32_t localeId) {
+    for (const auto& [id, key] : LanguageKeys) {
+        if (id == localeId)
+            return key;
+    }
+    return "DEFAULT";
+}
+
+std::string GetConfigPath() {
+    return GetConfigPathForLocale(sys::SystemDefaultLocaleId());
+}
+
+std::string GetConfigPathForLocale(uint32_t localeId) {
+    if (!FileExists(LanguageMapPath))
+        return dos::ProgramFolder() + "\\qv.ini";
+
+    SettingsMgr languageMap;
+    languageMap.SetPath(SettingsMgrConst::SM_INI, LanguageMapPath);
+    const std::string path = languageMap.GetStr(LanguageSection, LanguageKeyForLocale(localeId));
+    if (!path.empty())
+        return path;
+    return languageMap.GetStr(LanguageSection, "DEFAULT", ".\\Qv.ini");
+}
+
+} // namespace qv

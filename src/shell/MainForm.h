@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/KeyedCollection.h"
+#include "platform/ui/ControlArray.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/Window.h"
+
+#include <memory>
+#include <string>
+
+namespace qv {
+
+class QVForm;
+class HiddenForm;
+struct StartupSteps;
+
+// The main window: borderless, without a task-bar entry, 7620 x 5070 twips centred on the
+// screen until the layout sizes it to the background. It owns every control the screens are
+// shown on; element 0 of each control array is a hidden template.
+class MainForm : public ui::Window {
+public:
+    MainForm();
+    ~MainForm() override;
+
+    // Graphics frame with the overlay pictures.
+    ui::PictureBox GrFrame{*this};
+    ui::ControlArray<ui::PictureBox> OverlayPic{GrFrame};
+    // User-button frame with the user buttons and their captions (2k - 1 front, 2k back).
+    ui::PictureBox UButtonFrame{*this};
+    ui::ControlArray<ui::PictureBox> UserButton{UButtonFrame};
+    ui::ControlArray<ui::Label> UserButtonCap{UButtonFrame};
+    // Control-button frame: Back (1), Help (2), Exit (3), their captions, the OS label.
+    ui::PictureBox CButtonFrame{*this};
+    ui::ControlArray<ui::PictureBox> ControlButton{CButtonFrame};
+    ui::ControlArray<ui::Label> ControlButtonCap{CButtonFrame};
+    ui::Label OSVersionLabel{CButtonFrame};
+    // URL button, in front of the control-button frame where they overlap; captions (0) back,
+    // (1) front.
+    ui::PictureBox URLButton{*this};
+    ui::ControlArray<ui::Label> URLButtonCap{URLButton};
+    // Tip pane.
+    ui::TextBox TipsText{*this};
+    // Hidden pictures: button faces up and pressed, and the picture loader's scratch picture.
+    ui::PictureBox UpPic{*this};
+    ui::PictureBox DownPic{*this};
+    ui::PictureBox UpCntlPic{*this};
+    ui::PictureBox DownCntlPic{*this};
+    ui::PictureBox TempPic{*this};
+
+    // Settings, filled from the [Global] section.
+    std::string FirstScreenSpec;
+    std::string TextToolTip;
+    std::string TextTipsFont;
+    std::string TextTipsBackground;
+    std::string BkgndBitmap;
+    std::string AcrobatInstallPath;
+    std::string AcrobatNotInstalledString;
+    std::string ErrNoExecute;
+    std::string ErrNoPDFView;
+    bool ShowOSType{false};
+    // The screen catalogue, keyed by spec.
+    KeyedCollection<std::unique_ptr<QVForm>> Screens;
+
+    // Start-up: everything from the task-bar entry to the first screen (the steps that read
+    // and show the definitions come from `steps`). Returns false when start-up ended the
+    // program (a start-up error was reported).
+    bool Form_Load(const StartupSteps& steps);
+    // Closes the hidden task-bar window.
+    void Form_Unload();
+
+    HiddenForm* hiddenForm() const { return m_hiddenForm.get(); }
+
+private:
+    std::unique_ptr<HiddenForm> m_hiddenForm;
+};
+
+} // namespace qv

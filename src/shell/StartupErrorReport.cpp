@@ -1,0 +1,20 @@
+#include "shell/StartupErrorReport.h"
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Window.h"
+
+namespace qv {
+
+std::string StartupErrorText(const Error& error) {
+    return error.description() + "(" + std::to_string(error.number()) + ").\r\n" +
+           "Quorvel execution terminated.";
+}
+
+void ReportStartupError(const Error& error, ui::Window& waitDialog, ui::Window& mainWindow) {
+    ui::ShowMessage(StartupErrorText(error), ui::MessageButtons::Ok, ui::MessageIcon::Error,
+                    "Kestrane CDROM");
+    waitDialog.close();
+    mainWindow.close();
+}
+
+} // namespace qv

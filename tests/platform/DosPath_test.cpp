@@ -1,0 +1,233 @@
+#include "platform/DosPath.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using qv::dos::CurrentDirectory;
+using qv::dos::ResolveExisting;
+using qv::dos::ResolveForCreate;
+using qv::dos::SetCurrentDirectory;
+using qv::dos::ToDosPath;
+
+namespace {
+
+// A folder standing in for the disc in drive D:, with the current directory at D:\MENU.
+class DosPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qv_dospath_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_temp = fs::canonical(pattern);
+        m_disc = m_temp / "disc";
+        fs::create_directories(m_disc / "MENU");
+        fs::create_directories(m_disc / "Setup");
+        fs::create_directories(m_disc / "two words");
+        Touch(m_disc / "MENU" / "Qv.ini");
+        Touch(m_disc / "Setup" / "SETUP.EXE");
+        Touch(m_disc / "two words" / "x");
+        m_savedCwd = fs::current_path();
+        ::setenv("QUORVEL_DRIVE_D", m_disc.c_str(), 1);
+        fs::current_path(m_disc / "MENU");
+    }
+
+    void TearDown() override {
+        fs::current_path(m_savedCwd);
+        ::unsetenv("QUORVEL_DRIVE_D");
+        std::error_code ignored;
+        fs::remove_all(m_temp, ignored);
+    }
+
+    static void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
+
+    std::string Disc(const std::string& rest = {}) const {
+        return rest.empty() ? m_disc.string() : (m_disc / rest).string();
+    }
+
+    fs::path m_temp;
+    fs::path m_disc;
+    fs::path m_savedCwd;
+};
+
+struct ResolveCase {
+    const char* dosPath;
+    const char* expected; // below the disc folder; nullptr: names nothing
+};
+
+TEST_F(DosPathTest, ResolvesExistingPathsFromTheCurrentDirectoryAndDrives) {
+    const ResolveCase cases[] = {
+        {"D:\\MENU\\Qv.ini", "MENU/Qv.ini"},
+        {"d:\\menu\\QV.INI", "MENU/Qv.ini"},
+        {"D:/menu/qv.ini", "MENU/Qv.ini"},
+        {"D:\\menu\\\\qv.ini", "MENU/Qv.ini"},
+        {".\\qv.ini", "MENU/Qv.ini"},
+        {"qv.ini", "MENU/Qv.ini"},
+        {"D:qv.ini", "MENU/Qv.ini"},
+        {"..\\setup\\setup.exe", "Setup/SETUP.EXE"},
+        {"SETUP\\..\\..\\setup\\Setup.Exe", "Setup/SETUP.EXE"},
+        {"..\\..\\..\\..\\SETUP\\SETUP.EXE", "Setup/SETUP.EXE"},
+        {"\\setup\\setup.exe", "Setup/SETUP.EXE"},
+        {"D:\\TWO WORDS\\X", "two words/x"},
+        {"D:\\menu\\", "MENU"},
+        {"D:\\menu\\.", "MENU"},
+        {"D:", "MENU"},
+        {".", "MENU"},
+        {"D:\\", ""},
+        {"\\", ""},
+        {"D:\\menu\\nothing.ini", nullptr},
+        {"D:\\nothing\\qv.ini", nullptr},
+        {"D:\\menu\\qv.ini\\x", nullptr},
+        {"D:\\menu\\q?.ini", nullptr},
+        {"D:\\menu\\*.ini", nullptr},
+        {"D:\\menu\\qv.ini:stream", nullptr},
+        {"C:\\menu\\qv.ini", nullptr},
+        {"E:\\", nullptr},
+        {"1:\\", nullptr},
+        {"\\\\server\\share\\qv.ini", nullptr},
+        {"//server/share", nullptr},
+        {"\\\\?\\D:\\menu\\qv.ini", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dosPath);
+        const auto resolved = ResolveExisting(c.dosPath);
+        if (!c.expected) {
+            EXPECT_FALSE(resolved.has_value()) << *resolved;
+            continue;
+        }
+        ASSERT_TRUE(resolved.has_value());
+        EXPECT_EQ(fs::path(*resolved), fs::path(Disc(c.expected)));
+    }
+}
+
+TEST_F(DosPathTest, DriveZIsTheRootOfTheFileSystem) {
+    std::string dos = "Z:";
+    for (const auto& part : m_disc / "MENU" / "QV.INI")
+        if (part != "/")
+            dos += "\\" + part.string();
+    EXPECT_EQ(ResolveExisting(dos), Disc("MENU/Qv.ini"));
+    EXPECT_EQ(ResolveExisting("Z:\\"), "/");
+    EXPECT_EQ(ResolveExisting("z:\\.."), "/");
+}
+
+TEST_F(DosPathTest, ExactNameWinsThenTheFirstCaseInsensitiveMatchInByteOrder) {
+    fs::create_directories(m_disc / "case");
+    for (const char* name : {"readme.txt", "ReadMe.txt", "README.TXT"})
+        Touch(m_disc / "case" / name);
+    EXPECT_EQ(ResolveExisting("D:\\case\\readme.txt"), Disc("case/readme.txt"));
+    EXPECT_EQ(ResolveExisting("D:\\case\\ReadMe.txt"), Disc("case/ReadMe.txt"));
+    EXPECT_EQ(ResolveExisting("D:\\case\\Readme.TXT"), Disc("case/README.TXT"));
+}
+
+TEST_F(DosPathTest, FoldersOnTheWayMustBeFolders) {
+    Touch(m_disc / "data");
+    fs::create_directories(m_disc / "DATA");
+    Touch(m_disc / "DATA" / "x");
+    EXPECT_EQ(ResolveExisting("D:\\data\\x"), Disc("DATA/x"));
+    EXPECT_EQ(ResolveExisting("D:\\data"), Disc("data"));
+}
+
+TEST_F(DosPathTest, MatchesLettersBeyondAsciiWithoutRegardToCase) {
+    Touch(m_disc / "MENU" / "\xc3\xa4rger.txt"); // ärger.txt
+    EXPECT_EQ(ResolveExisting("\xc3\x84RGER.TXT"), Disc("MENU/\xc3\xa4rger.txt"));
+}
+
+TEST_F(DosPathTest, NamesOnDiskThatAreNotUtf8AreFoundAsWritten) {
+    Touch(m_disc / "MENU" / "caf\xe9.txt"); // Latin-1 bytes
+    EXPECT_EQ(ResolveExisting("caf\xe9.txt"), Disc("MENU/caf\xe9.txt"));
+    EXPECT_EQ(ResolveExisting("CAF\xe9.TXT"), Disc("MENU/caf\xe9.txt"));
+    EXPECT_FALSE(ResolveExisting("CAF\xc9.TXT").has_value());
+}
+
+TEST_F(DosPathTest, HostileInputNamesNothing) {
+    EXPECT_FALSE(ResolveExisting(std::string("qv.ini\0x", 8)).has_value());
+    EXPECT_FALSE(ResolveExisting(std::string(10 * 1024 * 1024, 'a')).has_value());
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "..\\";
+    EXPECT_FALSE(ResolveExisting(deep + "nothing").has_value());
+    EXPECT_FALSE(ResolveExisting("\xff\xfe\\\xc3").has_value());
+    EXPECT_FALSE(ResolveExisting(std::string(300, 'x')).has_value());
+    EXPECT_FALSE(ResolveForCreate(std::string("new\0.ini", 8)).has_value());
+}
+
+TEST_F(DosPathTest, ResolveForCreateKeepsTheNewNameAsWritten) {
+    const ResolveCase cases[] = {
+        {"D:\\menu\\New.ini", "MENU/New.ini"},
+        {"new.ini", "MENU/new.ini"},
+        {"..\\SETUP\\Sema.txt", "Setup/Sema.txt"},
+        {"D:\\menu\\QV.INI", "MENU/Qv.ini"}, // the existing file is the one meant
+        {"D:\\menu\\", "MENU"},
+        {"D:\\missing\\new.ini", nullptr},
+        {"D:\\menu\\qv.ini\\new.ini", nullptr},
+        {"D:\\menu\\a*b", nullptr},
+        {"C:\\new.ini", nullptr},
+        {"\\\\server\\share\\new.ini", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dosPath);
+        const auto resolved = ResolveForCreate(c.dosPath);
+        if (!c.expected) {
+            EXPECT_FALSE(resolved.has_value()) << *resolved;
+            continue;
+        }
+        ASSERT_TRUE(resolved.has_value());
+        EXPECT_EQ(fs::path(*resolved), fs::path(Disc(c.expected)));
+    }
+}
+
+TEST_F(DosPathTest, ReportsPosixPathsInDosForm) {
+    EXPECT_EQ(ToDosPath(Disc("MENU")), "D:\\MENU");
+    EXPECT_EQ(ToDosPath(Disc("MENU") + "/"), "D:\\MENU");
+    EXPECT_EQ(ToDosPath(Disc()), "D:\\");
+    EXPECT_EQ(ToDosPath(Disc("MENU/../Setup/./SETUP.EXE")), "D:\\Setup\\SETUP.EXE");
+    EXPECT_EQ(ToDosPath("/usr//bin"), "Z:\\usr\\bin");
+    EXPECT_EQ(ToDosPath("/"), "Z:\\");
+    EXPECT_EQ(ToDosPath(Disc() + "x/y").substr(0, 3), "Z:\\"); // a sibling, not below D:
+    EXPECT_EQ(ToDosPath("Qv.ini"), "D:\\MENU\\Qv.ini");
+}
+
+TEST_F(DosPathTest, CurrentDirectoryIsReportedAndChangedInDosForm) {
+    EXPECT_EQ(CurrentDirectory(), "D:\\MENU");
+    EXPECT_TRUE(SetCurrentDirectory("..\\setup"));
+    EXPECT_EQ(CurrentDirectory(), "D:\\Setup");
+    EXPECT_EQ(fs::current_path(), fs::path(Disc("Setup")));
+    EXPECT_TRUE(SetCurrentDirectory("D:\\"));
+    EXPECT_EQ(CurrentDirectory(), "D:\\");
+    EXPECT_FALSE(SetCurrentDirectory("D:\\menu\\qv.ini"));
+    EXPECT_FALSE(SetCurrentDirectory("D:\\missing"));
+    EXPECT_EQ(CurrentDirectory(), "D:\\");
+    EXPECT_TRUE(SetCurrentDirectory("Z:\\"));
+    EXPECT_EQ(CurrentDirectory(), "Z:\\");
+    // A relative path on another drive than the current one starts at that drive's root.
+    EXPECT_EQ(ResolveExisting("D:menu\\qv.ini"), Disc("MENU/Qv.ini"));
+}
+
+TEST_F(DosPathTest, DriveDGoesAwayWithItsFolder) {
+    fs::current_path(m_temp);
+    ASSERT_TRUE(ResolveExisting("D:\\").has_value());
+    fs::remove_all(m_disc);
+    EXPECT_FALSE(ResolveExisting("D:\\").has_value());
+    EXPECT_FALSE(ResolveExisting("D:\\menu\\qv.ini").has_value());
+    EXPECT_FALSE(ResolveForCreate("D:\\new.ini").has_value());
+    EXPECT_EQ(ToDosPath(m_temp.string()).substr(0, 3), "Z:\\");
+}
+
+TEST_F(DosPathTest, AnEmptyOverrideMeansNoDriveD) {
+    ::setenv("QUORVEL_DRIVE_D", "", 1);
+    EXPECT_FALSE(ResolveExisting("D:\\").has_value());
+    EXPECT_EQ(CurrentDirectory().substr(0, 3), "Z:\\");
+    EXPECT_TRUE(ResolveExisting("qv.ini").has_value()); // the current directory still works
+}
+
+TEST(DosPathProgramFolder, IsTheFolderOfTheRunningExecutable) {
+    const fs::path exe = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(qv::dos::ProgramFolderPosix(), exe.parent_path().string());
+    EXPECT_EQ(qv::dos::ProgramFolder(), ToDosPath(exe.parent_path().string()));
+    EXPECT_EQ(ResolveExisting(qv::dos::ProgramFolder()), exe.parent_path().string());
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#include "platform/Error.h"
+#include "screens/QVButton.h"
+#include "screens/QVForm.h"
+#include "shell/QVGlobals.h"
+#include "support/DefinitionDisc.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace qv {
+namespace {
+
+using test::DefinitionDisc;
+
+std::vector<std::string> KeysOf(const QVForm::ButtonCollection& buttons) {
+    std::vector<std::string> keys;
+    for (const auto& entry : buttons)
+        keys.push_back(entry.key);
+    return keys;
+}
+
+std::shared_ptr<QVButton> GlobalButton(const std::string& spec, const char* type = "Button") {
+    auto button = std::make_shared<QVButton>();
+    button->Init(spec, type);
+    return button;
+}
+
+std::unique_ptr<QVForm> LoadForm(const std::string& spec) {
+    auto form = std::make_unique<QVForm>();
+    form->Init(spec, "bk.bmp");
+    return form;
+}
+
+TEST(QVFormTest, UserButtonsAndOverlaysRunToTheFirstEmptyNumber) {
+    struct Case {
+        const char* section;
+        std::vector<std::string> buttons;
+        std::vector<std::string> overlays;
+    };
+    const Case cases[] = {
+        {"Button0=A\nButton1=B\nButton3=D\n", {"s.ini|A", "s.ini|B"}, {}},
+        {"Button1=B\nButton2=C\n", {}, {}},
+        {"Button0=A\nButton1=\nButton2=C\n", {"s.ini|A"}, {}},
+        {"Button0=other.ini|\nButton1=B\n", {}, {}},
+        {"Button0=A\nButton1=other.ini|Main\n", {"s.ini|A", "other.ini|Main"}, {}},
+        {"Button10=K\nButton0=A\n", {"s.ini|A"}, {}},
+        {"Bitmap0=a.bmp,10:20\nBitmap1=b.bmp|x\nBitmap3=d.bmp\n", {}, {"a.bmp,10:20", "b.bmp|x"}},
+        {"Bitmap0=a.bmp\nBitmap1=b.bmp|\nBitmap2=c.bmp\n", {}, {"a.bmp"}},
+    };
+    for (const Case& c : cases) {
+        DefinitionDisc disc;
+        disc.write("s.ini", std::string("[Scr]\nTitle=x\n") + c.section);
+        auto form = LoadForm("s.ini|Scr");
+        EXPECT_EQ(KeysOf(form->Buttons), c.buttons) << c.section;
+        std::vector<std::string> overlays;
+        for (const auto& entry : form->Overlays()) {
+            EXPECT_EQ(entry.key, entry.item);
+            overlays.push_back(entry.item);
+        }
+        EXPECT_EQ(overlays, c.overlays) << c.section;
+    }
+}
+
+TEST(QVFormTest, ButtonFromAnotherFileReadsThatFile) {
+    DefinitionDisc disc;
+    disc.write("s.ini", "[Scr]\nButton0=other.ini|Main\nButton1=Main\n[Main]\nTitle=Own\n");
+    disc.write("other.ini", "[Main]\nTitle=Other\nTarget=Back\n");
+    auto form = LoadForm("s.ini|Scr");
+    ASSERT_EQ(form->Buttons.count(), 2u);
+    EXPECT_EQ(form->Buttons.item("other.ini|Main")->Title(), "Other");
+    EXPECT_EQ(form->Buttons.item("other.ini|Main")->TargetType(), "BACK");
+    EXPECT_EQ(form->Buttons.item("s.ini|Main")->Title(), "Own");
+    EXPECT_EQ(form->Buttons.item("s.ini|Main")->ButtonType(), "Button");
+}
+
+TEST(QVFormTest, KeepsSpecAndBitmapAndReadsTexts) {
+    DefinitionDisc disc;
+    disc.write("s.ini", "[Scr]\nErrNoExecute=Cannot run %%1\nErrNoPDFView=\n"
+                        "DefaultTextTip=Pick one\nDefaultTextTipFont=Arial|9\n");
+    QVForm form;
+    form.AcrobatInstallPath = "global install";
+    form.AcrobatNotInstalledString = "global missing";
+    form.ErrNoExecute = "global exec";
+    form.ErrNoPDFView = "global pdf";
+    form.Init("s.ini|Scr", "back.bmp");
+    EXPECT_EQ(form.ScreenPath(), "s.ini|Scr");
+    EXPECT_EQ(form.Bitmap(), "back.bmp");
+    EXPECT_EQ(form.AcrobatInstallPath, "global install");
+    EXPECT_EQ(form.AcrobatNotInstalledString, "global missing");
+    EXPECT_EQ(form.ErrNoExecute, "Cannot run %%1");
+    EXPECT_EQ(form.ErrNoPDFView, "global pdf"); // present but empty counts as missing
+    EXPECT_EQ(form.DefaultTextTip, "Pick one");
+    EXPECT_EQ(form.DefaultTextTipFont, "Arial|9");
+    form.SetBitmap("other.bmp");
+    EXPECT_EQ(form.Bitmap(), "other.bmp");
+}
+
+TEST(QVFormTest, StandardButtonsOwnOrGlobalInOrderHelpBackExitURL) {
+    DefinitionDisc disc;
+    disc.write("cfg.ini", "[GBack]\nTarget=Back\n[GExit]\nTarget=Exit\n[GUrl]\nTarget=URL, x\n"
+                          "[GHelp]\nTarget=Help\n");
+    disc.write("s.ini", "[Scr]\nButton0=A\nURL=MyUrl\nExit=other.ini|Quit\nBack=\n"
+                        "[A]\nTitle=a\n[MyUrl]\nTitle=u\n");
+    QVGlobals::StdButtons[1] = GlobalButton("cfg.ini|GBack");
+    QVGlobals::StdButtons[2] = GlobalButton("cfg.ini|GHelp");
+    QVGlobals::StdButtons[3] = GlobalButton("cfg.ini|GExit");
+    QVGlobals::StdURLButton = GlobalButton("cfg.ini|GUrl", "RollOver");
+
+    auto form = LoadForm("s.ini|Scr");
+    EXPECT_EQ(KeysOf(form->Buttons),
+              (std::vector<std::string>{"s.ini|A", "cfg.ini|GHelp", "cfg.ini|GBack",
+                                        "other.ini|Quit", "s.ini|MyUrl"}));
+    EXPECT_EQ(form->StdHelp(), QVGlobals::StdButtons[2]);
+    EXPECT_EQ(form->StdBack(), QVGlobals::StdButtons[1]);
+    EXPECT_NE(form->StdExit(), QVGlobals::StdButtons[3]);
+    EXPECT_EQ(form->StdExit()->ButtonPath(), "other.ini|Quit");
+    EXPECT_EQ(form->StdExit()->ButtonType(), "Button");
+    EXPECT_EQ(form->StdURL()->ButtonPath(), "s.ini|MyUrl");
+    EXPECT_EQ(form->StdURL()->ButtonType(), "RollOver");
+    for (const auto& button : {form->StdHelp(), form->StdBack(), form->StdExit(), form->StdURL()})
+        EXPECT_EQ(button->Owner(), form.get());
+    EXPECT_EQ(form->Buttons.item("s.ini|A")->Owner(), nullptr); // set when displayed
+}
+
+TEST(QVFormTest, NoStandardButtonWithoutOwnKeyOrGlobal) {
+    DefinitionDisc disc;
+    disc.write("s.ini", "[Scr]\nButton0=A\n");
+    auto form = LoadForm("s.ini|Scr");
+    EXPECT_EQ(KeysOf(form->Buttons), std::vector<std::string>{"s.ini|A"});
+    EXPECT_FALSE(form->StdHelp());
+    EXPECT_FALSE(form->StdBack());
+    EXPECT_FALSE(form->StdExit());
+    EXPECT_FALSE(form->StdURL());
+}
+
+TEST(QVFormTest, GlobalBackIsOneObjectWhoseOwnerFollowsTheLastScreen) {
+    DefinitionDisc disc;
+    disc.write("cfg.ini", "[GBack]\nTarget=Back\n");
+    disc.write("s.ini", "[One]\nButton0=A\n[Two]\nButton0=A\n[Three]\nBack=OwnBack\n");
+    QVGlobals::StdButtons[1] = GlobalButton("cfg.ini|GBack");
+    const auto global = QVGlobals::StdButtons[1];
+
+    auto one = LoadForm("s.ini|One");
+    EXPECT_EQ(global->Owner(), one.get());
+    auto two = LoadForm("s.ini|Two");
+    auto three = LoadForm("s.ini|Three");
+    EXPECT_EQ(one->StdBack(), global);
+    EXPECT_EQ(two->StdBack(), global);
+    EXPECT_EQ(one->Buttons.item("cfg.ini|GBack"), global);
+    EXPECT_EQ(global->Owner(), two.get());
+    EXPECT_NE(three->StdBack(), global);
+    EXPECT_EQ(three->StdBack()->ButtonPath(), "s.ini|OwnBack");
+    EXPECT_EQ(three->StdBack()->Owner(), three.get());
+}
+
+TEST(QVFormTest, TwoEntriesForOneButtonAreTheDuplicateKeyError) {
+    const char* sections[] = {
+        "[Scr]\nButton0=A\nButton1=a\n",
+        "[Scr]\nButton0=A\nButton1=s.ini|A\n",
+        "[Scr]\nButton0=Quit\nExit=quit\n",
+        "[Scr]\nBitmap0=x.bmp\nBitmap1=X.BMP\n",
+    };
+    for (const char* section : sections) {
+        DefinitionDisc disc;
+        disc.write("s.ini", section);
+        try {
+            LoadForm("s.ini|Scr");
+            ADD_FAILURE() << "no error for " << section;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), 457) << section;
+        }
+    }
+}
+
+TEST(QVFormTest, UserButtonEqualToGlobalStandardButtonIsADuplicate) {
+    DefinitionDisc disc;
+    disc.write("s.ini", "[Scr]\nButton0=GBack\n[GBack]\nTarget=Back\n");
+    QVGlobals::StdButtons[1] = GlobalButton("s.ini|GBack");
+    try {
+        LoadForm("s.ini|Scr");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 457);
+    }
+}
+
+} // namespace
+} // namespace qv

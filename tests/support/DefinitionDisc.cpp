@@ -1,0 +1,40 @@
+#include "support/DefinitionDisc.h"
+
+#include "shell/QVGlobals.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace qv::test {
+
+DefinitionDisc::DefinitionDisc() : m_previous(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qvdisc-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    m_folder = pattern;
+    std::filesystem::current_path(m_folder);
+    QVGlobals::Reset();
+}
+
+DefinitionDisc::~DefinitionDisc() {
+    QVGlobals::Reset();
+    std::error_code ignored;
+    std::filesystem::current_path(m_previous, ignored);
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+void DefinitionDisc::write(const std::string& name, const std::string& text) const {
+    const auto path = m_folder / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+bool DefinitionDisc::exists(const std::string& name) const {
+    return std::filesystem::exists(m_folder / name);
+}
+
+} // namespace qv::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace qv::test {
+
+// A folder of definition files written by a test. While it lives it is the current
+// directory and the application-wide variables start empty, so that relative specs such as
+// 'main.ini|Start' name its files.
+class DefinitionDisc {
+public:
+    DefinitionDisc();
+    ~DefinitionDisc();
+    DefinitionDisc(const DefinitionDisc&) = delete;
+    DefinitionDisc& operator=(const DefinitionDisc&) = delete;
+
+    // Writes a file (relative to the folder) with the given text, creating folders on the way.
+    void write(const std::string& name, const std::string& text) const;
+    bool exists(const std::string& name) const;
+    const std::filesystem::path& folder() const { return m_folder; }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_previous;
+};
+
+} // namespace qv::test
