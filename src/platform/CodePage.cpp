@@ -1,12 +1,11 @@
 #include "platform/CodePage.h"
 
 #include <memory>
-#include <vector>
-
 #include <unicode/ucnv.h>
 #include <unicode/uloc.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -18,7 +17,8 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 // A converter for a Windows code page; Windows-1252 when ICU does not know the page.
 Converter OpenConverter(int codePage) {
-    for (const std::string& name : {"windows-" + std::to_string(codePage), "cp" + std::to_string(codePage)}) {
+    for (const std::string& name :
+         {"windows-" + std::to_string(codePage), "cp" + std::to_string(codePage)}) {
         UErrorCode status = U_ZERO_ERROR;
         Converter converter(ucnv_open(name.c_str(), &status));
         if (U_SUCCESS(status) && converter)
@@ -59,7 +59,9 @@ std::string Utf16ToUtf8(const char16_t* units, std::size_t count) {
     return out;
 }
 
-bool IsSingleByte(UConverter* converter) { return ucnv_getMaxCharSize(converter) == 1; }
+bool IsSingleByte(UConverter* converter) {
+    return ucnv_getMaxCharSize(converter) == 1;
+}
 
 // Bytes of one code point's 8-bit form (at least 1: a missing character becomes '?').
 std::size_t EncodedLength(UConverter* converter, UChar32 c) {
@@ -76,26 +78,55 @@ std::size_t EncodedLength(UConverter* converter, UChar32 c) {
 
 int AnsiCodePageForLocale(uint32_t localeId) {
     switch (localeId & 0x3FF) {
-    case 0x11: return 932;  // Japanese
-    case 0x04:              // Chinese: Simplified or Traditional by sub-language
+    case 0x11:
+        return 932; // Japanese
+    case 0x04:      // Chinese: Simplified or Traditional by sub-language
         switch ((localeId & 0xFFFF) >> 10) {
-        case 0x01: case 0x05: return 950; // Taiwan, Hong Kong, Macao
-        default: return 936;
+        case 0x01:
+        case 0x05:
+            return 950; // Taiwan, Hong Kong, Macao
+        default:
+            return 936;
         }
-    case 0x12: return 949;  // Korean
-    case 0x1E: return 874;  // Thai
-    case 0x2A: return 1258; // Vietnamese
-    case 0x05: case 0x0E: case 0x15: case 0x18: case 0x1B: case 0x1C: case 0x24:
+    case 0x12:
+        return 949; // Korean
+    case 0x1E:
+        return 874; // Thai
+    case 0x2A:
+        return 1258; // Vietnamese
+    case 0x05:
+    case 0x0E:
+    case 0x15:
+    case 0x18:
+    case 0x1B:
+    case 0x1C:
+    case 0x24:
     case 0x1A: // Czech, Hungarian, Polish, Romanian, Slovak, Albanian, Slovenian, Croatian
         return 1250;
-    case 0x19: case 0x22: case 0x23: case 0x02: case 0x2F: case 0x3F: case 0x44:
+    case 0x19:
+    case 0x22:
+    case 0x23:
+    case 0x02:
+    case 0x2F:
+    case 0x3F:
+    case 0x44:
         return 1251; // Russian, Ukrainian, Belarusian, Bulgarian, Macedonian, Kazakh, Tatar
-    case 0x08: return 1253; // Greek
-    case 0x1F: return 1254; // Turkish
-    case 0x0D: return 1255; // Hebrew
-    case 0x01: case 0x20: case 0x29: return 1256; // Arabic, Urdu, Persian
-    case 0x25: case 0x26: case 0x27: return 1257; // Estonian, Latvian, Lithuanian
-    default: return 1252;
+    case 0x08:
+        return 1253; // Greek
+    case 0x1F:
+        return 1254; // Turkish
+    case 0x0D:
+        return 1255; // Hebrew
+    case 0x01:
+    case 0x20:
+    case 0x29:
+        return 1256; // Arabic, Urdu, Persian
+    case 0x25:
+    case 0x26:
+    case 0x27:
+        return 1257; // Estonian, Latvian, Lithuanian
+    default:
+        return 1252;
     }
 }
 
@@ -132,8 +163,8 @@ std::string EncodeCodePage(std::string_view utf8, int codePage) {
     std::string out(units.size() * 4 + 1, '\0');
     status = U_ZERO_ERROR;
     const int32_t length =
-        ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()),
-                        units.data(), static_cast<int32_t>(units.size()), &status);
+        ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()), units.data(),
+                        static_cast<int32_t>(units.size()), &status);
     if (U_FAILURE(status))
         return {};
     out.resize(static_cast<std::size_t>(length));
@@ -179,7 +210,8 @@ std::string SanitizeUtf8(std::string_view bytes) {
         if (c < 0)
             out += "\xEF\xBF\xBD";
         else
-            out.append(bytes.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(i - begin)));
+            out.append(
+                bytes.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(i - begin)));
     }
     return out;
 }

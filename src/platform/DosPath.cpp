@@ -298,8 +298,9 @@ std::optional<ParsedPath> Parse(std::string_view dosPath) {
     const auto written = SplitComponents(rest, '\\');
     parsed.endsWithName = !rest.empty() && !IsSeparator(rest.back()) && !written.empty() &&
                           written.back() != "." && written.back() != "..";
-    for (const auto& component : parsed.components)
-        if (!IsValidComponent(component))
+    // Only the names written here are checked: the current directory is what it is.
+    for (const auto component : written)
+        if (component != "." && component != ".." && !IsValidComponent(component))
             return std::nullopt;
     return parsed;
 }

@@ -5,7 +5,9 @@
 namespace qv {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
@@ -71,10 +73,14 @@ std::vector<RawLine> SplitLines(std::string_view bytes, std::size_t start, TextE
 
 std::string DecodeLine(std::string_view raw, TextEncoding encoding, int codePage) {
     switch (encoding) {
-    case TextEncoding::Utf8: return SanitizeUtf8(raw);
-    case TextEncoding::Utf16LE: return DecodeUtf16(raw, false);
-    case TextEncoding::Utf16BE: return DecodeUtf16(raw, true);
-    case TextEncoding::CodePage: break;
+    case TextEncoding::Utf8:
+        return SanitizeUtf8(raw);
+    case TextEncoding::Utf16LE:
+        return DecodeUtf16(raw, false);
+    case TextEncoding::Utf16BE:
+        return DecodeUtf16(raw, true);
+    case TextEncoding::CodePage:
+        break;
     }
     return DecodeCodePage(raw, codePage);
 }
@@ -133,7 +139,8 @@ IniDocument IniDocument::Parse(std::string bytes, int codePage) {
             line.name = Trim(text.substr(0, eq));
             line.value = Trim(text.substr(eq + 1));
             if (!doc.m_sections.empty())
-                doc.m_keyLine.try_emplace(KeyRef{doc.m_sections.size() - 1, Fold(line.name)}, index);
+                doc.m_keyLine.try_emplace(KeyRef{doc.m_sections.size() - 1, Fold(line.name)},
+                                          index);
         } else {
             line.kind = Line::Kind::Bare;
             line.name = text;
@@ -178,10 +185,14 @@ std::optional<std::vector<std::string>> IniDocument::SectionLines(std::string_vi
 
 std::string IniDocument::Encode(std::string_view utf8) const {
     switch (m_encoding) {
-    case TextEncoding::Utf8: return std::string(utf8);
-    case TextEncoding::Utf16LE: return EncodeUtf16(utf8, false);
-    case TextEncoding::Utf16BE: return EncodeUtf16(utf8, true);
-    case TextEncoding::CodePage: break;
+    case TextEncoding::Utf8:
+        return std::string(utf8);
+    case TextEncoding::Utf16LE:
+        return EncodeUtf16(utf8, false);
+    case TextEncoding::Utf16BE:
+        return EncodeUtf16(utf8, true);
+    case TextEncoding::CodePage:
+        break;
     }
     return EncodeCodePage(utf8, m_codePage);
 }
@@ -203,6 +214,9 @@ std::string IniDocument::LineEnd() const {
 
 std::string IniDocument::WithValue(std::string_view section, std::string_view key,
                                    std::string_view value) const {
+    const bool wide = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
+    if (wide && (m_bytes.size() - m_bomLength) % 2 != 0) // complete a broken last unit first
+        return Parse(m_bytes + '\0', m_codePage).WithValue(section, key, value);
     const std::string eol = LineEnd();
     const std::string cleanValue = OneLine(value);
     const Section* found = FindSection(section);
@@ -251,7 +265,8 @@ std::optional<std::string> IniDocument::WithSectionEmptied(std::string_view sect
     for (std::size_t i = found->headerLine + 1; i < found->bodyEnd; ++i)
         if (m_lines[i].kind == Line::Kind::Blank)
             out.append(m_bytes, m_lines[i].begin, m_lines[i].end - m_lines[i].begin);
-    const std::size_t rest = found->bodyEnd < m_lines.size() ? m_lines[found->bodyEnd].begin : m_bytes.size();
+    const std::size_t rest =
+        found->bodyEnd < m_lines.size() ? m_lines[found->bodyEnd].begin : m_bytes.size();
     out.append(m_bytes, rest, std::string::npos);
     return out;
 }

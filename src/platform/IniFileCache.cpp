@@ -15,7 +15,9 @@ constexpr std::size_t MaxFileBytes = 256u << 20;
 // The coarsest time stamp step of the file systems a disc or a settings file can live on.
 constexpr int64_t StampStepNs = 2'000'000'000;
 
-int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+int64_t Nanoseconds(const timespec& t) {
+    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
 
 int64_t Now() {
     timespec t{};
@@ -56,7 +58,8 @@ std::optional<FileSnapshot> ReadRegularFile(const std::string& path) {
     snapshot.size = static_cast<uint64_t>(info.st_size);
     snapshot.modified = info.st_mtim;
     snapshot.changed = info.st_ctim;
-    const std::size_t expected = std::min<std::size_t>(static_cast<std::size_t>(info.st_size), MaxFileBytes);
+    const std::size_t expected =
+        std::min<std::size_t>(static_cast<std::size_t>(info.st_size), MaxFileBytes);
     snapshot.bytes.resize(expected);
     std::size_t got = 0;
     while (got < expected) {

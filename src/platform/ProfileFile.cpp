@@ -41,7 +41,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 std::string TargetOf(const std::string& path) {
     char resolved[PATH_MAX];
     struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && realpath(path.c_str(), resolved))
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
+        realpath(path.c_str(), resolved))
         return resolved;
     return path;
 }
@@ -88,7 +89,8 @@ Result GetSection(IniFileCache& cache, const std::string& path, std::string_view
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = TargetOf(path);
     const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temporary = folder + "/." + name + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);

@@ -4,10 +4,9 @@
 #include "platform/TextCase.h"
 
 #include <cstdlib>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <vector>
-
-#include <sqlite3.h>
 
 namespace qv {
 namespace {
@@ -15,7 +14,9 @@ namespace {
 // One prepared statement; parameters are bound, never spliced into the SQL.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr); }
+    Statement(sqlite3* db, const char* sql) {
+        sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr);
+    }
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -34,7 +35,9 @@ public:
     int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
     std::string text(int column) const {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))) : std::string();
+        return p ? std::string(p,
+                               static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
+                 : std::string();
     }
 
 private:
@@ -69,7 +72,9 @@ private:
 constexpr const char* RootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
                                      "HKEY_USERS"};
 
-int64_t RootId(RegistryRoot root) { return static_cast<int64_t>(root) + 1; }
+int64_t RootId(RegistryRoot root) {
+    return static_cast<int64_t>(root) + 1;
+}
 
 std::vector<std::string_view> Components(std::string_view path) {
     std::vector<std::string_view> parts;
@@ -86,19 +91,25 @@ std::vector<std::string_view> Components(std::string_view path) {
 }
 
 void MakeFolders(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
         mkdir(path.substr(0, slash).c_str(), 0700);
 }
 
 // 8-bit length with the terminating NUL.
-std::size_t StoredBytes(std::string_view text) { return EightBitLength(text, SystemCodePage()) + 1; }
+std::size_t StoredBytes(std::string_view text) {
+    return EightBitLength(text, SystemCodePage()) + 1;
+}
 
 } // namespace
 
-void RegistryStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
+void RegistryStore::DatabaseCloser::operator()(sqlite3* db) const {
+    sqlite3_close(db);
+}
 
 std::string RegistryStore::DefaultDatabasePath() {
-    if (const char* explicitPath = std::getenv("QUORVEL_REGISTRY_DB"); explicitPath && *explicitPath)
+    if (const char* explicitPath = std::getenv("QUORVEL_REGISTRY_DB");
+        explicitPath && *explicitPath)
         return explicitPath;
     std::string config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
@@ -113,9 +124,9 @@ std::string RegistryStore::DefaultDatabasePath() {
 std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& databasePath) {
     MakeFolders(databasePath);
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(databasePath.c_str(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
+    const int opened =
+        sqlite3_open_v2(databasePath.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
     if (opened != SQLITE_OK)
         return nullptr;
@@ -132,8 +143,9 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& databasePa
     auto store = std::make_unique<RegistryStore>(OpenToken{}, db.release());
     Transaction transaction(store->m_db.get());
     for (int i = 0; i < 4; ++i) {
-        Statement insert(store->m_db.get(),
-                         "INSERT OR IGNORE INTO reg_keys(id, parent, name, folded) VALUES(?, 0, ?, ?)");
+        Statement insert(
+            store->m_db.get(),
+            "INSERT OR IGNORE INTO reg_keys(id, parent, name, folded) VALUES(?, 0, ?, ?)");
         insert.bind(1, int64_t{i + 1}).bind(2, RootNames[i]).bind(3, FoldCase(RootNames[i]));
         if (insert.step() != SQLITE_DONE)
             return nullptr;
@@ -195,8 +207,8 @@ std::optional<RegKey> RegistryStore::CreateKey(const RegKey& parent, std::string
     return RegKey{id};
 }
 
-RegStatus RegistryStore::QueryString(const RegKey& key, std::string_view name, std::size_t bufferBytes,
-                                     std::string& data, uint32_t& type) {
+RegStatus RegistryStore::QueryString(const RegKey& key, std::string_view name,
+                                     std::size_t bufferBytes, std::string& data, uint32_t& type) {
     Statement find(m_db.get(), "SELECT type, data FROM reg_values WHERE key = ? AND folded = ?");
     find.bind(1, key.id).bind(2, FoldCase(name));
     if (find.step() != SQLITE_ROW)
@@ -207,12 +219,16 @@ RegStatus RegistryStore::QueryString(const RegKey& key, std::string_view name, s
         data = stored;
         return RegStatus::Success;
     }
-    data = std::string(CutToEightBit(stored, bufferBytes > 0 ? bufferBytes - 1 : 0, SystemCodePage()));
+    data =
+        std::string(CutToEightBit(stored, bufferBytes > 0 ? bufferBytes - 1 : 0, SystemCodePage()));
     return RegStatus::MoreData;
 }
 
-RegStatus RegistryStore::EnumKey(const RegKey& key, uint32_t index, std::size_t nameChars, std::string& name) {
-    Statement find(m_db.get(), "SELECT name FROM reg_keys WHERE parent = ? ORDER BY folded, id LIMIT 1 OFFSET ?");
+RegStatus RegistryStore::EnumKey(const RegKey& key, uint32_t index, std::size_t nameChars,
+                                 std::string& name) {
+    Statement find(
+        m_db.get(),
+        "SELECT name FROM reg_keys WHERE parent = ? ORDER BY folded, id LIMIT 1 OFFSET ?");
     find.bind(1, key.id).bind(2, int64_t{index});
     if (find.step() != SQLITE_ROW)
         return RegStatus::NoMoreItems;
@@ -225,7 +241,8 @@ RegStatus RegistryStore::EnumKey(const RegKey& key, uint32_t index, std::size_t 
 
 RegStatus RegistryStore::EnumValue(const RegKey& key, uint32_t index, std::size_t nameChars,
                                    std::size_t dataBytes, std::string& name, std::string& data) {
-    Statement find(m_db.get(), "SELECT name, data FROM reg_values WHERE key = ? ORDER BY seq LIMIT 1 OFFSET ?");
+    Statement find(m_db.get(),
+                   "SELECT name, data FROM reg_values WHERE key = ? ORDER BY seq LIMIT 1 OFFSET ?");
     find.bind(1, key.id).bind(2, int64_t{index});
     if (find.step() != SQLITE_ROW)
         return RegStatus::NoMoreItems;
@@ -238,16 +255,22 @@ RegStatus RegistryStore::EnumValue(const RegKey& key, uint32_t index, std::size_
     return RegStatus::Success;
 }
 
-RegStatus RegistryStore::SetString(const RegKey& key, std::string_view name, std::string_view value) {
+RegStatus RegistryStore::SetString(const RegKey& key, std::string_view name,
+                                   std::string_view value) {
     Transaction transaction(m_db.get());
     if (!transaction.active())
         return RegStatus::Failed;
     if (!KeyExists(key.id))
         return RegStatus::NotFound;
-    Statement upsert(m_db.get(),
-                     "INSERT INTO reg_values(key, name, folded, type, data) VALUES(?, ?, ?, ?, ?)"
-                     " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
-    upsert.bind(1, key.id).bind(2, name).bind(3, FoldCase(name)).bind(4, int64_t{REG_SZ_TYPE}).bind(5, value);
+    Statement upsert(
+        m_db.get(),
+        "INSERT INTO reg_values(key, name, folded, type, data) VALUES(?, ?, ?, ?, ?)"
+        " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
+    upsert.bind(1, key.id)
+        .bind(2, name)
+        .bind(3, FoldCase(name))
+        .bind(4, int64_t{REG_SZ_TYPE})
+        .bind(5, value);
     if (upsert.step() != SQLITE_DONE)
         return RegStatus::Failed;
     return transaction.commit() ? RegStatus::Success : RegStatus::Failed;

@@ -40,7 +40,8 @@ public:
     // ~/.config/quorvel/registry.db).
     static std::string DefaultDatabasePath();
     // Opens (creating as needed) the database; nullptr when that fails.
-    static std::unique_ptr<RegistryStore> Open(const std::string& databasePath = DefaultDatabasePath());
+    static std::unique_ptr<RegistryStore>
+    Open(const std::string& databasePath = DefaultDatabasePath());
 
     struct DatabaseCloser {
         void operator()(sqlite3* db) const;

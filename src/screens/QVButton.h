@@ -6,6 +6,11 @@
 
 namespace qv {
 
+namespace ui {
+class Label;
+class PictureBox;
+} // namespace ui
+
 class QVForm;
 
 // One button of the menu, read from one INI section named by its spec ('file|section').
@@ -44,6 +49,35 @@ public:
     int16_t CapLeft() const { return m_capLeft; }
     bool WasOver() const { return m_wasOver; }
 
+    // Presentation. The main window lends the button a face picture and two caption labels
+    // each time a screen shows it; none of them is owned. UpPic and DownPic are none for the
+    // URL button.
+    ui::PictureBox* Button() const { return m_button; }
+    ui::Label* CapFront() const { return m_capFront; }
+    ui::Label* CapBack() const { return m_capBack; }
+    ui::PictureBox* UpPic() const { return m_upPic; }
+    ui::PictureBox* DownPic() const { return m_downPic; }
+    // Binds the face control: its tag becomes ButtonPath, its tool tip ToolTip.
+    void SetButton(ui::PictureBox& buttonPic);
+    void Display(ui::PictureBox& buttonPic, ui::Label& capFront, ui::Label& capBack,
+                 ui::PictureBox* upPic, ui::PictureBox* downPic);
+    bool Visible() const;
+    void SetVisible(bool visible);
+    void SetEnabled(bool enabled);
+    // Pressed and up looks ("Button" only) and the rollover underline ("RollOver" only).
+    void Mouse_Down();
+    void Mouse_Up();
+    void Mouse_Move(bool overMe);
+    // Whether (x, y), in the face's container units, lies on the face, edges included.
+    bool UnderMouse(double x, double y) const;
+
+    // Carries out the target and returns the spec of the screen to show next (empty: none).
+    std::string Click();
+    // Runs one target that is no navigation; true when it succeeded.
+    bool ProcessLaunchTarget(const std::string& targType, const std::string& targ);
+    // Runs the targets of a batch file one after the other until one fails.
+    void ProcessBatchTarget(const std::string& batchFile);
+
 private:
     QVForm* m_owner{nullptr};
     std::string m_buttonPath;
@@ -57,6 +91,11 @@ private:
     std::string m_targetType;
     std::string m_buttonType;
     bool m_wasOver{false};
+    ui::PictureBox* m_button{nullptr};
+    ui::Label* m_capFront{nullptr};
+    ui::Label* m_capBack{nullptr};
+    ui::PictureBox* m_upPic{nullptr};
+    ui::PictureBox* m_downPic{nullptr};
 };
 
 } // namespace qv

@@ -5,7 +5,8 @@
 
 // The tokenizer: one cursor for the whole program. A call with a text starts on it; a call
 // with an empty text continues the text given last. A token right after a double quote runs
-// to the next double quote. Positions count characters from 1.
+// to the next double quote. Positions count characters (Unicode code points of the UTF-8
+// text; a byte outside valid UTF-8 is one character) from 1.
 namespace qv {
 
 // Appends a double quote to `delims` on every call that gets past the start. `start`, when

@@ -65,8 +65,6 @@ Reading ReadRadix(const std::string& s, std::size_t at, int base) {
     r.consumed = at;
     if (tooLarge)
         r.value = large;
-    else if (exact <= 0xFFFFu)
-        r.value = static_cast<int16_t>(static_cast<uint16_t>(exact));
     else
         r.value = static_cast<int32_t>(static_cast<uint32_t>(exact));
     return r;

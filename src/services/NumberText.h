@@ -9,9 +9,8 @@
 // and hex digits, or "&O" and octal digits; reading stops at the first character that does
 // not fit; a text without a number reads as 0.
 //
-// Hex and octal values are integers: one that fits 16 bits is a 16-bit signed value
-// ('&HFFFF' is -1), one that fits 32 bits a 32-bit signed value ('&HFFFFFF' is 16777215,
-// '&HFFFFFFFF' is -1); a larger one keeps its magnitude and so fails the rounding below.
+// Hex and octal digits make an unsigned 32-bit value taken as a signed one ('&HFFFF' is
+// 65535, '&HFFFFFFFF' is -1); a larger one keeps its magnitude and so fails the rounding below.
 namespace qv {
 
 double NumericValue(std::string_view text);

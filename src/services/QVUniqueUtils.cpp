@@ -35,7 +35,7 @@ void ApplyOrSkip(const std::function<void()>& apply) {
 // The shortest decimal text that reads back as the size. Sizes held in single precision
 // are written in that precision, so 8.25f gives '8.25' and 8.2f gives '8.2'.
 std::string SizeText(double points) {
-    char buffer[64];
+    char buffer[400]; // the longest fixed form of a double fits
     const float single = static_cast<float>(points);
     const auto result =
         static_cast<double>(single) == points

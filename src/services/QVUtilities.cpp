@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextCase.h"
+#include "services/Utf8Chars.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,28 +13,9 @@
 namespace qv {
 namespace {
 
-// Byte length of the UTF-8 character at `i`; a malformed byte counts as one character.
-size_t CharLength(std::string_view text, size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80           ? 1
-                          : (lead >> 5) == 0x6  ? 2
-                          : (lead >> 4) == 0xE  ? 3
-                          : (lead >> 3) == 0x1E ? 4
-                                                : 1;
-    for (size_t k = 1; k < length; ++k)
-        if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-            return 1;
-    return length;
-}
-
 // Byte offsets where each character starts, followed by the text's length.
 std::vector<size_t> CharStarts(std::string_view text) {
-    std::vector<size_t> starts;
-    starts.reserve(text.size() + 1);
-    for (size_t i = 0; i < text.size(); i += CharLength(text, i))
-        starts.push_back(i);
-    starts.push_back(text.size());
-    return starts;
+    return DecodeUtf8(text).offsets;
 }
 
 size_t CharCount(std::string_view text) {
@@ -89,20 +71,20 @@ struct FoldedText {
 };
 
 FoldedText FoldEachCharacter(std::string_view text, bool fold) {
+    const auto starts = CharStarts(text);
     FoldedText folded;
     folded.text.reserve(text.size());
-    folded.starts.reserve(text.size() + 1);
-    for (size_t i = 0; i < text.size();) {
-        const size_t length = CharLength(text, i);
+    folded.starts.reserve(starts.size());
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
+        const std::string_view character = text.substr(starts[k], starts[k + 1] - starts[k]);
         folded.starts.push_back(folded.text.size());
-        const char c = text[i];
+        const char c = character.front();
         if (!fold)
-            folded.text.append(text.substr(i, length));
-        else if (length == 1 && static_cast<unsigned char>(c) < 0x80)
+            folded.text.append(character);
+        else if (static_cast<unsigned char>(c) < 0x80)
             folded.text.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
         else
-            folded.text.append(FoldCase(text.substr(i, length)));
-        i += length;
+            folded.text.append(FoldCase(character));
     }
     folded.starts.push_back(folded.text.size());
     return folded;

@@ -3,10 +3,13 @@
 #include "services/SectionList.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace qv {
+
+class IniFileCache;
 
 namespace SettingsMgrConst {
 inline constexpr int16_t SM_INI = 0;
@@ -14,7 +17,8 @@ inline constexpr int16_t SM_REGISTRY = 1;
 } // namespace SettingsMgrConst
 
 // Named settings in an INI file (SM_INI) or below a registry key (SM_REGISTRY). Keeps
-// nothing open between calls: every call sees the file or key as it is now.
+// nothing open between calls: every call sees the file or key as it is now. The parsed
+// form of the INI file is kept between calls and checked against the file on each one.
 class SettingsMgr {
 public:
     void SetPath(int16_t mode, std::string_view path);
@@ -37,10 +41,16 @@ public:
     void MySaveSetting(std::string_view section, std::string_view item, std::string_view value);
 
 private:
+    IniFileCache& Cache() const;
+    std::string IniPathForReading() const;
+    std::string IniPathForWriting() const;
+    std::string SectionKeyPath(std::string_view section) const;
+
     std::string m_path;
     int16_t m_mode{SettingsMgrConst::SM_INI};
     int m_rootKey{-1}; // index of the predefined registry root, -1 for none
     std::string m_subKey;
+    mutable std::shared_ptr<IniFileCache> m_iniCache;
 };
 
 } // namespace qv

@@ -216,6 +216,15 @@ TEST_F(DosPathTest, DriveDGoesAwayWithItsFolder) {
     EXPECT_EQ(ToDosPath(m_temp.string()).substr(0, 3), "Z:\\");
 }
 
+TEST_F(DosPathTest, ACurrentDirectoryWithNamesWindowsCannotHoldStillWorks) {
+    fs::create_directories(m_disc / "odd:name*");
+    Touch(m_disc / "odd:name*" / "Qv.ini");
+    fs::current_path(m_disc / "odd:name*");
+    EXPECT_EQ(ResolveExisting(".\\QV.INI"), Disc("odd:name*/Qv.ini"));
+    EXPECT_EQ(ResolveForCreate("new.ini"), Disc("odd:name*/new.ini"));
+    EXPECT_FALSE(ResolveExisting("D:\\odd:name*\\Qv.ini").has_value()); // not as written
+}
+
 TEST_F(DosPathTest, AnEmptyOverrideMeansNoDriveD) {
     ::setenv("QUORVEL_DRIVE_D", "", 1);
     EXPECT_FALSE(ResolveExisting("D:\\").has_value());

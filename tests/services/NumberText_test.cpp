@@ -57,14 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
     HexAndOctal, NumericValueCases,
     testing::Values(ValueCase{"&HFF", 255}, ValueCase{"&hff", 255}, ValueCase{"&H0000FF", 255},
                     ValueCase{"&HFFFFFF", 16777215}, ValueCase{"& H F F", 255},
-                    ValueCase{"&H7FFF", 32767}, ValueCase{"&HFFFF", -1},
-                    ValueCase{"&H8000", -32768}, ValueCase{"&H0000FFFF", -1},
+                    ValueCase{"&H7FFF", 32767}, ValueCase{"&HFFFF", 65535},
+                    ValueCase{"&H8000", 32768}, ValueCase{"&H00FFFF", 65535},
                     ValueCase{"&H10000", 65536}, ValueCase{"&H7FFFFFFF", 2147483647},
                     ValueCase{"&H80000000", -2147483648.0}, ValueCase{"&HFFFFFFFF", -1},
                     ValueCase{"&H100000000", 4294967296.0}, ValueCase{"&HFFxyz", 255},
                     ValueCase{"&H", 0}, ValueCase{"&HG", 0}, ValueCase{"&", 0},
                     ValueCase{"-&HFF", 0}, ValueCase{"&O17", 15}, ValueCase{"&o17", 15},
-                    ValueCase{"&O178", 15}, ValueCase{"&O177777", -1}, ValueCase{"&O200000", 65536},
+                    ValueCase{"&O178", 15}, ValueCase{"&O177777", 65535}, ValueCase{"&O200000", 65536},
                     ValueCase{"&O37777777777", -1}, ValueCase{"&X12", 0}));
 
 TEST(NumericValue, HugeDigitRunsNeitherHangNorOverflow) {
@@ -139,7 +139,8 @@ TEST(ReadInt, ColourAndTwipsTexts) {
     EXPECT_EQ(ReadInt32("  &HC0C0C0"), 12632256);
     EXPECT_EQ(ReadInt32("nonsense"), 0);
     EXPECT_EQ(ReadInt16("150.5"), 150);
-    EXPECT_EQ(ReadInt16("&HFFFF"), -1);
+    EXPECT_THROW(ReadInt16("&HFFFF"), Error);
+    EXPECT_EQ(ReadInt16("&H7FFF"), 32767);
     EXPECT_THROW(ReadInt16("&HFFFFFF"), Error);
     EXPECT_THROW(ReadInt16("1e400"), Error);
 }

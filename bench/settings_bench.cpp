@@ -1,0 +1,81 @@
+// Reading a definition file key by key: one GetStr per key through a fresh SettingsMgr,
+// against parsing the file once. Files are written once and left to age past the file
+// systems' time stamp step, as files on a disc are.
+#include "platform/CodePage.h"
+#include "platform/IniDocument.h"
+#include "services/SettingsMgr.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+namespace {
+
+constexpr int KeysPerSection = 10;
+
+std::string KeyName(int i) { return "Key" + std::to_string(i % KeysPerSection); }
+std::string SectionName(int i) { return "Section" + std::to_string(i / KeysPerSection); }
+
+std::string Folder() {
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
+        return std::string(mkdtemp(pattern.data()));
+    }();
+    return folder;
+}
+
+// The POSIX path of a generated file with `keys` keys.
+const std::string& IniFile(int keys) {
+    static std::map<int, std::string> files;
+    auto& path = files[keys];
+    if (path.empty()) {
+        path = Folder() + "/keys" + std::to_string(keys) + ".ini";
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < keys; ++i) {
+            if (i % KeysPerSection == 0)
+                out << "[" << SectionName(i) << "]\r\n";
+            out << KeyName(i) << "=Value of key number " << i << "\r\n";
+        }
+        out.close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    }
+    return path;
+}
+
+std::string DosPath(std::string posix) {
+    for (char& c : posix)
+        if (c == '/')
+            c = '\\';
+    return "Z:" + posix;
+}
+
+void BM_GetStrEveryKey(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    const std::string path = DosPath(IniFile(keys));
+    for (auto _ : state) {
+        qv::SettingsMgr store;
+        store.SetPath(qv::SettingsMgrConst::SM_INI, path);
+        for (int i = 0; i < keys; ++i)
+            benchmark::DoNotOptimize(store.GetStr(SectionName(i), KeyName(i)));
+    }
+    state.SetItemsProcessed(state.iterations() * keys);
+}
+BENCHMARK(BM_GetStrEveryKey)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseOnce(benchmark::State& state) {
+    const std::string& path = IniFile(static_cast<int>(state.range(0)));
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qv::IniDocument::Parse(bytes, 1252));
+}
+BENCHMARK(BM_ParseOnce)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

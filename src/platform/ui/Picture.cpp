@@ -1,0 +1,109 @@
+#include "platform/ui/Picture.h"
+
+#include "platform/Error.h"
+#include "platform/ui/detail/ControlImpl.h"
+
+#include <cstdlib>
+
+namespace qv::ui {
+
+Picture MakePicture(QImage image) {
+    if (image.isNull())
+        return {};
+    if (image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    auto data = std::make_shared<PictureData>();
+    data->image = std::move(image);
+    return Picture(std::move(data));
+}
+
+const QImage* ImageOf(const Picture& picture) {
+    return picture.data() ? &picture.data()->image : nullptr;
+}
+
+Picture Picture::Filled(int width, int height, Colour colour) {
+    if (width <= 0 || height <= 0)
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(MakeQColor(colour));
+    return MakePicture(std::move(image));
+}
+
+int Picture::width() const { return m_data ? m_data->image.width() : 0; }
+int Picture::height() const { return m_data ? m_data->image.height() : 0; }
+
+Colour Picture::pixel(int x, int y) const {
+    if (!m_data || x < 0 || y < 0 || x >= width() || y >= height())
+        return -1;
+    const QRgb rgb = reinterpret_cast<const QRgb*>(m_data->image.constScanLine(y))[x];
+    return Rgb(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+PictureData* Picture::mutableData() {
+    if (m_data && m_data.use_count() > 1)
+        m_data = std::make_shared<PictureData>(*m_data);
+    return m_data.get();
+}
+
+void Picture::setPixel(int x, int y, Colour colour) {
+    if (!m_data || x < 0 || y < 0 || x >= width() || y >= height())
+        return;
+    QImage& image = mutableData()->image;
+    reinterpret_cast<QRgb*>(image.scanLine(y))[x] =
+        qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+bool Picture::samePixels(const Picture& other) const {
+    if (isNull() || other.isNull())
+        return isNull() == other.isNull();
+    return m_data->image == other.m_data->image;
+}
+
+// Source pixel number for destination pixel number i: nearest-neighbour sampling at the
+// centre of the destination pixel.
+static int SampleIndex(int i, int sourceExtent, int destExtent) {
+    return static_cast<int>((2LL * i + 1) * sourceExtent / (2LL * destExtent));
+}
+
+void StretchCopyImage(QImage& dst, int dx, int dy, int dw, int dh, const QImage& src, int sx,
+                      int sy, int sw, int sh, uint32_t rop) {
+    if (rop != SRCCOPY)
+        throw InvalidArgumentError();
+    if (dst.isNull() || src.isNull() || dw == 0 || dh == 0 || sw == 0 || sh == 0)
+        return;
+    const QImage source = src; // a shared copy: reading stays right when src is dst
+    const int adw = std::abs(dw), adh = std::abs(dh), asw = std::abs(sw), ash = std::abs(sh);
+    const int dxStep = dw > 0 ? 1 : -1, dyStep = dh > 0 ? 1 : -1;
+    const int sxStep = sw > 0 ? 1 : -1, syStep = sh > 0 ? 1 : -1;
+    std::vector<int> columns(static_cast<std::size_t>(adw));
+    for (int i = 0; i < adw; ++i)
+        columns[static_cast<std::size_t>(i)] = sx + sxStep * SampleIndex(i, asw, adw);
+    for (int j = 0; j < adh; ++j) {
+        const int y = dy + dyStep * j;
+        const int ys = sy + syStep * SampleIndex(j, ash, adh);
+        if (y < 0 || y >= dst.height() || ys < 0 || ys >= source.height())
+            continue;
+        const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(ys));
+        QRgb* out = reinterpret_cast<QRgb*>(dst.scanLine(y));
+        for (int i = 0; i < adw; ++i) {
+            const int x = dx + dxStep * i;
+            const int xs = columns[static_cast<std::size_t>(i)];
+            if (x < 0 || x >= dst.width() || xs < 0 || xs >= source.width())
+                continue;
+            out[x] = in[xs];
+        }
+    }
+}
+
+void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int sx, int sy,
+                 int sw, int sh, uint32_t rop) {
+    if (rop != SRCCOPY)
+        throw InvalidArgumentError();
+    if (dst.isNull() || src.isNull())
+        return;
+    const Picture source = src; // keeps the source pixels when src and dst share them
+    StretchCopyImage(dst.mutableData()->image, dx, dy, dw, dh, source.data()->image, sx, sy, sw,
+                     sh, rop);
+}
+
+} // namespace qv::ui

@@ -1,0 +1,231 @@
+#include "platform/ui/Window.h"
+
+#include "platform/ui/detail/CanvasWidget.h"
+#include "platform/ui/detail/X11Support.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+namespace qv::ui {
+
+namespace {
+
+int g_openWindows = 0;
+
+struct WindowImpl : ControlImpl {
+    WindowStyle style;
+    std::string caption;
+    bool open{false};
+    bool closing{false};
+    bool closingFromCode{false};
+    QEventLoop* modalLoop{nullptr};
+    bool inResize{false};
+    double lastWidth{0};
+    double lastHeight{0};
+
+    void applyVisible() override;
+    void geometryChanged() override;
+};
+
+WindowImpl& Of(const Window& w) { return static_cast<WindowImpl&>(w.impl()); }
+
+class WindowWidget : public CanvasWidget<QWidget> {
+public:
+    using CanvasWidget::CanvasWidget;
+    Window* window() const { return static_cast<Window*>(m_impl.self); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        auto& d = static_cast<WindowImpl&>(m_impl);
+        if (d.closingFromCode || !d.self) {
+            e->accept();
+            return;
+        }
+        // Closed by the user or the window manager.
+        if (d.closing || !window()->runCloseQuery(UnloadMode::FromControlMenu)) {
+            e->ignore();
+            return;
+        }
+        e->accept();
+        window()->finishClose();
+    }
+    void changeEvent(QEvent* e) override {
+        CanvasWidget::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_impl.self &&
+            m_impl.self->onGotFocus)
+            InvokeHandler(m_impl.self->onGotFocus);
+    }
+};
+
+void WindowImpl::applyVisible() {
+    if (!self)
+        return;
+    auto* window = static_cast<Window*>(self);
+    if (visible)
+        window->show();
+    else
+        window->hide();
+}
+
+void WindowImpl::geometryChanged() {
+    if (!self || inResize || (width == lastWidth && height == lastHeight))
+        return;
+    lastWidth = width;
+    lastHeight = height;
+    auto* window = static_cast<Window*>(self);
+    if (!window->onResize)
+        return;
+    inResize = true;
+    InvokeHandler(window->onResize);
+    inResize = false;
+}
+
+void QuitWhenNoWindowIsLeft() {
+    if (g_openWindows == 0)
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+}
+
+std::unique_ptr<ControlImpl> MakeWindowImpl(const WindowStyle& style) {
+    auto impl = std::make_unique<WindowImpl>();
+    impl->style = style;
+    impl->isCanvas = true;
+    impl->width = 4800;
+    impl->height = 3600;
+    impl->lastWidth = impl->width;
+    impl->lastHeight = impl->height;
+    auto* w = new WindowWidget(*impl, nullptr);
+    Qt::WindowFlags flags = Qt::Window;
+    if (!style.border) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+        if (style.minMaxButtons)
+            flags |= Qt::WindowMinMaxButtonsHint;
+        if (style.closeButton)
+            flags |= Qt::WindowCloseButtonHint;
+    }
+    w->setWindowFlags(flags);
+    w->setAttribute(Qt::WA_OpaquePaintEvent);
+    w->setAttribute(Qt::WA_QuitOnClose, false);
+    impl->widget = w;
+    impl->resizeSurface();
+    return impl;
+}
+
+} // namespace
+
+Window::Window(WindowStyle style) : Canvas(MakeWindowImpl(style)) { centreOnScreen(); }
+
+Window::~Window() {
+    WindowImpl& d = Of(*this);
+    if (d.open) {
+        d.open = false;
+        --g_openWindows;
+    }
+    if (d.modalLoop)
+        d.modalLoop->quit();
+    d.self = nullptr;
+}
+
+const std::string& Window::caption() const { return Of(*this).caption; }
+void Window::setCaption(const std::string& text) {
+    WindowImpl& d = Of(*this);
+    if (text == d.caption)
+        return;
+    d.caption = text;
+    d.widget->setWindowTitle(QString::fromStdString(text));
+}
+
+void Window::setIcon(const Picture& icon) {
+    if (const QImage* image = ImageOf(icon))
+        impl().widget->setWindowIcon(QIcon(QPixmap::fromImage(*image)));
+}
+
+void Window::centreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move((area.width() * TwipsPerPixel - width()) / 2 + area.left() * TwipsPerPixel,
+         (area.height() * TwipsPerPixel - height()) / 2 + area.top() * TwipsPerPixel);
+}
+
+void Window::show() {
+    WindowImpl& d = Of(*this);
+    if (!d.open) {
+        d.open = true;
+        ++g_openWindows;
+    }
+    d.visible = true;
+    QWidget* w = d.widget;
+    if (!d.style.taskBarEntry)
+        MarkSkipTaskbar(w);
+    w->show();
+    if (!d.style.taskBarEntry)
+        MarkSkipTaskbar(w);
+}
+
+void Window::showModal() {
+    WindowImpl& d = Of(*this);
+    d.widget->setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    d.modalLoop = &loop;
+    loop.exec();
+    d.modalLoop = nullptr;
+    if (d.widget)
+        d.widget->setWindowModality(Qt::NonModal);
+}
+
+void Window::hide() {
+    WindowImpl& d = Of(*this);
+    d.visible = false;
+    d.widget->hide();
+}
+
+void Window::close() {
+    WindowImpl& d = Of(*this);
+    if (!d.open || d.closing)
+        return;
+    if (!runCloseQuery(UnloadMode::FromCode))
+        return;
+    finishClose();
+}
+
+bool Window::isOpen() const { return Of(*this).open; }
+bool Window::isActive() const { return impl().widget && impl().widget->isActiveWindow(); }
+
+bool Window::runCloseQuery(int unloadMode) {
+    bool cancel = false;
+    if (onQueryUnload)
+        InvokeHandler([&] { onQueryUnload(cancel, unloadMode); });
+    return !cancel;
+}
+
+void Window::finishClose() {
+    WindowImpl& d = Of(*this);
+    if (!d.open || d.closing)
+        return;
+    d.closing = true;
+    if (onUnload)
+        InvokeHandler(onUnload);
+    d.closingFromCode = true;
+    d.widget->close();
+    d.closingFromCode = false;
+    d.visible = false;
+    d.open = false;
+    d.closing = false;
+    --g_openWindows;
+    if (d.modalLoop)
+        d.modalLoop->quit();
+    QuitWhenNoWindowIsLeft();
+}
+
+int Window::OpenWindowCount() { return g_openWindows; }
+
+} // namespace qv::ui

@@ -1,0 +1,133 @@
+#pragma once
+
+// The Qt side of the window layer: what every control keeps and the widget it is shown by.
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Picture.h"
+
+#include <QFont>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+namespace qv::ui {
+
+struct PictureData {
+    QImage image; // Format_RGB32
+};
+
+Picture MakePicture(QImage image);
+const QImage* ImageOf(const Picture& picture);
+
+struct FontRecord {
+    std::string name{"MS Sans Serif"};
+    double size{8.25};
+    bool bold{false};
+    bool italic{false};
+    bool strikethrough{false};
+    bool underline{false};
+};
+
+QFont MakeQFont(const FontRecord& font);
+QColor MakeQColor(Colour colour);
+
+// Copies between images as StretchCopy does.
+void StretchCopyImage(QImage& dst, int dx, int dy, int dw, int dh, const QImage& src, int sx,
+                      int sy, int sw, int sh, uint32_t rop);
+
+// Runs an event handler of the program; an error it lets through is the program's
+// unhandled error, which ends it.
+void InvokeHandler(const std::function<void()>& handler);
+void ReportUnhandledError(const std::exception& error);
+
+struct ControlImpl {
+    virtual ~ControlImpl();
+
+    // Pushes the recorded state to the widget.
+    virtual void applyFont();
+    virtual void applyColours();
+    virtual void applyGeometry();
+    virtual void applyVisible();
+    virtual void geometryChanged() {}
+    // The widget that holds child controls (for canvases).
+    virtual QWidget* childHost() const { return widget.data(); }
+
+    Control* self{nullptr};
+    QPointer<QWidget> widget;
+    Canvas* container{nullptr};
+    int index{-1};
+
+    // Position and size in twips as set; the widget covers the nearest whole pixels.
+    double left{0};
+    double top{0};
+    double width{0};
+    double height{0};
+    bool visible{true};
+    bool enabled{true};
+    std::string tag;
+    std::string toolTip;
+    Colour fore{0};
+    Colour back{Rgb(192, 192, 192)};
+    FontRecord font;
+
+    // Canvases only.
+    ScaleMode scaleMode{ScaleMode::Twips};
+    Picture picture;
+    QImage surface;
+    bool isCanvas{false};
+    // The control raises its click from a release over it (push buttons have their own).
+    bool ownsClick{true};
+
+    int pixelWidth() const { return std::max(0, TwipsToPixels(width)); }
+    int pixelHeight() const { return std::max(0, TwipsToPixels(height)); }
+    void resizeSurface();
+    void redrawSurface(); // background colour and picture, drawings dropped
+
+    // Delivers a pointer event of the widget to the control's handlers.
+    void mouseEvent(QMouseEvent* event, bool press, bool release, bool move);
+};
+
+// A widget that reports pointer events to its control. `Passive` widgets accept the events
+// (a press keeps the release for this control); others also run their own handling.
+template <typename Base, bool Passive> class EventWidget : public Base {
+public:
+    template <typename... Args>
+    explicit EventWidget(ControlImpl& impl, Args&&... args)
+        : Base(std::forward<Args>(args)...), m_impl(impl) {
+        this->setMouseTracking(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        m_impl.mouseEvent(e, true, false, false);
+        if constexpr (!Passive)
+            Base::mousePressEvent(e);
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        m_impl.mouseEvent(e, false, true, false);
+        if constexpr (!Passive)
+            Base::mouseReleaseEvent(e);
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        m_impl.mouseEvent(e, false, false, true);
+        if constexpr (!Passive)
+            Base::mouseMoveEvent(e);
+        e->accept();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        // A double click is a second press as far as the handlers are concerned.
+        m_impl.mouseEvent(e, true, false, false);
+        if constexpr (!Passive)
+            Base::mouseDoubleClickEvent(e);
+        e->accept();
+    }
+
+    ControlImpl& m_impl;
+};
+
+} // namespace qv::ui

@@ -1,0 +1,19 @@
+#include "services/SectionList.h"
+
+#include "platform/Error.h"
+
+namespace qv {
+
+std::string& SectionList::operator[](int i) {
+    if (i < 1 || i > upperBound())
+        throw SubscriptOutOfRangeError();
+    return m_slots[static_cast<std::size_t>(i - 1)];
+}
+
+const std::string& SectionList::operator[](int i) const {
+    if (i < 1 || i > upperBound())
+        throw SubscriptOutOfRangeError();
+    return m_slots[static_cast<std::size_t>(i - 1)];
+}
+
+} // namespace qv

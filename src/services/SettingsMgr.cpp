@@ -1,0 +1,248 @@
+#include "services/SettingsMgr.h"
+
+#include "platform/DosPath.h"
+#include "platform/Error.h"
+#include "platform/IniFileCache.h"
+#include "platform/ProfileFile.h"
+#include "platform/RegistryStore.h"
+#include "platform/TextCase.h"
+#include "services/QVUtilities.h"
+
+#include <array>
+
+namespace qv {
+namespace {
+
+constexpr std::size_t IniKeyBuffer = 256;
+constexpr std::size_t IniSectionBuffer = 32000;
+constexpr std::size_t RegistryDataBuffer = 256;
+constexpr std::size_t RegistryNameBuffer = 256;
+
+constexpr std::array<std::string_view, 4> RootNames = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
+                                                       "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// Grows the list by 10 slots whenever entry i lies beyond its upper bound.
+void StoreEntry(SectionList& list, int i, std::string text) {
+    if (i > list.upperBound())
+        list.resize(list.upperBound() + 10);
+    list[i] = std::move(text);
+}
+
+void EnsureSized(SectionList& list) {
+    if (!list.hasElements())
+        list.resize(1);
+}
+
+} // namespace
+
+void SettingsMgr::SetPath(int16_t mode, std::string_view path) {
+    m_mode = mode;
+    m_path = std::string(path);
+    m_iniCache.reset();
+    if (m_mode != SettingsMgrConst::SM_INI) {
+        const std::size_t slash = m_path.find('\\');
+        if (slash == std::string::npos)
+            throw InvalidArgumentError();
+        const std::string rootName = UpperCase(m_path.substr(0, slash));
+        m_rootKey = -1;
+        for (std::size_t i = 0; i < RootNames.size(); ++i)
+            if (rootName == RootNames[i])
+                m_rootKey = static_cast<int>(i);
+        m_subKey = m_path.substr(slash + 1);
+        const std::string extension = ExtensionOf(m_subKey);
+        if (!extension.empty())
+            m_subKey.resize(m_subKey.size() - (extension.size() + 1));
+        return;
+    }
+    // Binding to a file that does not exist creates it empty when it can; never an error.
+    if (dos::ResolveExisting(m_path))
+        return;
+    if (const std::optional<std::string> target = dos::ResolveForCreate(m_path))
+        profile::CreateEmptyFile(*target);
+}
+
+IniFileCache& SettingsMgr::Cache() const {
+    if (!m_iniCache)
+        m_iniCache = std::make_shared<IniFileCache>();
+    return *m_iniCache;
+}
+
+std::string SettingsMgr::IniPathForReading() const {
+    return dos::ResolveExisting(m_path).value_or(std::string());
+}
+
+std::string SettingsMgr::IniPathForWriting() const {
+    if (std::optional<std::string> existing = dos::ResolveExisting(m_path))
+        return *existing;
+    return dos::ResolveForCreate(m_path).value_or(std::string());
+}
+
+std::string SettingsMgr::SectionKeyPath(std::string_view section) const {
+    return m_subKey + "\\" + std::string(section);
+}
+
+std::string SettingsMgr::MyGetSetting(std::string_view section, std::string_view item,
+                                      std::string_view defaultValue) const {
+    if (m_mode == SettingsMgrConst::SM_INI) {
+        const std::string path = IniPathForReading();
+        if (path.empty())
+            return std::string(defaultValue);
+        const profile::Result got =
+            profile::GetString(Cache(), path, section, item, defaultValue, IniKeyBuffer);
+        return got.count <= 0 ? std::string(defaultValue) : got.text;
+    }
+    if (m_rootKey < 0)
+        return std::string(defaultValue);
+    const std::unique_ptr<RegistryStore> store = RegistryStore::Open();
+    if (!store)
+        return std::string(defaultValue);
+    const std::optional<RegKey> key =
+        store->OpenKey(static_cast<RegistryRoot>(m_rootKey), SectionKeyPath(section));
+    if (!key)
+        return std::string(defaultValue);
+    std::string data;
+    uint32_t type = 0;
+    store->QueryString(*key, item, RegistryDataBuffer, data, type);
+    const std::string text(TrimBlanks(std::string_view(data).substr(0, data.find('\0'))));
+    return text.empty() ? std::string(defaultValue) : text;
+}
+
+void SettingsMgr::MySaveSetting(std::string_view section, std::string_view item,
+                                std::string_view value) {
+    if (m_mode == SettingsMgrConst::SM_INI) {
+        const std::string path = IniPathForWriting();
+        if (!path.empty())
+            profile::WriteString(Cache(), path, section, item, value);
+        return;
+    }
+    if (m_rootKey < 0)
+        return;
+    const std::unique_ptr<RegistryStore> store = RegistryStore::Open();
+    if (!store)
+        return;
+    const std::optional<RegKey> key =
+        store->CreateKey(static_cast<RegistryRoot>(m_rootKey), SectionKeyPath(section));
+    if (key)
+        store->SetString(*key, item, value);
+}
+
+std::string SettingsMgr::GetStr(std::string_view section, std::string_view item,
+                                std::string_view defaultValue) const {
+    return MyGetSetting(section, item, defaultValue);
+}
+
+void SettingsMgr::PutStr(std::string_view section, std::string_view item, std::string_view value) {
+    MySaveSetting(section, item, value);
+}
+
+bool SettingsMgr::GetYesNo(std::string_view section, std::string_view item,
+                           std::string_view defaultValue) const {
+    std::string s = GetStr(section, item);
+    if (s.empty())
+        s = defaultValue.empty() ? std::string("No") : std::string(defaultValue);
+    return EqualsNoCase(s, "YES");
+}
+
+void SettingsMgr::PutYesNo(std::string_view section, std::string_view item, bool value) {
+    PutStr(section, item, value ? "YES" : "NO");
+}
+
+void SettingsMgr::GetSection(std::string_view section, SectionList& list, int* nEntries) const {
+    EnsureSized(list);
+    int i = 1;
+    if (m_mode == SettingsMgrConst::SM_INI) {
+        const std::string path = IniPathForReading();
+        std::string text;
+        if (!path.empty()) {
+            const profile::Result got =
+                profile::GetSection(Cache(), path, section, IniSectionBuffer);
+            text = got.text;
+        }
+        std::string_view rest = text;
+        for (std::size_t nul = rest.find('\0'); nul != std::string_view::npos;
+             nul = rest.find('\0')) {
+            StoreEntry(list, i++, std::string(rest.substr(0, nul)));
+            rest.remove_prefix(nul + 1);
+        }
+        StoreEntry(list, i, std::string());
+        if (nEntries)
+            *nEntries = i - 1;
+        return;
+    }
+    if (m_rootKey < 0)
+        return;
+    const std::unique_ptr<RegistryStore> store = RegistryStore::Open();
+    if (!store)
+        return;
+    const std::optional<RegKey> key =
+        store->OpenKey(static_cast<RegistryRoot>(m_rootKey), SectionKeyPath(section));
+    if (!key)
+        return;
+    std::string name;
+    for (uint32_t index = 0;
+         store->EnumKey(*key, index, RegistryNameBuffer, name) == RegStatus::Success; ++index)
+        StoreEntry(list, i++, name);
+    std::string data;
+    for (uint32_t index = 0; store->EnumValue(*key, index, RegistryNameBuffer, RegistryDataBuffer,
+                                              name, data) == RegStatus::Success;
+         ++index)
+        StoreEntry(list, i++, name + "=" + MyGetSetting(section, name, {}));
+    StoreEntry(list, i, std::string());
+    if (nEntries)
+        *nEntries = i - 1;
+}
+
+void SettingsMgr::SaveSection(std::string_view section, const SectionList& keys) {
+    DeleteSection(section, true);
+    for (int i = 1; !keys[i].empty(); ++i) {
+        const std::string& entry = keys[i];
+        const std::size_t eq = entry.find('=');
+        if (eq != std::string::npos) {
+            MySaveSetting(section, std::string_view(entry).substr(0, eq),
+                          std::string_view(entry).substr(eq + 1));
+            continue;
+        }
+        if (m_mode == SettingsMgrConst::SM_INI || m_rootKey < 0)
+            continue;
+        if (const std::unique_ptr<RegistryStore> store = RegistryStore::Open())
+            store->CreateKey(static_cast<RegistryRoot>(m_rootKey),
+                             SectionKeyPath(section) + "\\" + entry);
+    }
+}
+
+void SettingsMgr::DeleteSection(std::string_view section, bool deleteKeys) {
+    if (m_mode == SettingsMgrConst::SM_INI) {
+        const std::string path = IniPathForReading();
+        if (!path.empty())
+            profile::EmptySection(Cache(), path, section);
+        return;
+    }
+    SectionList entries(20);
+    GetSection(section, entries);
+    for (int i = 1; i <= entries.upperBound() && !entries[i].empty(); ++i) {
+        if (m_rootKey < 0)
+            return;
+        const std::unique_ptr<RegistryStore> store = RegistryStore::Open();
+        const std::optional<RegKey> key =
+            store ? store->OpenKey(static_cast<RegistryRoot>(m_rootKey), SectionKeyPath(section))
+                  : std::nullopt;
+        if (!key)
+            return;
+        const std::string& entry = entries[i];
+        const std::size_t eq = entry.find('=');
+        if (eq != std::string::npos)
+            store->DeleteValue(*key, std::string_view(entry).substr(0, eq));
+        else if (deleteKeys)
+            store->DeleteKey(*key, entry);
+    }
+}
+
+} // namespace qv

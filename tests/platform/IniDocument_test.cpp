@@ -1,0 +1,146 @@
+#include "platform/IniDocument.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+IniDocument Parse(const std::string& bytes) {
+    return IniDocument::Parse(bytes, 1252);
+}
+
+std::string ValueOr(const IniDocument& doc, std::string_view section, std::string_view key) {
+    return doc.FindValue(section, key).value_or("<missing>");
+}
+
+TEST(IniDocument, ReadsKeysByTheProfileRules) {
+    struct Case {
+        const char* rule;
+        std::string file;
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain key", "[s]\r\nk=v\r\n", "s", "k", "v"},
+        {"names without regard to case", "[Sect]\r\nKey=v\r\n", "sECT", "kEY", "v"},
+        {"non-ASCII names without regard to case",
+         "[\xC4rger]\r\n\xDC"
+         "ber=v\r\n",
+         "\xC3\xA4rger",
+         "\xC3\xBC"
+         "ber",
+         "v"},
+        {"blanks around names and values", "  [ s ]  \r\n\t k \t=  v w \t\r\n", " s", "k ", "v w"},
+        {"double quotes dropped", "[s]\r\nk=\"  v \"\r\n", "s", "k", "  v "},
+        {"single quotes dropped", "[s]\r\nk='v'\r\n", "s", "k", "v"},
+        {"only one pair of quotes", "[s]\r\nk=\"\"v\"\"\r\n", "s", "k", "\"v\""},
+        {"unmatched quotes kept", "[s]\r\nk=\"v'\r\n", "s", "k", "\"v'"},
+        {"a lone quote kept", "[s]\r\nk=\"\r\n", "s", "k", "\""},
+        {"split at the first '='", "[s]\r\nk=a=b\r\n", "s", "k", "a=b"},
+        {"empty value", "[s]\r\nk=\r\n", "s", "k", ""},
+        {"first duplicate key wins", "[s]\r\nk=1\r\nK=2\r\n", "s", "k", "1"},
+        {"first duplicate section wins", "[s]\r\na=1\r\n[S]\r\na=2\r\nb=3\r\n", "s", "a", "1"},
+        {"keys of a later duplicate section are not seen", "[s]\r\na=1\r\n[S]\r\nb=3\r\n", "s", "b",
+         "<missing>"},
+        {"LF line ends", "[s]\nk=v\n", "s", "k", "v"},
+        {"lone CR line ends", "[s]\rk=v\rj=w", "s", "j", "w"},
+        {"no final line end", "[s]\r\nk=v", "s", "k", "v"},
+        {"comment lines are no keys", "[s]\r\n;k=v\r\n", "s", ";k", "<missing>"},
+        {"indented comment lines are no keys", "[s]\r\n  ;k=v\r\n", "s", ";k", "<missing>"},
+        {"';' inside a value is text", "[s]\r\nk=a ;b\r\n", "s", "k", "a ;b"},
+        {"a line without '=' is no key", "[s]\r\nk\r\n", "s", "k", "<missing>"},
+        {"keys before the first section belong to none", "k=v\r\n[s]\r\n", "s", "k", "<missing>"},
+        {"text after ']' ignored", "[s] junk\r\nk=v\r\n", "s", "k", "v"},
+        {"'[' without ']' is an ordinary line", "[s]\r\n[k=v\r\n", "s", "[k", "v"},
+        {"empty section name", "[]\r\nk=v\r\n", "", "k", "v"},
+        {"8-bit text decoded from the code page", "[s]\r\nk=Gr\xFC\xDF\r\n", "s", "k",
+         "Gr\xC3\xBC\xC3\x9F"},
+        {"UTF-8 under its byte-order mark", "\xEF\xBB\xBF[s]\r\nk=\xC3\xBC\r\n", "s", "k",
+         "\xC3\xBC"},
+        {"invalid UTF-8 under the mark", "\xEF\xBB\xBF[s]\r\nk=\xFF\r\n", "s", "k", "\xEF\xBF\xBD"},
+        {"UTF-16 LE", std::string("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0\xFC\0", 18), "s", "k",
+         "\xC3\xBC"},
+        {"UTF-16 BE", std::string("\xFE\xFF\0[\0s\0]\0\n\0k\0=\0v", 16), "s", "k", "v"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ValueOr(Parse(c.file), c.section, c.key), c.expected) << c.rule;
+}
+
+TEST(IniDocument, NulInsideAValueIsKept) {
+    EXPECT_EQ(ValueOr(Parse(std::string("[s]\nk=a\0b\n", 10)), "s", "k"), std::string("a\0b", 3));
+}
+
+TEST(IniDocument, SectionLinesAreKeysAndBareLinesButNoComments) {
+    const IniDocument doc = Parse("[s]\r\nname1=val1\r\nname2=\r\n; note\r\nname3\r\n\r\n"
+                                  " name4 = \"val4\" \r\n=val5\r\nname1=dup\r\n[t]\r\nx=1\r\n");
+    const std::vector<std::string> expected = {"name1=val1",     "name2=", "name3",
+                                               "name4=\"val4\"", "=val5",  "name1=dup"};
+    EXPECT_EQ(doc.SectionLines("S"), expected);
+    EXPECT_EQ(Parse("[s]\r\n[t]\r\n").SectionLines("s"), std::vector<std::string>{});
+    EXPECT_FALSE(Parse("[s]\r\n").SectionLines("missing"));
+}
+
+TEST(IniDocument, WritingKeepsEveryOtherLineByteForByte) {
+    struct Case {
+        const char* what;
+        std::string before;
+        const char* section;
+        const char* key;
+        const char* value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"replace a value", "; top\r\n[s]\r\n  k = old ; x\r\nj=1\r\n", "S", "K", "new",
+         "; top\r\n[s]\r\nk=new\r\nj=1\r\n"},
+        {"replace the first of duplicates", "[s]\nk=1\nk=2\n", "s", "k", "3", "[s]\nk=3\nk=2\n"},
+        {"new key after the section's last line", "[s]\r\na=1\r\n\r\n[t]\r\nb=2\r\n", "s", "c", "3",
+         "[s]\r\na=1\r\nc=3\r\n\r\n[t]\r\nb=2\r\n"},
+        {"new key in a section without final line end", "[s]\na=1", "s", "b", "2", "[s]\na=1\nb=2"},
+        {"new key after a bare header", "[s]", "s", "b", "2", "[s]\r\nb=2"},
+        {"new section at the end", "[s]\na=1\n", "t", "b", "2", "[s]\na=1\n\n[t]\nb=2\n"},
+        {"new section after a missing line end", "[s]\ra=1", "t", "b", "2",
+         "[s]\ra=1\r\r[t]\rb=2\r"},
+        {"new file", "", "s", "k", "v", "[s]\r\nk=v\r\n"},
+        {"line breaks in a value become blanks", "", "s", "k", "a\r\nb", "[s]\r\nk=a  b\r\n"},
+        {"8-bit text encoded", "[s]\r\n", "s", "k", "\xC3\xBC\xE6\x97\xA5", "[s]\r\nk=\xFC?\r\n"},
+        {"UTF-8 file stays UTF-8", "\xEF\xBB\xBF[s]\n", "s", "k", "\xC3\xBC",
+         "\xEF\xBB\xBF[s]\nk=\xC3\xBC\n"},
+        {"UTF-16 file stays UTF-16", std::string("\xFF\xFE[\0s\0]\0\n\0", 10), "s", "k", "v",
+         std::string("\xFF\xFE[\0s\0]\0\n\0k\0=\0v\0\n\0", 18)},
+        {"broken bytes elsewhere kept", "\x81\xFF\r\n[s]\r\nk=1\r\n\x00\x01\r\n", "s", "k", "2",
+         "\x81\xFF\r\n[s]\r\nk=2\r\n\x00\x01\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Parse(c.before).WithValue(c.section, c.key, c.value), c.after) << c.what;
+}
+
+TEST(IniDocument, EmptyingASectionKeepsItsHeaderAndTheRest) {
+    const IniDocument doc =
+        Parse("top=1\r\n[s]\r\na=1\r\n;c\r\nb\r\n\r\n[t]\r\nx=1\r\n[s]\r\ny=2\r\n");
+    EXPECT_EQ(doc.WithSectionEmptied("S"), "top=1\r\n[s]\r\n\r\n[t]\r\nx=1\r\n[s]\r\ny=2\r\n");
+    EXPECT_EQ(Parse("[s]\na=1").WithSectionEmptied("s"), "[s]\n");
+    EXPECT_FALSE(doc.WithSectionEmptied("missing"));
+}
+
+TEST(IniDocument, SurvivesHostileInput) {
+    // Large inputs: a 10 MB line and 100,000 sections; neither may fail or take long.
+    const std::string longLine = "[s]\nk=" + std::string(10 << 20, 'x');
+    EXPECT_EQ(Parse(longLine).FindValue("s", "k")->size(), std::size_t{10 << 20});
+    std::string many;
+    for (int i = 0; i < 100000; ++i)
+        many += "[s" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    const IniDocument doc = Parse(many);
+    EXPECT_EQ(ValueOr(doc, "s99999", "k"), "99999");
+    for (const std::string& bytes :
+         {std::string("\r\r\r\n\n"), std::string(1000, '\0'), std::string("\xFF\xFE\x0D"),
+          std::string("\xFE\xFF"), std::string("[[[]]]=]"), std::string("\xEF\xBB\xBF\xC0\x80")}) {
+        const IniDocument odd = Parse(bytes);
+        (void)odd.FindValue("s", "k");
+        (void)odd.SectionLines("");
+        (void)odd.WithValue("s", "k", "v");
+    }
+}
+
+} // namespace
+} // namespace qv

@@ -1,0 +1,177 @@
+#include "platform/ProfileFile.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace qv {
+namespace {
+
+class ProfileFileTest : public testing::Test {
+protected:
+    profile::Result get(std::string_view section, std::string_view key,
+                        std::string_view def = "dflt", std::size_t buffer = 256) {
+        return profile::GetString(cache, dir.file("t.ini"), section, key, def, buffer);
+    }
+    void write(const std::string& bytes) { dir.write("t.ini", bytes); }
+
+    test::ScratchDir dir;
+    IniFileCache cache;
+};
+
+TEST_F(ProfileFileTest, KeyReadsGiveTheValueOrTheDefaultWithTheirCount) {
+    write("[s]\r\nk=value\r\ne=\r\nq=\"\"\r\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* def;
+        std::size_t buffer;
+        const char* text;
+        int count;
+    };
+    const Case cases[] = {
+        {"s", "k", "d", 256, "value", 5},  {"s", "missing", "d", 256, "d", 1},
+        {"none", "k", "d  ", 256, "d", 1}, {"s", "e", "d", 256, "", 0},
+        {"s", "q", "d", 256, "", 0},       {"s", "k", "d", 4, "val", 3},
+        {"s", "k", "d", 1, "", 0},         {"s", "k", "d", 0, "", 0},
+        {"s", "missing", "", 256, "", 0},
+    };
+    for (const Case& c : cases) {
+        const profile::Result r = get(c.section, c.key, c.def, c.buffer);
+        EXPECT_EQ(r.text, c.text) << c.section << "/" << c.key << "/" << c.buffer;
+        EXPECT_EQ(r.count, c.count) << c.section << "/" << c.key << "/" << c.buffer;
+    }
+    EXPECT_EQ(profile::GetString(cache, dir.file("none.ini"), "s", "k", "d", 256).text, "d");
+}
+
+TEST_F(ProfileFileTest, LimitsCountTheEightBitFormAndCutBetweenCharacters) {
+    write("[s]\r\nlong=" + std::string(300, 'a') + "\r\numl=" + std::string(300, '\xFC') + "\r\n");
+    EXPECT_EQ(get("s", "long").text, std::string(255, 'a'));
+    EXPECT_EQ(get("s", "long").count, 255);
+    // 'ü' is two bytes of UTF-8 but one character of the 8-bit form: 255 of them fit.
+    std::string umlauts;
+    for (int i = 0; i < 255; ++i)
+        umlauts += "\xC3\xBC";
+    EXPECT_EQ(get("s", "uml").text, umlauts);
+    EXPECT_EQ(get("s", "uml").count, 255);
+}
+
+TEST_F(ProfileFileTest, SectionReadsFillTheBufferLikeTheWindowsFunction) {
+    write("[s]\r\nname1=val1\r\nname2=\r\nname3\r\nname4=val4\r\n[e]\r\n");
+    const std::string full("name1=val1\0name2=\0name3\0name4=val4\0", 35);
+    EXPECT_EQ(profile::GetSection(cache, dir.file("t.ini"), "s", 100).text, full);
+    EXPECT_EQ(profile::GetSection(cache, dir.file("t.ini"), "s", 100).count, 35);
+    // Too small: what fits of the first line that does not, and a count of size - 2.
+    const profile::Result cut = profile::GetSection(cache, dir.file("t.ini"), "s", 24);
+    EXPECT_EQ(cut.text, std::string("name1=val1\0name2=\0name", 22));
+    EXPECT_EQ(cut.count, 22);
+    EXPECT_EQ(profile::GetSection(cache, dir.file("t.ini"), "e", 100).count, 0);
+    EXPECT_EQ(profile::GetSection(cache, dir.file("t.ini"), "missing", 100).count, 0);
+}
+
+TEST_F(ProfileFileTest, SectionOf32000CharactersIsCutThere) {
+    std::string file = "[big]\r\n";
+    for (int i = 0; i < 2000; ++i)
+        file += "key" + std::to_string(i) + "=" + std::string(20, '\xE9') + "\r\n";
+    write(file);
+    const profile::Result r = profile::GetSection(cache, dir.file("t.ini"), "big", 32000);
+    EXPECT_EQ(r.count, 31998);
+    EXPECT_EQ(EightBitLength(r.text, 1252), std::size_t{31998});
+}
+
+TEST_F(ProfileFileTest, WritesCreateFileSectionAndKeyAndKeepTheRest) {
+    EXPECT_TRUE(profile::WriteString(cache, dir.file("new.ini"), "s", "k", "v"));
+    EXPECT_EQ(dir.read("new.ini"), "[s]\r\nk=v\r\n");
+    write(";c\n[s]\nk=1\n");
+    chmod(dir.file("t.ini").c_str(), 0640);
+    EXPECT_TRUE(profile::WriteString(cache, dir.file("t.ini"), "S", "K", "2"));
+    EXPECT_EQ(dir.read("t.ini"), ";c\n[s]\nk=2\n");
+    struct stat info {};
+    stat(dir.file("t.ini").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(get("s", "k").text, "2");
+    EXPECT_TRUE(profile::EmptySection(cache, dir.file("t.ini"), "s"));
+    EXPECT_EQ(dir.read("t.ini"), ";c\n[s]\n");
+    EXPECT_EQ(get("s", "k").text, "dflt");
+    // No temporary files are left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST_F(ProfileFileTest, WritesThroughALinkReplaceTheLinkedFile) {
+    write("[s]\nk=1\n");
+    std::filesystem::create_symlink(dir.file("t.ini"), dir.file("link.ini"));
+    EXPECT_TRUE(profile::WriteString(cache, dir.file("link.ini"), "s", "k", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.ini")));
+    EXPECT_EQ(dir.read("t.ini"), "[s]\nk=2\n");
+}
+
+TEST_F(ProfileFileTest, WritesFailCleanlyWhereNoFileCanBe) {
+    EXPECT_FALSE(profile::WriteString(cache, dir.file("no/such/folder.ini"), "s", "k", "v"));
+    std::filesystem::create_directory(dir.file("folder.ini"));
+    EXPECT_FALSE(profile::WriteString(cache, dir.file("folder.ini"), "s", "k", "v"));
+    EXPECT_FALSE(profile::EmptySection(cache, dir.file("missing.ini"), "s"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.ini")));
+}
+
+TEST_F(ProfileFileTest, SpecialFilesReadAsMissingWithoutHanging) {
+    mkfifo(dir.file("fifo.ini").c_str(), 0600);
+    std::filesystem::create_directory(dir.file("dir.ini"));
+    for (const char* name : {"fifo.ini", "dir.ini"})
+        EXPECT_EQ(profile::GetString(cache, dir.file(name), "s", "k", "d", 256).text, "d") << name;
+}
+
+TEST_F(ProfileFileTest, EveryChangeBetweenTwoCallsIsSeen) {
+    write("[s]\nk=1\n");
+    EXPECT_EQ(get("s", "k").text, "1");
+    // Same size, same second, written in place: the time stamps may not move at all.
+    for (const char* value : {"2", "3", "4"}) {
+        write(std::string("[s]\nk=") + value + "\n");
+        EXPECT_EQ(get("s", "k").text, value);
+    }
+    // The same, with the modification time set back to what it was.
+    struct stat before {};
+    stat(dir.file("t.ini").c_str(), &before);
+    write("[s]\nk=5\n");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    utimensat(AT_FDCWD, dir.file("t.ini").c_str(), times, 0);
+    EXPECT_EQ(get("s", "k").text, "5");
+    std::filesystem::remove(dir.file("t.ini"));
+    EXPECT_EQ(get("s", "k").text, "dflt");
+    write("[s]\nk=6\n");
+    EXPECT_EQ(get("s", "k").text, "6");
+}
+
+TEST_F(ProfileFileTest, AFileWrittenLongAgoIsTrustedByItsStamps) {
+    write("[s]\nk=1\n");
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, dir.file("t.ini").c_str(), old, 0);
+    // The change time moved with utimensat; only a parse long after it is settled. Whatever
+    // the state of the cache, changes in size, identity or stamps are always seen.
+    EXPECT_EQ(get("s", "k").text, "1");
+    write("[s]\nk=22\n");
+    EXPECT_EQ(get("s", "k").text, "22");
+    EXPECT_TRUE(profile::WriteString(cache, dir.file("t.ini"), "s", "k", "33"));
+    EXPECT_EQ(get("s", "k").text, "33");
+}
+
+TEST_F(ProfileFileTest, HostileFilesReadWithoutFailing) {
+    const std::string cases[] = {
+        std::string("[s]\0k=v\0\0\r\n", 11),
+        "[s]\nk=" + std::string(10 << 20, 'y'),
+        "\xEF\xBB\xBF[s]\r\nk=\xC0\xAF\xFF\xFE\r\n",
+        "[s]\rk=v",
+        std::string("\xFF\xFE", 2) + std::string(1001, '\r'),
+    };
+    for (const std::string& bytes : cases) {
+        write(bytes);
+        (void)get("s", "k");
+        (void)profile::GetSection(cache, dir.file("t.ini"), "s", 32000);
+        EXPECT_TRUE(profile::WriteString(cache, dir.file("t.ini"), "s", "k", "v"));
+        EXPECT_EQ(get("s", "k").text.substr(0, 1), "v");
+    }
+}
+
+} // namespace
+} // namespace qv

@@ -1,0 +1,241 @@
+#include "platform/Error.h"
+#include "services/SettingsMgr.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+using SettingsMgrConst::SM_INI;
+using SettingsMgrConst::SM_REGISTRY;
+
+class SettingsMgrIni : public testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("qv.ini",
+                  "[Global]\r\nFirstScreen=Main\r\nEmpty=\r\nLong=" + std::string(300, 'x') +
+                      "\r\nYes1=yes\r\nYes2=YES\r\nY=Y\r\nOne=1\r\nTrue=TRUE\r\nYesNo=YESNO\r\n");
+        store.SetPath(SM_INI, dir.dosFile("qv.ini"));
+    }
+    test::ScratchDir dir;
+    SettingsMgr store;
+};
+
+TEST_F(SettingsMgrIni, GetStrGivesTheValueOrTheDefault) {
+    EXPECT_EQ(store.GetStr("global", "firstscreen"), "Main");
+    EXPECT_EQ(store.GetStr("Global", "Empty", "dflt"), "dflt");
+    EXPECT_EQ(store.GetStr("Global", "Empty"), "");
+    EXPECT_EQ(store.GetStr("Global", "Missing", "dflt"), "dflt");
+    EXPECT_EQ(store.GetStr("Missing", "FirstScreen", "dflt"), "dflt");
+    EXPECT_EQ(store.GetStr("Global", "Long"), std::string(255, 'x'));
+    EXPECT_EQ(store.Path(), dir.dosFile("qv.ini"));
+    EXPECT_EQ(store.Mode(), SM_INI);
+}
+
+TEST_F(SettingsMgrIni, GetYesNoIsTrueOnlyForYes) {
+    struct Case {
+        const char* item;
+        const char* def;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Yes1", "", true},       {"Yes2", "", true},     {"Y", "", false},
+        {"One", "", false},       {"True", "", false},    {"YesNo", "", false},
+        {"Missing", "Yes", true}, {"Missing", "", false}, {"Empty", "yes", true},
+        {"Missing", "no", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(store.GetYesNo("Global", c.item, c.def), c.expected) << c.item << "/" << c.def;
+}
+
+TEST_F(SettingsMgrIni, PutWritesTheFileAndIsSeenAtOnce) {
+    store.PutYesNo("Global", "Flag", false);
+    EXPECT_EQ(store.GetStr("Global", "Flag"), "NO");
+    store.PutYesNo("Global", "Flag", true);
+    EXPECT_EQ(store.GetStr("Global", "Flag"), "YES");
+    store.PutStr("New", "Key", "v");
+    EXPECT_EQ(store.GetStr("new", "key"), "v");
+    EXPECT_NE(dir.read("qv.ini").find("YesNo=YESNO\r\nFlag=YES\r\n\r\n[New]\r\nKey=v\r\n"),
+              std::string::npos);
+}
+
+TEST_F(SettingsMgrIni, GetSectionFillsAndGrowsTheList) {
+    std::string file = "[Big]\r\n";
+    for (int i = 1; i <= 25; ++i)
+        file += "k" + std::to_string(i) + "=v" + std::to_string(i) + "\r\n";
+    file += "[Three]\r\na=1\r\nb=2\r\nc\r\n[None]\r\n";
+    dir.write("qv.ini", file);
+
+    SectionList unsized;
+    int n = -1;
+    store.GetSection("Big", unsized, &n);
+    EXPECT_EQ(n, 25);
+    EXPECT_EQ(unsized.upperBound(), 31);
+    EXPECT_EQ(unsized[1], "k1=v1");
+    EXPECT_EQ(unsized[25], "k25=v25");
+    EXPECT_EQ(unsized[26], "");
+
+    SectionList full(40);
+    for (int i = 1; i <= 40; ++i)
+        full[i] = "old" + std::to_string(i);
+    store.GetSection("three", full, &n);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(full[1], "a=1");
+    EXPECT_EQ(full[3], "c");
+    EXPECT_EQ(full[4], "");
+    EXPECT_EQ(full[5], "old5");
+    EXPECT_EQ(full[40], "old40");
+
+    for (const char* section : {"None", "Missing"}) {
+        SectionList list;
+        n = -1;
+        store.GetSection(section, list, &n);
+        EXPECT_EQ(n, 0) << section;
+        EXPECT_EQ(list.upperBound(), 1) << section;
+        EXPECT_EQ(list[1], "") << section;
+    }
+}
+
+TEST_F(SettingsMgrIni, SaveSectionReplacesTheKeys) {
+    dir.write("qv.ini", "[S]\r\nold=1\r\n[T]\r\nx=1\r\n");
+    SectionList keys(5);
+    keys[1] = "a=1";
+    keys[2] = "bare";
+    keys[3] = "b=x=y";
+    store.SaveSection("S", keys);
+    EXPECT_EQ(dir.read("qv.ini"), "[S]\r\na=1\r\nb=x=y\r\n[T]\r\nx=1\r\n");
+    SectionList unterminated(1);
+    unterminated[1] = "a=1";
+    try {
+        store.SaveSection("S", unterminated);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrorNumber::SubscriptOutOfRange);
+    }
+    store.DeleteSection("S");
+    EXPECT_EQ(dir.read("qv.ini"), "[S]\r\n[T]\r\nx=1\r\n");
+}
+
+TEST(SettingsMgrSetPath, CreatesAMissingIniFileWhenItCan) {
+    test::ScratchDir dir;
+    SettingsMgr store;
+    store.SetPath(SM_INI, dir.dosFile("new.ini"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("new.ini")));
+    EXPECT_EQ(dir.read("new.ini"), "");
+    EXPECT_NO_THROW(store.SetPath(SM_INI, dir.dosFile("missing\\new.ini")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+    EXPECT_EQ(store.GetStr("s", "k", "d"), "d");
+    EXPECT_NO_THROW(store.SetPath(SM_INI, ""));
+    EXPECT_NO_THROW(store.SetPath(SM_INI, "\\\\server\\share\\x.ini"));
+    // An existing file is left as it is.
+    dir.write("old.ini", "[s]\r\nk=v");
+    store.SetPath(SM_INI, dir.dosFile("OLD.INI"));
+    EXPECT_EQ(dir.read("old.ini"), "[s]\r\nk=v");
+    EXPECT_EQ(store.GetStr("s", "k"), "v");
+}
+
+class SettingsMgrRegistry : public testing::Test {
+protected:
+    void SetUp() override { setenv("QUORVEL_REGISTRY_DB", dir.file("registry.db").c_str(), 1); }
+    void TearDown() override { unsetenv("QUORVEL_REGISTRY_DB"); }
+    test::ScratchDir dir;
+    SettingsMgr store;
+};
+
+TEST_F(SettingsMgrRegistry, SetPathSplitsRootAndSubKey) {
+    // Observed through where values land: the same key for all three spellings.
+    store.SetPath(SM_REGISTRY, "hkey_current_user\\Software\\Maker\\App");
+    store.PutStr("S", "k", "1");
+    for (const char* path : {"HKEY_CURRENT_USER\\Software\\Maker\\App",
+                             "hkey_current_user\\Software\\Maker\\App.ini"}) {
+        SettingsMgr other;
+        other.SetPath(SM_REGISTRY, path);
+        EXPECT_EQ(other.GetStr("S", "k"), "1") << path;
+    }
+    // 'a.b\c': the extension found is 'b\c', so the sub key is 'Software\a'.
+    SettingsMgr dotted;
+    dotted.SetPath(SM_REGISTRY, "HKEY_CURRENT_USER\\Software\\a.b\\c");
+    dotted.PutStr("S", "k", "2");
+    SettingsMgr plain;
+    plain.SetPath(SM_REGISTRY, "HKEY_CURRENT_USER\\Software\\a");
+    EXPECT_EQ(plain.GetStr("S", "k"), "2");
+    EXPECT_EQ(dotted.Path(), "HKEY_CURRENT_USER\\Software\\a.b\\c");
+    EXPECT_EQ(dotted.Mode(), SM_REGISTRY);
+}
+
+TEST_F(SettingsMgrRegistry, APathWithoutBackslashIsAnInvalidArgument) {
+    store.SetPath(SM_REGISTRY, "HKEY_CURRENT_USER\\Software\\Keep");
+    store.PutStr("S", "k", "kept");
+    try {
+        store.SetPath(SM_REGISTRY, "HKEY_CURRENT_USER");
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrorNumber::InvalidArgument);
+    }
+    EXPECT_EQ(store.Path(), "HKEY_CURRENT_USER");
+    EXPECT_EQ(store.GetStr("S", "k"), "kept"); // root and sub key as they were
+}
+
+TEST_F(SettingsMgrRegistry, ValuesRoundTrip) {
+    store.SetPath(SM_REGISTRY, "HKEY_LOCAL_MACHINE\\Software\\Maker");
+    store.MySaveSetting("S", "k", "abc");
+    EXPECT_EQ(store.MyGetSetting("S", "k", "d"), "abc");
+    store.MySaveSetting("S", "e", "");
+    EXPECT_EQ(store.MyGetSetting("S", "e", "d"), "d");
+    store.MySaveSetting("S", "blank", "  pad  ");
+    EXPECT_EQ(store.MyGetSetting("S", "blank", "d"), "pad");
+    store.MySaveSetting("S", "long", std::string(300, 'z'));
+    EXPECT_EQ(store.MyGetSetting("S", "long", "d"), std::string(255, 'z'));
+    EXPECT_EQ(store.MyGetSetting("Missing", "k", "d"), "d");
+    EXPECT_TRUE(store.GetYesNo("S", "missing", "Yes"));
+    store.PutYesNo("S", "flag", false);
+    EXPECT_EQ(store.GetStr("S", "flag"), "NO");
+}
+
+TEST_F(SettingsMgrRegistry, AnUnknownRootReadsDefaultsAndWritesNothing) {
+    store.SetPath(SM_REGISTRY, "HKEY_NOWHERE\\Software");
+    store.PutStr("S", "k", "v");
+    EXPECT_EQ(store.GetStr("S", "k", "d"), "d");
+    SectionList list(3);
+    list[1] = "keep";
+    int n = 7;
+    store.GetSection("S", list, &n);
+    EXPECT_EQ(list[1], "keep");
+    EXPECT_EQ(n, 7);
+}
+
+TEST_F(SettingsMgrRegistry, SectionsListSubkeysThenValues) {
+    store.SetPath(SM_REGISTRY, "HKEY_CURRENT_USER\\Software\\Maker");
+    SectionList keys(5);
+    keys[1] = "v1=one";
+    keys[2] = "Sub";
+    keys[3] = "v2=two";
+    store.SaveSection("S", keys);
+    SectionList list;
+    int n = 0;
+    store.GetSection("S", list, &n);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(list[1], "Sub");
+    EXPECT_EQ(list[2], "v1=one");
+    EXPECT_EQ(list[3], "v2=two");
+    EXPECT_EQ(list[4], "");
+
+    SectionList missing(2);
+    missing[1] = "keep";
+    n = 9;
+    store.GetSection("Missing", missing, &n);
+    EXPECT_EQ(missing[1], "keep");
+    EXPECT_EQ(n, 9);
+
+    store.DeleteSection("S"); // values go, subkeys stay
+    store.GetSection("S", list, &n);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(list[1], "Sub");
+    store.DeleteSection("S", true);
+    store.GetSection("S", list, &n);
+    EXPECT_EQ(n, 0);
+}
+
+} // namespace
+} // namespace qv
