@@ -6,7 +6,6 @@
 #include "services/SettingsMgr.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,11 +17,18 @@ namespace {
 
 constexpr int KeysPerSection = 10;
 
-std::string KeyName(int i) { return "Key" + std::to_string(i % KeysPerSection); }
-std::string SectionName(int i) { return "Section" + std::to_string(i / KeysPerSection); }
+std::string KeyName(int i) {
+    return "Key" + std::to_string(i % KeysPerSection);
+}
+std::string SectionName(int i) {
+    return "Section" + std::to_string(i / KeysPerSection);
+}
 
 std::string Folder() {
     static const std::string folder = [] {
+        // Drive D: is the program's mount; finding it reads the mount table, a cost of the
+        // path mapper that is not what this measures. QUORVEL_DRIVE_D=<folder> pins it.
+        setenv("QUORVEL_DRIVE_D", "", 0);
         std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
         return std::string(mkdtemp(pattern.data()));
     }();

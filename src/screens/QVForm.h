@@ -8,8 +8,14 @@
 
 namespace qv {
 
+class MainForm;
 class QVButton;
 class SettingsMgr;
+
+namespace ui {
+class Label;
+class PictureBox;
+} // namespace ui
 
 // One screen of the menu, read once from one INI section named by its spec. It holds its
 // user buttons, its overlay specs, its standard buttons (its own or the shared global ones)
@@ -30,6 +36,14 @@ public:
     // User buttons in the order of their keys, then Help, Back, Exit and URL as present.
     ButtonCollection Buttons;
 
+    // Hover update of a pointer move: the pointer shape, and every button learns whether it
+    // is the one under the pointer (`overButton`, compared by identity; nullptr for none).
+    void MouseMove(const QVButton* overButton);
+    // Shows the screen on the main window: user buttons, standard buttons, tip font, overlays.
+    void Display(MainForm& frm);
+    // The window of the last Display, nullptr before the first.
+    MainForm* DisplayWindow() const { return m_displayWindow; }
+
     // Binds the screen to its spec and background picture and reads its section.
     void Init(std::string_view scrpath, std::string_view bmap);
 
@@ -44,6 +58,9 @@ public:
     const std::shared_ptr<QVButton>& StdURL() const { return m_stdURL; }
 
 private:
+    void DisplayButton(QVButton& button, ui::PictureBox& pic, ui::Label& front, ui::Label& back,
+                       ui::PictureBox* up, ui::PictureBox* down, const std::string& font);
+    void DrawOverlays();
     void LoadDefinition();
     void LoadStandardButton(const SettingsMgr& store, std::string_view name,
                             std::shared_ptr<QVButton>& slot,
@@ -56,6 +73,7 @@ private:
     std::shared_ptr<QVButton> m_stdBack;
     std::shared_ptr<QVButton> m_stdExit;
     std::shared_ptr<QVButton> m_stdURL;
+    MainForm* m_displayWindow{nullptr};
 };
 
 } // namespace qv

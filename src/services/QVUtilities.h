@@ -26,11 +26,16 @@ std::string ReplaceText(std::string_view text, std::string_view find, std::strin
                         int compare = 0);
 
 // On a tie both give the second argument.
-template <typename T> T MaxOf(T a, T b) { return a > b ? a : b; }
-template <typename T> T MinOf(T a, T b) { return a < b ? a : b; }
+template <typename T> T MaxOf(T a, T b) {
+    return a > b ? a : b;
+}
+template <typename T> T MinOf(T a, T b) {
+    return a < b ? a : b;
+}
 
 // The item under the key, or nullptr; never fails.
-template <typename T> const T* LookupItem(const KeyedCollection<T>& collection, std::string_view key) {
+template <typename T>
+const T* LookupItem(const KeyedCollection<T>& collection, std::string_view key) {
     try {
         return collection.find(key);
     } catch (...) {

@@ -50,10 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"Back", "BACK", ""}, GrammarCase{"exit, ignored", "EXIT", ""},
         GrammarCase{"HELP", "HELP", ""}, GrammarCase{"Install", "UNKNOWN", "cd.ini|INSTALL"},
         GrammarCase{" , ,", "UNKNOWN", "cd.ini|"}, GrammarCase{nullptr, "UNKNOWN", "cd.ini|"},
-        // Letters beyond A to Z follow the system's case rules; a character
-        // keeps its length, so 'ß' stays.
-        GrammarCase{"app, straße\\über.exe", "APP", "STRAßE\\ÜBER.EXE"},
-        GrammarCase{"écran, x", "UNKNOWN", "cd.ini|ÉCRAN"}));
+        // Letters beyond A to Z (Windows-1252 in the file) follow the system's
+        // case rules; a character keeps its length, so 'ß' stays.
+        GrammarCase{"app, stra\xDF" "e\\\xFC" "ber.exe", "APP", "STRAßE\\ÜBER.EXE"},
+        GrammarCase{"\xE9" "cran, x", "UNKNOWN", "cd.ini|ÉCRAN"}));
 
 TEST(QVButtonTest, ReadsItsSectionAndKeepsSpecAndType) {
     DefinitionDisc disc;

@@ -169,7 +169,7 @@ TEST(ScreenCatalogueTest, BrokenLinksAreReportedWithTheirTexts) {
 TEST(ScreenCatalogueTest, ChainOf100000ScreensLoadsWithoutDeepRecursion) {
     DefinitionDisc disc;
     constexpr int Screens = 100000;
-    constexpr int PerFile = 500;
+    constexpr int PerFile = 10;
     for (int f = 0; f < Screens / PerFile; ++f) {
         std::string text;
         for (int i = f * PerFile; i < (f + 1) * PerFile; ++i) {
@@ -185,7 +185,7 @@ TEST(ScreenCatalogueTest, ChainOf100000ScreensLoadsWithoutDeepRecursion) {
     ASSERT_EQ(loaded.screens.count(), static_cast<std::size_t>(Screens));
     EXPECT_EQ(loaded.screens.begin()->key, "c0.ini|S0");
     EXPECT_EQ(std::next(loaded.screens.begin())->key, "C0.INI|S1");
-    EXPECT_EQ(std::prev(loaded.screens.end())->key, "C199.INI|S99999");
+    EXPECT_EQ(std::prev(loaded.screens.end())->key, "C9999.INI|S99999");
 }
 
 } // namespace

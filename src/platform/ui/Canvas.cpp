@@ -41,8 +41,12 @@ void ControlImpl::resizeSurface() {
         widget->update();
 }
 
-ScaleMode Canvas::scaleMode() const { return impl().scaleMode; }
-void Canvas::setScaleMode(ScaleMode mode) { impl().scaleMode = mode; }
+ScaleMode Canvas::scaleMode() const {
+    return impl().scaleMode;
+}
+void Canvas::setScaleMode(ScaleMode mode) {
+    impl().scaleMode = mode;
+}
 
 double Canvas::scaleWidth() const {
     return impl().scaleMode == ScaleMode::Pixels ? impl().pixelWidth() : impl().width;
@@ -58,9 +62,13 @@ double Canvas::fromPixels(double px) const {
     return impl().scaleMode == ScaleMode::Pixels ? px : px * TwipsPerPixel;
 }
 
-const Picture& Canvas::picture() const { return impl().picture; }
+const Picture& Canvas::picture() const {
+    return impl().picture;
+}
 
-Picture Canvas::image() const { return MakePicture(impl().surface); }
+Picture Canvas::image() const {
+    return MakePicture(impl().surface);
+}
 
 void Canvas::setBackColour(Colour c) {
     if (c == impl().back)
@@ -108,7 +116,9 @@ void Canvas::paintPicture(const Picture& source, double dx, double dy) {
     refresh();
 }
 
-void Canvas::clear() { impl().redrawSurface(); }
+void Canvas::clear() {
+    impl().redrawSurface();
+}
 
 double Canvas::textWidth(std::string_view text) const {
     return fromPixels(TextWidthPixels(*this, text));

@@ -40,8 +40,8 @@ public:
 
     // Copies a rectangle of `source` into the persistent image, stretched and, for negative
     // extents, mirrored (StretchCopy). All values are in this canvas's own units.
-    void paintPicture(const Picture& source, double dx, double dy, double dw, double dh,
-                      double sx, double sy, double sw, double sh, uint32_t rop = SRCCOPY);
+    void paintPicture(const Picture& source, double dx, double dy, double dw, double dh, double sx,
+                      double sy, double sw, double sh, uint32_t rop = SRCCOPY);
     void paintPicture(const Picture& source, double dx, double dy);
     void clear();
 

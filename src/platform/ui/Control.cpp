@@ -12,15 +12,15 @@ namespace {
 
 // Positions of a control are in its container's units; a top-level window's in twips.
 double ToContainerUnits(const Canvas* container, double twips) {
-    return container && container->scaleMode() == ScaleMode::Pixels ? twips / TwipsPerPixel
-                                                                     : twips;
+    return container && container->scaleMode() == ScaleMode::Pixels ? twips / TwipsPerPixel : twips;
 }
 double FromContainerUnits(const Canvas* container, double value) {
-    return container && container->scaleMode() == ScaleMode::Pixels ? value * TwipsPerPixel
-                                                                     : value;
+    return container && container->scaleMode() == ScaleMode::Pixels ? value * TwipsPerPixel : value;
 }
 
-Error InvalidPropertyValue() { return Error(380, "Invalid property value"); }
+Error InvalidPropertyValue() {
+    return Error(380, "Invalid property value");
+}
 
 MouseButton ButtonOf(Qt::MouseButton b) {
     switch (b) {
@@ -59,7 +59,9 @@ int ShiftOf(Qt::KeyboardModifiers m) {
 
 } // namespace
 
-ControlImpl::~ControlImpl() { delete widget.data(); }
+ControlImpl::~ControlImpl() {
+    delete widget.data();
+}
 
 void ControlImpl::applyFont() {
     if (widget)
@@ -95,8 +97,8 @@ void ControlImpl::mouseEvent(QMouseEvent* event, bool press, bool release, bool 
         return;
     MouseEvent e;
     e.index = index;
-    e.button = move ? static_cast<MouseButton>(ButtonsOf(event->buttons()))
-                    : ButtonOf(event->button());
+    e.button =
+        move ? static_cast<MouseButton>(ButtonsOf(event->buttons())) : ButtonOf(event->button());
     e.shift = ShiftOf(event->modifiers());
     const QPointF pos = event->position();
     if (isCanvas) {
@@ -128,16 +130,34 @@ Control::Control(std::unique_ptr<ControlImpl> impl) : m_impl(std::move(impl)) {
 
 Control::~Control() = default;
 
-double Control::left() const { return ToContainerUnits(m_impl->container, m_impl->left); }
-double Control::top() const { return ToContainerUnits(m_impl->container, m_impl->top); }
-double Control::width() const { return ToContainerUnits(m_impl->container, m_impl->width); }
-double Control::height() const { return ToContainerUnits(m_impl->container, m_impl->height); }
+double Control::left() const {
+    return ToContainerUnits(m_impl->container, m_impl->left);
+}
+double Control::top() const {
+    return ToContainerUnits(m_impl->container, m_impl->top);
+}
+double Control::width() const {
+    return ToContainerUnits(m_impl->container, m_impl->width);
+}
+double Control::height() const {
+    return ToContainerUnits(m_impl->container, m_impl->height);
+}
 
-void Control::setLeft(double v) { move(v, top(), width(), height()); }
-void Control::setTop(double v) { move(left(), v, width(), height()); }
-void Control::setWidth(double v) { move(left(), top(), v, height()); }
-void Control::setHeight(double v) { move(left(), top(), width(), v); }
-void Control::move(double l, double t) { move(l, t, width(), height()); }
+void Control::setLeft(double v) {
+    move(v, top(), width(), height());
+}
+void Control::setTop(double v) {
+    move(left(), v, width(), height());
+}
+void Control::setWidth(double v) {
+    move(left(), top(), v, height());
+}
+void Control::setHeight(double v) {
+    move(left(), top(), width(), v);
+}
+void Control::move(double l, double t) {
+    move(l, t, width(), height());
+}
 
 void Control::move(double l, double t, double w, double h) {
     if (w < 0 || h < 0)
@@ -154,7 +174,9 @@ void Control::move(double l, double t, double w, double h) {
     m_impl->applyGeometry();
 }
 
-bool Control::visible() const { return m_impl->visible; }
+bool Control::visible() const {
+    return m_impl->visible;
+}
 void Control::setVisible(bool on) {
     if (on == m_impl->visible)
         return;
@@ -162,7 +184,9 @@ void Control::setVisible(bool on) {
     m_impl->applyVisible();
 }
 
-bool Control::enabled() const { return m_impl->enabled; }
+bool Control::enabled() const {
+    return m_impl->enabled;
+}
 void Control::setEnabled(bool on) {
     if (on == m_impl->enabled)
         return;
@@ -171,10 +195,16 @@ void Control::setEnabled(bool on) {
         m_impl->widget->setEnabled(on);
 }
 
-const std::string& Control::tag() const { return m_impl->tag; }
-void Control::setTag(const std::string& tag) { m_impl->tag = tag; }
+const std::string& Control::tag() const {
+    return m_impl->tag;
+}
+void Control::setTag(const std::string& tag) {
+    m_impl->tag = tag;
+}
 
-const std::string& Control::toolTipText() const { return m_impl->toolTip; }
+const std::string& Control::toolTipText() const {
+    return m_impl->toolTip;
+}
 void Control::setToolTipText(const std::string& text) {
     if (text == m_impl->toolTip)
         return;
@@ -182,11 +212,14 @@ void Control::setToolTipText(const std::string& text) {
     if (m_impl->widget) {
         // Plain text: a tip that looks like markup is shown as its characters.
         QString tip = QString::fromStdString(text);
-        m_impl->widget->setToolTip(tip.isEmpty() ? tip : tip.toHtmlEscaped().prepend("<p style='white-space:pre-wrap'>"));
+        m_impl->widget->setToolTip(
+            tip.isEmpty() ? tip : tip.toHtmlEscaped().prepend("<p style='white-space:pre-wrap'>"));
     }
 }
 
-Colour Control::backColour() const { return m_impl->back; }
+Colour Control::backColour() const {
+    return m_impl->back;
+}
 void Control::setBackColour(Colour c) {
     if (c == m_impl->back)
         return;
@@ -194,10 +227,16 @@ void Control::setBackColour(Colour c) {
     m_impl->applyColours();
 }
 
-int Control::index() const { return m_impl->index; }
-void Control::setIndex(int index) { m_impl->index = index; }
+int Control::index() const {
+    return m_impl->index;
+}
+void Control::setIndex(int index) {
+    m_impl->index = index;
+}
 
-Canvas* Control::container() const { return m_impl->container; }
+Canvas* Control::container() const {
+    return m_impl->container;
+}
 
 void Control::setContainer(Canvas& container) {
     if (static_cast<Control*>(&container) == this)
@@ -235,7 +274,9 @@ void Control::setFocus() {
     w->setFocus(Qt::OtherFocusReason);
 }
 
-std::string Control::fontName() const { return m_impl->font.name; }
+std::string Control::fontName() const {
+    return m_impl->font.name;
+}
 void Control::setFontName(const std::string& name) {
     if (name.empty())
         throw InvalidPropertyValue();
@@ -245,7 +286,9 @@ void Control::setFontName(const std::string& name) {
     m_impl->applyFont();
 }
 
-double Control::fontSize() const { return m_impl->font.size; }
+double Control::fontSize() const {
+    return m_impl->font.size;
+}
 void Control::setFontSize(double points) {
     if (!(points >= 1 && points <= 2048))
         throw InvalidPropertyValue();
@@ -264,16 +307,34 @@ void SetFlag(ControlImpl& impl, bool FontRecord::*flag, bool on) {
 }
 } // namespace
 
-bool Control::fontBold() const { return m_impl->font.bold; }
-void Control::setFontBold(bool on) { SetFlag(*m_impl, &FontRecord::bold, on); }
-bool Control::fontItalic() const { return m_impl->font.italic; }
-void Control::setFontItalic(bool on) { SetFlag(*m_impl, &FontRecord::italic, on); }
-bool Control::fontStrikethrough() const { return m_impl->font.strikethrough; }
-void Control::setFontStrikethrough(bool on) { SetFlag(*m_impl, &FontRecord::strikethrough, on); }
-bool Control::fontUnderline() const { return m_impl->font.underline; }
-void Control::setFontUnderline(bool on) { SetFlag(*m_impl, &FontRecord::underline, on); }
+bool Control::fontBold() const {
+    return m_impl->font.bold;
+}
+void Control::setFontBold(bool on) {
+    SetFlag(*m_impl, &FontRecord::bold, on);
+}
+bool Control::fontItalic() const {
+    return m_impl->font.italic;
+}
+void Control::setFontItalic(bool on) {
+    SetFlag(*m_impl, &FontRecord::italic, on);
+}
+bool Control::fontStrikethrough() const {
+    return m_impl->font.strikethrough;
+}
+void Control::setFontStrikethrough(bool on) {
+    SetFlag(*m_impl, &FontRecord::strikethrough, on);
+}
+bool Control::fontUnderline() const {
+    return m_impl->font.underline;
+}
+void Control::setFontUnderline(bool on) {
+    SetFlag(*m_impl, &FontRecord::underline, on);
+}
 
-Colour Control::textColour() const { return m_impl->fore; }
+Colour Control::textColour() const {
+    return m_impl->fore;
+}
 void Control::setTextColour(Colour colour) {
     if (colour == m_impl->fore)
         return;

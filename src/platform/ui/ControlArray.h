@@ -16,9 +16,8 @@ namespace qv::ui {
 // the array receive every element's events with the element's index.
 template <typename T> class ControlArray {
 public:
-    template <typename... Args> explicit ControlArray(Args&&... args) {
-        adopt(0, std::make_unique<T>(std::forward<Args>(args)...));
-    }
+    // Element 0, in `container`.
+    explicit ControlArray(Canvas& container) { adopt(0, std::make_unique<T>(container)); }
     ControlArray(const ControlArray&) = delete;
     ControlArray& operator=(const ControlArray&) = delete;
 

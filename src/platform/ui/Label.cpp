@@ -30,7 +30,9 @@ struct LabelImpl : ControlImpl {
     }
 };
 
-LabelImpl& Of(const Control& c) { return static_cast<LabelImpl&>(c.impl()); }
+LabelImpl& Of(const Control& c) {
+    return static_cast<LabelImpl&>(c.impl());
+}
 
 std::unique_ptr<ControlImpl> MakeLabelImpl(Canvas& container) {
     auto impl = std::make_unique<LabelImpl>();
@@ -51,11 +53,15 @@ std::unique_ptr<ControlImpl> MakeLabelImpl(Canvas& container) {
 
 } // namespace
 
-Label::Label(Canvas& container) : Control(MakeLabelImpl(container)) { impl().widget->show(); }
+Label::Label(Canvas& container) : Control(MakeLabelImpl(container)) {
+    impl().widget->show();
+}
 
 Label::~Label() = default;
 
-const std::string& Label::caption() const { return Of(*this).caption; }
+const std::string& Label::caption() const {
+    return Of(*this).caption;
+}
 void Label::setCaption(const std::string& text) {
     LabelImpl& d = Of(*this);
     if (text == d.caption)
@@ -65,7 +71,9 @@ void Label::setCaption(const std::string& text) {
         d.label()->setText(QString::fromStdString(text));
 }
 
-Alignment Label::alignment() const { return Of(*this).alignment; }
+Alignment Label::alignment() const {
+    return Of(*this).alignment;
+}
 void Label::setAlignment(Alignment a) {
     LabelImpl& d = Of(*this);
     if (a == d.alignment)
@@ -74,7 +82,9 @@ void Label::setAlignment(Alignment a) {
     d.applyAlignment();
 }
 
-bool Label::transparent() const { return Of(*this).transparent; }
+bool Label::transparent() const {
+    return Of(*this).transparent;
+}
 void Label::setTransparent(bool on) {
     LabelImpl& d = Of(*this);
     if (on == d.transparent)

@@ -67,6 +67,8 @@ ScopedMessageBoxService::ScopedMessageBoxService(MessageBoxService& service)
     Current() = &service;
 }
 
-ScopedMessageBoxService::~ScopedMessageBoxService() { Current() = m_previous; }
+ScopedMessageBoxService::~ScopedMessageBoxService() {
+    Current() = m_previous;
+}
 
 } // namespace qv::ui

@@ -29,8 +29,12 @@ Picture Picture::Filled(int width, int height, Colour colour) {
     return MakePicture(std::move(image));
 }
 
-int Picture::width() const { return m_data ? m_data->image.width() : 0; }
-int Picture::height() const { return m_data ? m_data->image.height() : 0; }
+int Picture::width() const {
+    return m_data ? m_data->image.width() : 0;
+}
+int Picture::height() const {
+    return m_data ? m_data->image.height() : 0;
+}
 
 Colour Picture::pixel(int x, int y) const {
     if (!m_data || x < 0 || y < 0 || x >= width() || y >= height())
@@ -102,8 +106,8 @@ void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& sr
     if (dst.isNull() || src.isNull())
         return;
     const Picture source = src; // keeps the source pixels when src and dst share them
-    StretchCopyImage(dst.mutableData()->image, dx, dy, dw, dh, source.data()->image, sx, sy, sw,
-                     sh, rop);
+    StretchCopyImage(dst.mutableData()->image, dx, dy, dw, dh, source.data()->image, sx, sy, sw, sh,
+                     rop);
 }
 
 } // namespace qv::ui

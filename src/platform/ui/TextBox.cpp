@@ -48,7 +48,9 @@ protected:
     }
 };
 
-TextBoxImpl& Of(const Control& c) { return static_cast<TextBoxImpl&>(c.impl()); }
+TextBoxImpl& Of(const Control& c) {
+    return static_cast<TextBoxImpl&>(c.impl());
+}
 
 std::unique_ptr<ControlImpl> MakeTextBoxImpl(Canvas& container) {
     auto impl = std::make_unique<TextBoxImpl>();
@@ -75,7 +77,9 @@ TextBox::TextBox(Canvas& container) : Control(MakeTextBoxImpl(container)) {
 
 TextBox::~TextBox() = default;
 
-const std::string& TextBox::text() const { return Of(*this).text; }
+const std::string& TextBox::text() const {
+    return Of(*this).text;
+}
 void TextBox::setText(const std::string& text) {
     TextBoxImpl& d = Of(*this);
     if (text == d.text)
@@ -89,7 +93,9 @@ void TextBox::setText(const std::string& text) {
     }
 }
 
-bool TextBox::border() const { return Of(*this).border; }
+bool TextBox::border() const {
+    return Of(*this).border;
+}
 void TextBox::setBorder(bool on) {
     TextBoxImpl& d = Of(*this);
     d.border = on;
@@ -97,7 +103,9 @@ void TextBox::setBorder(bool on) {
         d.edit()->setFrameStyle(on ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
 }
 
-Alignment TextBox::alignment() const { return Of(*this).alignment; }
+Alignment TextBox::alignment() const {
+    return Of(*this).alignment;
+}
 void TextBox::setAlignment(Alignment a) {
     TextBoxImpl& d = Of(*this);
     d.alignment = a;

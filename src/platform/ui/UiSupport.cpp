@@ -61,7 +61,9 @@ namespace {
 bool g_endedByError = false;
 } // namespace
 
-bool EndedByUnhandledError() { return g_endedByError; }
+bool EndedByUnhandledError() {
+    return g_endedByError;
+}
 
 void ReportUnhandledError(const std::exception& error) {
     std::string text;
@@ -89,7 +91,9 @@ void InvokeHandler(const std::function<void()>& handler) {
     }
 }
 
-void ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ProcessPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void WaitForEvents(int maxMilliseconds) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -120,8 +124,8 @@ QCursor CursorOf(const PointerImage& image) {
     if (!img)
         return QCursor(Qt::ArrowCursor);
     QImage argb = img->convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = qRgb(RedOf(image.transparent), GreenOf(image.transparent),
-                          BlueOf(image.transparent));
+    const QRgb key =
+        qRgb(RedOf(image.transparent), GreenOf(image.transparent), BlueOf(image.transparent));
     for (int y = 0; y < argb.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
         for (int x = 0; x < argb.width(); ++x)
@@ -163,6 +167,8 @@ void SetProgramPointer(PointerShape shape) {
     ApplyPointer();
 }
 
-PointerShape ProgramPointer() { return PointerState().shape; }
+PointerShape ProgramPointer() {
+    return PointerState().shape;
+}
 
 } // namespace qv::ui

@@ -32,7 +32,9 @@ struct WindowImpl : ControlImpl {
     void geometryChanged() override;
 };
 
-WindowImpl& Of(const Window& w) { return static_cast<WindowImpl&>(w.impl()); }
+WindowImpl& Of(const Window& w) {
+    return static_cast<WindowImpl&>(w.impl());
+}
 
 class WindowWidget : public CanvasWidget<QWidget> {
 public:
@@ -119,7 +121,9 @@ std::unique_ptr<ControlImpl> MakeWindowImpl(const WindowStyle& style) {
 
 } // namespace
 
-Window::Window(WindowStyle style) : Canvas(MakeWindowImpl(style)) { centreOnScreen(); }
+Window::Window(WindowStyle style) : Canvas(MakeWindowImpl(style)) {
+    centreOnScreen();
+}
 
 Window::~Window() {
     WindowImpl& d = Of(*this);
@@ -132,7 +136,9 @@ Window::~Window() {
     d.self = nullptr;
 }
 
-const std::string& Window::caption() const { return Of(*this).caption; }
+const std::string& Window::caption() const {
+    return Of(*this).caption;
+}
 void Window::setCaption(const std::string& text) {
     WindowImpl& d = Of(*this);
     if (text == d.caption)
@@ -197,8 +203,12 @@ void Window::close() {
     finishClose();
 }
 
-bool Window::isOpen() const { return Of(*this).open; }
-bool Window::isActive() const { return impl().widget && impl().widget->isActiveWindow(); }
+bool Window::isOpen() const {
+    return Of(*this).open;
+}
+bool Window::isActive() const {
+    return impl().widget && impl().widget->isActiveWindow();
+}
 
 bool Window::runCloseQuery(int unloadMode) {
     bool cancel = false;
@@ -226,6 +236,8 @@ void Window::finishClose() {
     QuitWhenNoWindowIsLeft();
 }
 
-int Window::OpenWindowCount() { return g_openWindows; }
+int Window::OpenWindowCount() {
+    return g_openWindows;
+}
 
 } // namespace qv::ui

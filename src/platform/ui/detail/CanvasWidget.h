@@ -2,8 +2,8 @@
 
 #include "platform/ui/detail/ControlImpl.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace qv::ui {
 

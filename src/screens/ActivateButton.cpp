@@ -1,0 +1,25 @@
+#include "screens/ActivateButton.h"
+
+#include "screens/QVButton.h"
+#include "screens/QVForm.h"
+#include "screens/ShowScreen.h"
+#include "services/QVUtilities.h"
+#include "shell/QVGlobals.h"
+#include "targets/TestForCD.h"
+
+namespace qv {
+
+void ActivateButton(MainForm& form, const std::string& key) {
+    QVForm* screen = QVGlobals::CurrentScreen;
+    if (!screen)
+        return;
+    const std::shared_ptr<QVButton>* found = LookupItem(screen->Buttons, key);
+    if (!found)
+        return;
+    // Held here: the screen shown next may be one that no longer holds this button.
+    const std::shared_ptr<QVButton> button = *found;
+    VerifyMedia(QVGlobals::ConfigPath, true);
+    ShowScreen(form, button->Click());
+}
+
+} // namespace qv

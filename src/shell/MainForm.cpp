@@ -1,0 +1,142 @@
+#include "shell/MainForm.h"
+
+#include "platform/DosPath.h"
+#include "platform/ui/Artwork.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Pointer.h"
+#include "screens/QVForm.h"
+#include "services/QVUtilities.h"
+#include "shell/HiddenForm.h"
+#include "shell/QVGlobals.h"
+#include "shell/Startup.h"
+#include "targets/LoadingDBox.h"
+
+namespace qv {
+
+namespace {
+
+constexpr ui::Colour LightGrey = ui::Rgb(192, 192, 192);
+
+void SetSystemFont(ui::Control& c) {
+    c.setFontName("System");
+    c.setFontSize(9.75);
+    c.setFontBold(true);
+}
+
+void DesignCaption(ui::Label& caption) {
+    caption.setTransparent(true);
+    caption.setAlignment(ui::Alignment::Centre);
+}
+
+// The controls as designed; the layout places and sizes them later.
+void Design(MainForm& f) {
+    f.GrFrame.move(100, 100, 3900, 3600);
+    f.OverlayPic(0).setVisible(false);
+    f.OverlayPic(0).setAutoSize(true);
+
+    f.UButtonFrame.move(4100, 100, 3400, 3900);
+    f.UButtonFrame.setBackColour(LightGrey);
+    f.UserButton(0).move(0, 0, 2400, 495);
+    f.UserButton(0).setVisible(false);
+    ui::Label& userCap = f.UserButtonCap(0);
+    userCap.move(0, 0, 2400, 255);
+    userCap.setVisible(false);
+    userCap.setTextColour(ui::Rgb(0, 255, 255));
+    DesignCaption(userCap);
+    SetSystemFont(userCap);
+
+    f.CButtonFrame.move(4100, 4000, 3400, 1000);
+    f.ControlButton(0).move(0, 0, 1000, 375);
+    f.ControlButton(0).setVisible(false);
+    ui::Label& controlCap = f.ControlButtonCap(0);
+    controlCap.move(0, 0, 1000, 255);
+    controlCap.setVisible(false);
+    DesignCaption(controlCap);
+    SetSystemFont(controlCap);
+
+    f.OSVersionLabel.move(0, 0, 3375, 255);
+    f.OSVersionLabel.setTextColour(ui::Rgb(255, 255, 255));
+    f.OSVersionLabel.setTransparent(true);
+    f.OSVersionLabel.setAlignment(ui::Alignment::Right);
+    f.OSVersionLabel.setFontName("Arial");
+    f.OSVersionLabel.setFontSize(6.75);
+
+    f.URLButton.move(240, 240, 2175, 290);
+    ui::Label& urlBack = f.URLButtonCap(0);
+    urlBack.move(0, 0, 2175, 375);
+    DesignCaption(urlBack);
+    ui::Label& urlFront = f.URLButtonCap.load(1);
+    urlFront.setVisible(true);
+
+    f.TipsText.move(150, 4050, 3800, 900);
+    f.TipsText.setBorder(true);
+    f.TipsText.setBackColour(ui::Rgb(255, 255, 255));
+    SetSystemFont(f.TipsText);
+
+    for (ui::PictureBox* face : {&f.UpPic, &f.DownPic, &f.UpCntlPic, &f.DownCntlPic})
+        face->setVisible(false);
+    f.TempPic.setVisible(false);
+    f.TempPic.setAutoSize(true);
+}
+
+} // namespace
+
+MainForm::MainForm()
+    : ui::Window(ui::WindowStyle{
+          .border = false, .taskBarEntry = false, .minMaxButtons = false, .closeButton = false}) {
+    setBackColour(LightGrey);
+    move(left(), top(), 7620, 5070);
+    centreOnScreen();
+    setCaption("Quorvel");
+    setIcon(ui::ProgramIcon());
+    setMouseIcon(ui::PointingHandPointer());
+    Design(*this);
+    onUnload = [this] { Form_Unload(); };
+}
+
+MainForm::~MainForm() = default;
+
+bool MainForm::Form_Load(const StartupSteps& steps) {
+    // The task-bar entry, tied to this window.
+    m_hiddenForm = std::make_unique<HiddenForm>();
+    m_hiddenForm->Parent = this;
+    auto wait = std::make_unique<LoadingDBox>();
+    m_hiddenForm->move(-12000, -12000);
+    m_hiddenForm->show();
+    wait->show();
+    ui::ProcessPendingEvents();
+
+    // Relative paths from here on are the program folder's: dolang.ini, the configuration.
+    dos::SetCurrentDirectory(dos::ProgramFolder());
+    QVGlobals::OSVersionText = GetOSVersionText();
+    QVGlobals::ConfigPath = steps.getConfigPath ? steps.getConfigPath() : std::string();
+
+    try {
+        if (steps.loadGlobalSettings)
+            steps.loadGlobalSettings(*this, QVGlobals::ConfigPath);
+    } catch (const Error& e) {
+        if (steps.reportStartupError) {
+            steps.reportStartupError(e, *wait, *this);
+        } else {
+            wait->close();
+            close();
+        }
+        return false;
+    }
+
+    if (steps.layoutMainWindow)
+        steps.layoutMainWindow(*this);
+    ui::SetProgramPointerImage(mouseIcon());
+    show();
+    if (steps.showScreen)
+        steps.showScreen(*this, FirstScreenSpec);
+    wait->close();
+    return true;
+}
+
+void MainForm::Form_Unload() {
+    if (m_hiddenForm)
+        m_hiddenForm->close();
+}
+
+} // namespace qv

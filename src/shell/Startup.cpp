@@ -1,0 +1,61 @@
+#include "shell/Startup.h"
+
+#include "platform/InstanceLock.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageBox.h"
+#include "screens/ShowScreen.h"
+#include "shell/ConfigPath.h"
+#include "shell/LayoutMainWindow.h"
+#include "shell/MainForm.h"
+#include "shell/PointerRouting.h"
+#include "shell/StartupErrorReport.h"
+
+#include <exception>
+
+namespace qv {
+
+StartupSteps ProgramStartupSteps() {
+    StartupSteps steps;
+    steps.getConfigPath = [] { return GetConfigPath(); };
+    steps.reportStartupError = [](const Error& e, ui::Window& wait, ui::Window& main) {
+        ReportStartupError(e, wait, main);
+    };
+    steps.layoutMainWindow = [](MainForm& form) {
+        LayoutMainWindow(form);
+        ConnectPointerRouting(form);
+    };
+    steps.showScreen = [](MainForm& form, const std::string& spec) { ShowScreen(form, spec); };
+    return steps;
+}
+
+namespace {
+
+// The report of an error that nothing handled; the program then ends.
+int ReportUnhandled(const std::exception& error) {
+    std::string text;
+    if (const auto* e = dynamic_cast<const Error*>(&error))
+        text = "Run-time error '" + std::to_string(e->number()) + "':\r\n\r\n" + e->description();
+    else
+        text = std::string("Run-time error:\r\n\r\n") + error.what();
+    ui::ShowMessage(text, ui::MessageButtons::Ok, ui::MessageIcon::Error, "Quorvel");
+    return 1;
+}
+
+} // namespace
+
+int RunQv32(int& argc, char** argv) {
+    // A second copy ends at once, silently.
+    const std::unique_ptr<InstanceLock> lock = InstanceLock::Acquire();
+    if (!lock)
+        return 0;
+    ui::Application app(argc, argv);
+    MainForm mainForm;
+    try {
+        mainForm.Form_Load(ProgramStartupSteps());
+    } catch (const std::exception& e) {
+        return ReportUnhandled(e);
+    }
+    return app.run();
+}
+
+} // namespace qv

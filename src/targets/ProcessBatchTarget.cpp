@@ -1,0 +1,77 @@
+// BATCH targets: a text file of targets, one per line, run one after the other until one
+// fails.
+#include "screens/QVButton.h"
+
+#include "platform/CodePage.h"
+#include "platform/DosPath.h"
+#include "platform/TextCase.h"
+#include "platform/ui/MessageBox.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::optional<std::string> ReadWholeFile(std::string_view dosPath) {
+    const std::optional<std::string> posix = dos::ResolveExisting(dosPath);
+    if (!posix)
+        return std::nullopt;
+    std::ifstream in(*posix, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+// Lines end at CR LF or at a lone CR; a lone LF stays inside its line.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+} // namespace
+
+void QVButton::ProcessBatchTarget(const std::string& batchFile) {
+    const std::optional<std::string> bytes = ReadWholeFile(batchFile);
+    if (!bytes) {
+        ui::ShowMessage("Batch file (" + batchFile + ") not found.", ui::MessageButtons::Ok,
+                        ui::MessageIcon::None, "Quorvel");
+        return;
+    }
+    const std::string text = DecodeCodePage(*bytes, SystemCodePage());
+    for (std::string_view line : SplitLines(text)) {
+        const auto comma = line.find(',');
+        if (comma == std::string_view::npos)
+            continue; // blank lines and remarks
+        const std::string kind(TrimBlanks(UpperCase(line.substr(0, comma))));
+        const std::string argument(TrimBlanks(line.substr(comma + 1)));
+        if (!ProcessLaunchTarget(kind, argument))
+            return;
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,171 @@
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/detail/ControlImpl.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace qv::ui {
+namespace {
+
+TEST(Canvas, PositionsAreInTheContainersUnitsAndInnerSizeInTheControlsOwn) {
+    Window window;
+    window.move(0, 0, 6000, 4500);
+    PictureBox box(window);
+    box.move(150, 300, 1500, 750);
+    EXPECT_EQ(box.impl().widget->geometry(), QRect(10, 20, 100, 50));
+    EXPECT_DOUBLE_EQ(box.scaleWidth(), 1500);
+    EXPECT_DOUBLE_EQ(box.scaleHeight(), 750);
+
+    Label label(box);
+    label.move(30, 60, 300, 150);
+    box.setScaleMode(ScaleMode::Pixels);
+    EXPECT_DOUBLE_EQ(box.scaleWidth(), 100);
+    EXPECT_DOUBLE_EQ(box.scaleHeight(), 50);
+    // The label's numbers follow its container's unit; it does not move.
+    EXPECT_DOUBLE_EQ(label.left(), 2);
+    EXPECT_DOUBLE_EQ(label.width(), 20);
+    label.move(5, 6);
+    EXPECT_EQ(label.impl().widget->pos(), QPoint(5, 6));
+    box.setScaleMode(ScaleMode::Twips);
+    EXPECT_DOUBLE_EQ(label.left(), 75);
+    // Its own position numbers are unaffected by the container's unit.
+    EXPECT_DOUBLE_EQ(box.left(), 150);
+}
+
+TEST(Canvas, TwipsAreKeptAsSetAndShownOnTheNearestPixel) {
+    Window window;
+    PictureBox box(window);
+    box.move(100, 200, 1100, 1095);
+    EXPECT_DOUBLE_EQ(box.width(), 1100);
+    EXPECT_DOUBLE_EQ(box.scaleWidth(), 1100);
+    EXPECT_EQ(box.impl().widget->geometry(), QRect(7, 13, 73, 73));
+    box.setScaleMode(ScaleMode::Pixels);
+    EXPECT_DOUBLE_EQ(box.scaleWidth(), 73);
+    EXPECT_DOUBLE_EQ(box.toPixels(30), 30);
+    box.setScaleMode(ScaleMode::Twips);
+    EXPECT_DOUBLE_EQ(box.toPixels(30), 2);
+    EXPECT_DOUBLE_EQ(box.fromPixels(3), 45);
+}
+
+TEST(Canvas, PersistentImageKeepsDrawingsAndFollowsTheSize) {
+    Window window;
+    PictureBox box(window);
+    box.setBackColour(Rgb(192, 192, 192));
+    box.setScaleMode(ScaleMode::Pixels);
+    box.move(0, 0, 4, 4);
+    box.setPixel(1, 1, Rgb(255, 0, 0));
+    EXPECT_EQ(box.pixel(1, 1), Rgb(255, 0, 0));
+    EXPECT_EQ(box.pixel(0, 0), Rgb(192, 192, 192));
+    EXPECT_EQ(box.pixel(4, 0), -1);
+    box.move(0, 0, 6, 6);
+    EXPECT_EQ(box.pixel(1, 1), Rgb(255, 0, 0));
+    EXPECT_EQ(box.pixel(5, 5), Rgb(192, 192, 192));
+    const Picture snapshot = box.image();
+    box.setPixel(1, 1, 0);
+    EXPECT_EQ(snapshot.pixel(1, 1), Rgb(255, 0, 0));
+    // A new picture, or a new background colour, clears the drawings.
+    box.setPicture(Picture::Filled(2, 2, Rgb(0, 0, 255)));
+    EXPECT_EQ(box.pixel(1, 1), Rgb(0, 0, 255));
+    EXPECT_EQ(box.pixel(3, 3), Rgb(192, 192, 192));
+    box.setBackColour(Rgb(1, 1, 1));
+    EXPECT_EQ(box.pixel(3, 3), Rgb(1, 1, 1));
+    EXPECT_EQ(box.pixel(0, 0), Rgb(0, 0, 255));
+}
+
+TEST(Canvas, AutoSizeTakesThePicturesSizeInTwips) {
+    Window window;
+    PictureBox temp(window);
+    temp.setAutoSize(true);
+    temp.setPicture(Picture::Filled(64, 32, 0));
+    EXPECT_DOUBLE_EQ(temp.width(), 960);
+    EXPECT_DOUBLE_EQ(temp.scaleHeight(), 480);
+    PictureBox fixed(window);
+    fixed.move(0, 0, 150, 150);
+    fixed.setPicture(Picture::Filled(64, 32, 0));
+    EXPECT_DOUBLE_EQ(fixed.width(), 150);
+}
+
+TEST(Canvas, PaintPictureWorksInTheCanvasUnits) {
+    Window window;
+    window.move(0, 0, 300, 300); // 20 x 20 pixels
+    window.setBackColour(Rgb(255, 255, 255));
+    Picture teal = Picture::Filled(10, 10, Rgb(0, 128, 128));
+    // The top-left tenth of the picture stretched over (70, 70)-(230, 230) twips.
+    window.paintPicture(teal, 70, 70, 160, 160, 0, 0, 15, 15);
+    EXPECT_EQ(window.pixel(4, 4), Rgb(255, 255, 255));
+    EXPECT_EQ(window.pixel(5, 5), Rgb(0, 128, 128));
+    EXPECT_EQ(window.pixel(15, 15), Rgb(0, 128, 128));
+    EXPECT_EQ(window.pixel(16, 16), Rgb(255, 255, 255));
+    window.setScaleMode(ScaleMode::Pixels);
+    window.paintPicture(Picture::Filled(2, 2, 0), 18, 18);
+    EXPECT_EQ(window.pixel(19, 19), 0);
+}
+
+TEST(Canvas, TextMeasures) {
+    Window window;
+    window.setFontName("Arial");
+    window.setFontSize(12);
+    const double line = window.textHeight("");
+    EXPECT_GT(line, 0);
+    EXPECT_DOUBLE_EQ(window.textHeight("a\r\nb"), 2 * line);
+    EXPECT_DOUBLE_EQ(window.textWidth(""), 0);
+    EXPECT_GT(window.textWidth("WW"), window.textWidth("W"));
+    EXPECT_DOUBLE_EQ(window.textWidth("WW\r\nW"), window.textWidth("WW"));
+    EXPECT_DOUBLE_EQ(std::fmod(window.textWidth("Menu"), TwipsPerPixel), 0);
+    window.setScaleMode(ScaleMode::Pixels);
+    EXPECT_DOUBLE_EQ(window.textHeight("") * TwipsPerPixel, line);
+}
+
+TEST(Controls, DefinitionTextsAreShownAsPlainText) {
+    Window window;
+    Label label(window);
+    label.setCaption("<img src=x><b>Setup</b>");
+    auto* q = static_cast<QLabel*>(label.impl().widget.data());
+    EXPECT_EQ(q->textFormat(), Qt::PlainText);
+    EXPECT_EQ(q->text(), QString("<img src=x><b>Setup</b>"));
+    TextBox tips(window);
+    tips.setText("<i>tip</i>\r\nline two");
+    auto* edit = static_cast<QPlainTextEdit*>(tips.impl().widget.data());
+    EXPECT_EQ(edit->toPlainText(), QString("<i>tip</i>\nline two"));
+    EXPECT_TRUE(edit->isReadOnly());
+    window.setCaption("<b>x</b>");
+    EXPECT_EQ(window.impl().widget->windowTitle(), QString("<b>x</b>"));
+}
+
+TEST(Controls, StackingAndContainers) {
+    Window window;
+    PictureBox a(window);
+    PictureBox b(window);
+    Label label(window);
+    label.setContainer(b);
+    EXPECT_EQ(label.container(), &b);
+    EXPECT_EQ(label.impl().widget->parentWidget(), b.impl().widget.data());
+    const auto& kids = window.impl().widget->children();
+    a.bringToFront();
+    EXPECT_EQ(kids.back(), a.impl().widget.data());
+    b.bringToFront();
+    EXPECT_EQ(kids.back(), b.impl().widget.data());
+}
+
+TEST(Controls, RefusedFontValuesAreErrors) {
+    Window window;
+    Label label(window);
+    for (double size : {0.0, -3.0, 5000.0}) {
+        try {
+            label.setFontSize(size);
+            ADD_FAILURE() << size;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), 380);
+        }
+    }
+    EXPECT_THROW(label.setFontName(""), Error);
+    EXPECT_DOUBLE_EQ(label.fontSize(), 8.25);
+}
+
+} // namespace
+} // namespace qv::ui

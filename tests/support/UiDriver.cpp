@@ -1,0 +1,60 @@
+#include "support/UiDriver.h"
+
+#include "platform/ui/detail/ControlImpl.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace qv::test {
+
+namespace {
+
+Qt::MouseButton QtButton(Button b) {
+    switch (b) {
+    case Button::Right:
+        return Qt::RightButton;
+    case Button::Middle:
+        return Qt::MiddleButton;
+    default:
+        return Qt::LeftButton;
+    }
+}
+
+Qt::MouseButtons g_held;
+
+void Send(ui::Window& window, QEvent::Type type, int x, int y, Qt::MouseButton button) {
+    QWidget* widget = window.impl().widget;
+    QWindow* handle = widget->windowHandle();
+    const QPointF local(x, y);
+    const QPointF global = widget->mapToGlobal(local.toPoint());
+    QMouseEvent event(type, local, local, global, button, g_held, Qt::NoModifier);
+    QApplication::sendEvent(handle, &event);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+void PointerPress(ui::Window& window, int x, int y, Button button) {
+    g_held |= QtButton(button);
+    Send(window, QEvent::MouseButtonPress, x, y, QtButton(button));
+}
+
+void PointerRelease(ui::Window& window, int x, int y, Button button) {
+    g_held &= ~QtButton(button);
+    Send(window, QEvent::MouseButtonRelease, x, y, QtButton(button));
+}
+
+void PointerMove(ui::Window& window, int x, int y) {
+    Send(window, QEvent::MouseMove, x, y, Qt::NoButton);
+}
+
+void ShowAndWait(ui::Window& window) {
+    window.show();
+    QWidget* widget = window.impl().widget;
+    for (int i = 0; i < 100 && !widget->windowHandle()->isExposed(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::processEvents();
+}
+
+} // namespace qv::test

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/ui/Window.h"
+
+namespace qv::test {
+
+// Drives a shown window as the window system would: pointer events go to the window and
+// reach the control under the pointer (or the one holding the press). Positions are pixels
+// in the window.
+enum class Button { Left, Right, Middle };
+
+void PointerPress(ui::Window& window, int x, int y, Button button = Button::Left);
+void PointerRelease(ui::Window& window, int x, int y, Button button = Button::Left);
+void PointerMove(ui::Window& window, int x, int y);
+
+// Shows the window and waits until the window system has it on screen.
+void ShowAndWait(ui::Window& window);
+
+} // namespace qv::test
