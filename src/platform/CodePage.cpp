@@ -1,8 +1,9 @@
 #include "platform/CodePage.h"
 
+#include "platform/SystemInfo.h"
+
 #include <memory>
 #include <unicode/ucnv.h>
-#include <unicode/uloc.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 #include <vector>
@@ -131,8 +132,7 @@ int AnsiCodePageForLocale(uint32_t localeId) {
 }
 
 int SystemCodePage() {
-    const uint32_t localeId = uloc_getLCID(uloc_getDefault());
-    return AnsiCodePageForLocale(localeId == 0 ? 0x0409 : localeId);
+    return AnsiCodePageForLocale(sys::SystemDefaultLocaleId());
 }
 
 std::string DecodeCodePage(std::string_view bytes, int codePage) {

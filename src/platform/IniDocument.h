@@ -70,7 +70,9 @@ private:
     };
     struct KeyRefHash {
         std::size_t operator()(const KeyRef& k) const {
-            return std::hash<std::string>{}(k.foldedName) ^ (k.section * 0x9E3779B97F4A7C15ull);
+            std::size_t h = std::hash<std::string>{}(k.foldedName);
+            h ^= std::hash<std::size_t>{}(k.section) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+            return h;
         }
     };
 

@@ -49,9 +49,8 @@ std::string TargetOf(const std::string& path) {
 
 } // namespace
 
-Result GetString(IniFileCache& cache, const std::string& path, std::string_view section,
-                 std::string_view key, std::string_view defaultValue, std::size_t bufferChars) {
-    const std::shared_ptr<const IniDocument> doc = cache.Load(path);
+Result GetString(const IniDocument* doc, std::string_view section, std::string_view key,
+                 std::string_view defaultValue, std::size_t bufferChars) {
     const int codePage = doc ? doc->codePage() : SystemCodePage();
     if (doc)
         if (std::optional<std::string> value = doc->FindValue(section, key))
@@ -59,9 +58,12 @@ Result GetString(IniFileCache& cache, const std::string& path, std::string_view 
     return CutResult(TrimEnd(defaultValue), bufferChars, codePage);
 }
 
-Result GetSection(IniFileCache& cache, const std::string& path, std::string_view section,
-                  std::size_t bufferChars) {
-    const std::shared_ptr<const IniDocument> doc = cache.Load(path);
+Result GetString(IniFileCache& cache, const std::string& path, std::string_view section,
+                 std::string_view key, std::string_view defaultValue, std::size_t bufferChars) {
+    return GetString(cache.Load(path).get(), section, key, defaultValue, bufferChars);
+}
+
+Result GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars) {
     if (!doc || bufferChars < 2)
         return {};
     const std::optional<std::vector<std::string>> lines = doc->SectionLines(section);
@@ -84,6 +86,11 @@ Result GetSection(IniFileCache& cache, const std::string& path, std::string_view
     }
     result.count = static_cast<int>(used);
     return result;
+}
+
+Result GetSection(IniFileCache& cache, const std::string& path, std::string_view section,
+                  std::size_t bufferChars) {
+    return GetSection(cache.Load(path).get(), section, bufferChars);
 }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {

@@ -27,6 +27,11 @@ Result GetString(IniFileCache& cache, const std::string& path, std::string_view 
 Result GetSection(IniFileCache& cache, const std::string& path, std::string_view section,
                   std::size_t bufferChars);
 
+// The same reads on a document already loaded (nullptr: no file).
+Result GetString(const IniDocument* doc, std::string_view section, std::string_view key,
+                 std::string_view defaultValue, std::size_t bufferChars);
+Result GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars);
+
 // Sets a key, creating the file, the section and the key as needed. Every other line of
 // the file stays byte for byte, in the file's encoding. The file is replaced atomically.
 bool WriteString(IniFileCache& cache, const std::string& path, std::string_view section,

@@ -1,8 +1,7 @@
 // What a button does when it is activated: navigation through the screen history, the end
 // of the program, or a target run by the launch code.
-#include "screens/QVButton.h"
-
 #include "screens/CObjStack.h"
+#include "screens/QVButton.h"
 #include "screens/QVForm.h"
 #include "shell/MainForm.h"
 #include "shell/QVGlobals.h"

@@ -1,9 +1,8 @@
 // How a button binds itself to the controls the main window lends it, draws its two-layer
 // caption and shows a press and a hover.
-#include "screens/QVButton.h"
-
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
+#include "screens/QVButton.h"
 #include "services/NumberText.h"
 #include "services/QVUniqueUtils.h"
 
@@ -55,7 +54,9 @@ void QVButton::Display(ui::PictureBox& buttonPic, ui::Label& capFront, ui::Label
     capFront.setToolTipText(m_toolTip);
 }
 
-bool QVButton::Visible() const { return m_button && m_button->visible(); }
+bool QVButton::Visible() const {
+    return m_button && m_button->visible();
+}
 
 void QVButton::SetVisible(bool visible) {
     if (m_button)
@@ -121,8 +122,7 @@ bool QVButton::UnderMouse(double x, double y) const {
     if (!m_button)
         return false;
     const ui::PictureBox& b = *m_button;
-    return b.left() <= x && x <= b.left() + b.width() && b.top() <= y &&
-           y <= b.top() + b.height();
+    return b.left() <= x && x <= b.left() + b.width() && b.top() <= y && y <= b.top() + b.height();
 }
 
 } // namespace qv

@@ -1,11 +1,10 @@
 // Putting one screen onto the main window, and the hover update of a pointer move.
-#include "screens/QVForm.h"
-
 #include "platform/DosPath.h"
 #include "platform/TextCase.h"
 #include "platform/ui/Pointer.h"
 #include "screens/CObjStack.h"
 #include "screens/QVButton.h"
+#include "screens/QVForm.h"
 #include "services/LoadBitmapFile.h"
 #include "services/MParse.h"
 #include "services/NumberText.h"
@@ -90,8 +89,7 @@ void QVForm::Display(MainForm& frm) {
         DisplayButton(*entry.item, pic, frm.UserButtonCap(2 * i - 1), frm.UserButtonCap(2 * i),
                       &frm.UpPic, &frm.DownPic, userFont);
         pic.move(static_cast<float>(frm.UButtonFrame.width() - pic.width()) / 2.0f, top);
-        top = RoundToInt16(static_cast<float>(top - templateHeight) -
-                           QVGlobals::UserButtonSpacing);
+        top = RoundToInt16(static_cast<float>(top - templateHeight) - QVGlobals::UserButtonSpacing);
         ++i;
     }
 
@@ -135,9 +133,8 @@ void QVForm::Display(MainForm& frm) {
     DrawOverlays();
 }
 
-void QVForm::DisplayButton(QVButton& button, ui::PictureBox& pic, ui::Label& front,
-                           ui::Label& back, ui::PictureBox* up, ui::PictureBox* down,
-                           const std::string& font) {
+void QVForm::DisplayButton(QVButton& button, ui::PictureBox& pic, ui::Label& front, ui::Label& back,
+                           ui::PictureBox* up, ui::PictureBox* down, const std::string& font) {
     ApplyFontSpec(front, font);
     ApplyFontSpec(back, font);
     button.SetOwner(this);

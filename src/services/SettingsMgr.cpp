@@ -47,6 +47,7 @@ void SettingsMgr::SetPath(int16_t mode, std::string_view path) {
     m_mode = mode;
     m_path = std::string(path);
     m_iniCache.reset();
+    m_resolved.clear();
     if (m_mode != SettingsMgrConst::SM_INI) {
         const std::size_t slash = m_path.find('\\');
         if (slash == std::string::npos)
@@ -75,8 +76,24 @@ IniFileCache& SettingsMgr::Cache() const {
     return *m_iniCache;
 }
 
-std::string SettingsMgr::IniPathForReading() const {
-    return dos::ResolveExisting(m_path).value_or(std::string());
+// Mapping a DOS path costs a look-up per folder, so the POSIX path an absolute DOS path
+// led to is used again as long as a file is there; a relative path depends on the current
+// directory and is mapped on every call.
+std::shared_ptr<const IniDocument> SettingsMgr::LoadIni() const {
+    if (!m_resolved.empty() && m_resolvedFor == m_path)
+        if (std::shared_ptr<const IniDocument> doc = Cache().Load(m_resolved))
+            return doc;
+    m_resolved.clear();
+    const std::optional<std::string> path = dos::ResolveExisting(m_path);
+    if (!path)
+        return nullptr;
+    std::shared_ptr<const IniDocument> doc = Cache().Load(*path);
+    const bool absolute = m_path.size() >= 3 && m_path[1] == ':' && m_path[2] == '\\';
+    if (doc && absolute) {
+        m_resolvedFor = m_path;
+        m_resolved = *path;
+    }
+    return doc;
 }
 
 std::string SettingsMgr::IniPathForWriting() const {
@@ -92,11 +109,8 @@ std::string SettingsMgr::SectionKeyPath(std::string_view section) const {
 std::string SettingsMgr::MyGetSetting(std::string_view section, std::string_view item,
                                       std::string_view defaultValue) const {
     if (m_mode == SettingsMgrConst::SM_INI) {
-        const std::string path = IniPathForReading();
-        if (path.empty())
-            return std::string(defaultValue);
         const profile::Result got =
-            profile::GetString(Cache(), path, section, item, defaultValue, IniKeyBuffer);
+            profile::GetString(LoadIni().get(), section, item, defaultValue, IniKeyBuffer);
         return got.count <= 0 ? std::string(defaultValue) : got.text;
     }
     if (m_rootKey < 0)
@@ -159,13 +173,8 @@ void SettingsMgr::GetSection(std::string_view section, SectionList& list, int* n
     EnsureSized(list);
     int i = 1;
     if (m_mode == SettingsMgrConst::SM_INI) {
-        const std::string path = IniPathForReading();
-        std::string text;
-        if (!path.empty()) {
-            const profile::Result got =
-                profile::GetSection(Cache(), path, section, IniSectionBuffer);
-            text = got.text;
-        }
+        const std::string text =
+            profile::GetSection(LoadIni().get(), section, IniSectionBuffer).text;
         std::string_view rest = text;
         for (std::size_t nul = rest.find('\0'); nul != std::string_view::npos;
              nul = rest.find('\0')) {
@@ -220,9 +229,8 @@ void SettingsMgr::SaveSection(std::string_view section, const SectionList& keys)
 
 void SettingsMgr::DeleteSection(std::string_view section, bool deleteKeys) {
     if (m_mode == SettingsMgrConst::SM_INI) {
-        const std::string path = IniPathForReading();
-        if (!path.empty())
-            profile::EmptySection(Cache(), path, section);
+        if (const std::optional<std::string> path = dos::ResolveExisting(m_path))
+            profile::EmptySection(Cache(), *path, section);
         return;
     }
     SectionList entries(20);

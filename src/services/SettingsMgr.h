@@ -9,6 +9,7 @@
 
 namespace qv {
 
+class IniDocument;
 class IniFileCache;
 
 namespace SettingsMgrConst {
@@ -42,7 +43,7 @@ public:
 
 private:
     IniFileCache& Cache() const;
-    std::string IniPathForReading() const;
+    std::shared_ptr<const IniDocument> LoadIni() const;
     std::string IniPathForWriting() const;
     std::string SectionKeyPath(std::string_view section) const;
 
@@ -51,6 +52,9 @@ private:
     int m_rootKey{-1}; // index of the predefined registry root, -1 for none
     std::string m_subKey;
     mutable std::shared_ptr<IniFileCache> m_iniCache;
+    // The POSIX path that the (absolute) DOS path last named; used while that file exists.
+    mutable std::string m_resolvedFor;
+    mutable std::string m_resolved;
 };
 
 } // namespace qv

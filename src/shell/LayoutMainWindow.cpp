@@ -25,18 +25,25 @@ int16_t Checked16(int32_t value) {
         throw OverflowError();
     return static_cast<int16_t>(value);
 }
-int16_t Add16(int16_t a, int16_t b) { return Checked16(int32_t{a} + b); }
-int16_t Sub16(int16_t a, int16_t b) { return Checked16(int32_t{a} - b); }
-int16_t Mul16(int16_t a, int16_t b) { return Checked16(int32_t{a} * b); }
+int16_t Add16(int16_t a, int16_t b) {
+    return Checked16(int32_t{a} + b);
+}
+int16_t Sub16(int16_t a, int16_t b) {
+    return Checked16(int32_t{a} - b);
+}
+int16_t Mul16(int16_t a, int16_t b) {
+    return Checked16(int32_t{a} * b);
+}
 
-float F(double v) { return static_cast<float>(v); }
+float F(double v) {
+    return static_cast<float>(v);
+}
 
 // Paints the part of the window's image that a frame covers into the frame, so that the
 // frame looks see-through.
 void PaintBackgroundInto(ui::PictureBox& frame, const ui::Picture& background) {
     const float w = F(frame.scaleWidth()), h = F(frame.scaleHeight());
-    frame.paintPicture(background, 0, 0, w, h, F(frame.left()), F(frame.top()), w, h,
-                       ui::SRCCOPY);
+    frame.paintPicture(background, 0, 0, w, h, F(frame.left()), F(frame.top()), w, h, ui::SRCCOPY);
 }
 
 void LayOutBackgroundAndFrames(MainForm& form) {

@@ -53,8 +53,7 @@ void BevelBitmap(ui::Canvas& src, ui::Canvas& dst, int16_t edge, int16_t amount)
 
     // Negative destination extents mirror both ways: the shaded face turned by 180 degrees.
     const double dw = dst.scaleWidth(), dh = dst.scaleHeight();
-    dst.paintPicture(src.image(), dw - 1, dh - 1, -dw, -dh, 0, 0, W() - 1, H() - 1,
-                     ui::SRCCOPY);
+    dst.paintPicture(src.image(), dw - 1, dh - 1, -dw, -dh, 0, 0, W() - 1, H() - 1, ui::SRCCOPY);
 }
 
 } // namespace qv

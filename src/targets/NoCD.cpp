@@ -4,7 +4,7 @@ namespace qv {
 
 NoCD::NoCD()
     : ui::Window(ui::WindowStyle{
-          .border = true, .taskBarEntry = true, .minMaxButtons = false, .closeButton = false}) {
+          .border = true, .taskBarEntry = false, .minMaxButtons = false, .closeButton = false}) {
     setCaption("Kestrane CDROM");
     move(left(), top(), 4005, 1365);
     centreOnScreen();

@@ -1,11 +1,10 @@
 // BATCH targets: a text file of targets, one per line, run one after the other until one
 // fails.
-#include "screens/QVButton.h"
-
 #include "platform/CodePage.h"
 #include "platform/DosPath.h"
 #include "platform/TextCase.h"
 #include "platform/ui/MessageBox.h"
+#include "screens/QVButton.h"
 
 #include <fstream>
 #include <iterator>

@@ -2,8 +2,7 @@
 
 namespace qv {
 
-bool QVButton::ProcessLaunchTarget(const std::string& /*targType*/,
-                                   const std::string& /*targ*/) {
+bool QVButton::ProcessLaunchTarget(const std::string& /*targType*/, const std::string& /*targ*/) {
     // No runner is built in yet for any kind: a kind without a runner does nothing and
     // counts as success, so a batch goes on with its next line.
     return true;

@@ -15,9 +15,12 @@
 namespace qv {
 namespace {
 
+// The writer is built next to the test executables.
 std::string WriterProgram() {
-    const char* bin = std::getenv("QV_BIN_DIR");
-    return std::string(bin ? bin : ".") + "/settings_writer";
+    if (const char* bin = std::getenv("QV_BIN_DIR"); bin && *bin)
+        return std::string(bin) + "/settings_writer";
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "settings_writer")
+        .string();
 }
 
 // Starts the writer, lets it run for a random moment and kills it with SIGKILL.
@@ -36,7 +39,12 @@ void RunAndKill(const std::string& mode, const std::string& path, int delayMicro
     }
     close(ready[1]);
     char buffer[8];
-    ASSERT_GT(read(ready[0], buffer, sizeof buffer), 0) << "writer did not start";
+    if (read(ready[0], buffer, sizeof buffer) <= 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(ready[0]);
+        FAIL() << "writer did not start, status " << status;
+    }
     close(ready[0]);
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
     kill(child, SIGKILL);

@@ -1,8 +1,8 @@
 #include "platform/ProfileFile.h"
 #include "support/ScratchDir.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
 

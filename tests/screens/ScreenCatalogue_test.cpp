@@ -167,6 +167,7 @@ TEST(ScreenCatalogueTest, BrokenLinksAreReportedWithTheirTexts) {
 }
 
 TEST(ScreenCatalogueTest, ChainOf100000ScreensLoadsWithoutDeepRecursion) {
+    // Upper-case file names, as the targets name them, so that each lookup is exact.
     DefinitionDisc disc;
     constexpr int Screens = 100000;
     constexpr int PerFile = 10;
@@ -178,12 +179,12 @@ TEST(ScreenCatalogueTest, ChainOf100000ScreensLoadsWithoutDeepRecursion) {
                     std::to_string(i) + "]\nTarget=SCREEN, c" + std::to_string(next / PerFile) +
                     ".ini|S" + std::to_string(next) + "\n";
         }
-        disc.write("c" + std::to_string(f) + ".ini", text);
+        disc.write("C" + std::to_string(f) + ".INI", text);
     }
     Loaded loaded;
-    Load(loaded, "c0.ini|S0");
+    Load(loaded, "C0.INI|S0");
     ASSERT_EQ(loaded.screens.count(), static_cast<std::size_t>(Screens));
-    EXPECT_EQ(loaded.screens.begin()->key, "c0.ini|S0");
+    EXPECT_EQ(loaded.screens.begin()->key, "C0.INI|S0");
     EXPECT_EQ(std::next(loaded.screens.begin())->key, "C0.INI|S1");
     EXPECT_EQ(std::prev(loaded.screens.end())->key, "C9999.INI|S99999");
 }

@@ -3,17 +3,80 @@
 #include "platform/DosPath.h"
 #include "platform/ui/detail/ControlImpl.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QImageReader>
+#include <cstdlib>
 
 namespace qv::ui {
+
+namespace {
+
+uint32_t Le32(const QByteArray& b, int at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+uint16_t Le16(const QByteArray& b, int at) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
+                                 static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+// The decoders of the toolkit show what they could read of a cut-off file and call it a
+// success; a picture that is not all there is refused here, by its format's own rules.
+bool LooksComplete(QFile& file) {
+    const qint64 size = file.size();
+    const QByteArray head = file.peek(64);
+    if (head.startsWith("BM")) {
+        if (head.size() < 30)
+            return false;
+        const uint32_t offset = Le32(head, 10), infoSize = Le32(head, 14);
+        int64_t width = 0, height = 0;
+        int bpp = 0;
+        uint32_t compression = 0;
+        if (infoSize == 12) {
+            width = Le16(head, 18);
+            height = Le16(head, 20);
+            bpp = Le16(head, 24);
+        } else {
+            width = static_cast<int32_t>(Le32(head, 18));
+            height = static_cast<int32_t>(Le32(head, 22));
+            bpp = Le16(head, 28);
+            compression = head.size() >= 34 ? Le32(head, 30) : 0;
+        }
+        // Run-length compressed bitmaps have no fixed size; their decoder stops at the end.
+        if (compression != 0 && compression != 3)
+            return true;
+        const int64_t stride = ((std::llabs(width) * bpp + 31) / 32) * 4;
+        return size >= static_cast<int64_t>(offset) + stride * std::llabs(height);
+    }
+    auto tail = [&](qint64 n) {
+        const qint64 keep = file.pos();
+        file.seek(std::max<qint64>(0, size - n));
+        const QByteArray t = file.read(n);
+        file.seek(keep);
+        return t;
+    };
+    if (head.startsWith("\x89PNG"))
+        return tail(64).contains("IEND");
+    if (head.startsWith("\xFF\xD8"))
+        return tail(4096).contains("\xFF\xD9");
+    if (head.startsWith("GIF8"))
+        return tail(16).contains(';');
+    return true;
+}
+
+} // namespace
 
 Picture LoadPictureFile(std::string_view dosPath) {
     const std::optional<std::string> path = dos::ResolveExisting(dosPath);
     if (!path)
         return {};
-    QImageReader reader(QString::fromStdString(*path));
-    // The file's content decides its format, whatever its name says.
-    reader.setDecideFormatFromContent(true);
+    QFile file(QString::fromStdString(*path));
+    if (!file.open(QIODevice::ReadOnly) || !LooksComplete(file))
+        return {};
+    QImageReader reader(&file);
     reader.setAllocationLimit(MaxPictureMegabytes);
     // The size in the header is checked before any pixel is decoded.
     const QSize size = reader.size();

@@ -96,6 +96,8 @@ std::unique_ptr<ControlImpl> MakeWindowImpl(const WindowStyle& style) {
     auto impl = std::make_unique<WindowImpl>();
     impl->style = style;
     impl->isCanvas = true;
+    impl->visible = false;
+    impl->open = true; // loaded from creation until closed
     impl->width = 4800;
     impl->height = 3600;
     impl->lastWidth = impl->width;
@@ -122,6 +124,7 @@ std::unique_ptr<ControlImpl> MakeWindowImpl(const WindowStyle& style) {
 } // namespace
 
 Window::Window(WindowStyle style) : Canvas(MakeWindowImpl(style)) {
+    ++g_openWindows;
     centreOnScreen();
 }
 

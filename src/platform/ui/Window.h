@@ -47,7 +47,7 @@ public:
     void hide();
     // Runs the close query (UnloadMode::FromCode) and, unless it cancels, closes the window.
     void close();
-    // Open from the first show until closed.
+    // Open (loaded) from its creation until closed; showing a closed window opens it again.
     bool isOpen() const;
     bool isActive() const;
 
@@ -57,7 +57,8 @@ public:
     // After the window has closed.
     std::function<void()> onUnload;
 
-    // Windows of the program that are open.
+    // Windows of the program that are open. When the last one closes, the program's event
+    // loop ends.
     static int OpenWindowCount();
 
     // For the window layer's own use.

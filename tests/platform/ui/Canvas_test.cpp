@@ -1,3 +1,4 @@
+#include "platform/Error.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
@@ -54,9 +55,9 @@ TEST(Canvas, TwipsAreKeptAsSetAndShownOnTheNearestPixel) {
 
 TEST(Canvas, PersistentImageKeepsDrawingsAndFollowsTheSize) {
     Window window;
+    window.setScaleMode(ScaleMode::Pixels);
     PictureBox box(window);
     box.setBackColour(Rgb(192, 192, 192));
-    box.setScaleMode(ScaleMode::Pixels);
     box.move(0, 0, 4, 4);
     box.setPixel(1, 1, Rgb(255, 0, 0));
     EXPECT_EQ(box.pixel(1, 1), Rgb(255, 0, 0));

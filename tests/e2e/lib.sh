@@ -1,0 +1,231 @@
+# Shared helpers of the end-to-end tests: a private X server, the demo disc, the program
+# under test and ways to look at its windows. Source it; every test calls e2e_setup first.
+#
+# The program runs with a private runtime and state folder (so tests can run side by side
+# without meeting each other's single-instance lock) and with QUORVEL_DRIVE_D pointing at
+# the disc folder, which makes the folder drive D: as a real disc would be.
+
+E2E_SOURCE_DIR=${QV_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+E2E_BIN_DIR=${QV_BIN_DIR:-$E2E_SOURCE_DIR/build/default/bin}
+
+E2E_TMP=""
+E2E_XVFB_PID=""
+E2E_APP_PID=""
+E2E_FAILURES=0
+
+e2e_log() { echo "[$(date +%H:%M:%S)] $*" >&2; }
+
+e2e_cleanup() {
+  if [[ -n $E2E_APP_PID ]] && kill -0 "$E2E_APP_PID" 2>/dev/null; then
+    kill "$E2E_APP_PID" 2>/dev/null || true
+    wait "$E2E_APP_PID" 2>/dev/null || true
+  fi
+  if [[ -n $E2E_XVFB_PID ]]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+  fi
+  if [[ -n $E2E_TMP && -d $E2E_TMP ]]; then
+    if ((E2E_FAILURES > 0)) && [[ -n ${E2E_KEEP:-} ]]; then
+      e2e_log "kept $E2E_TMP"
+    else
+      rm -rf "$E2E_TMP"
+    fi
+  fi
+}
+
+# Starts a private X server on a display it chooses itself and points DISPLAY at it.
+e2e_start_xvfb() {
+  local fdfile=$E2E_TMP/display
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" 2>"$E2E_TMP/xvfb.log" &
+  E2E_XVFB_PID=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    if [[ -s $fdfile ]]; then
+      export DISPLAY=":$(head -n1 "$fdfile")"
+      if xdpyinfo >/dev/null 2>&1; then return 0; fi
+    fi
+    sleep 0.1
+  done
+  echo "Xvfb did not start" >&2
+  cat "$E2E_TMP/xvfb.log" >&2
+  return 1
+}
+
+e2e_setup() {
+  for tool in Xvfb xdotool xwininfo xwd xdpyinfo convert; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed" >&2
+      exit 77
+    fi
+  done
+  E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-e2e.XXXXXX")
+  trap e2e_cleanup EXIT
+  mkdir -p "$E2E_TMP/runtime" "$E2E_TMP/state" "$E2E_TMP/config" "$E2E_TMP/shots"
+  chmod 700 "$E2E_TMP/runtime"
+  export XDG_RUNTIME_DIR=$E2E_TMP/runtime XDG_STATE_HOME=$E2E_TMP/state
+  export XDG_CONFIG_HOME=$E2E_TMP/config HOME=$E2E_TMP
+  export QUORVEL_SYSTEM_LOCALE=${QUORVEL_SYSTEM_LOCALE:-en_US}
+  unset QT_QPA_PLATFORM
+  E2E_DISC=$E2E_TMP/disc
+  "$E2E_SOURCE_DIR/tools/assemble-demo-disc" "$E2E_BIN_DIR" "$E2E_DISC" >/dev/null
+  e2e_start_xvfb
+}
+
+# Starts Qv32 from the disc folder and waits until its first screen is painted.
+e2e_start_app() {
+  QUORVEL_DRIVE_D=$E2E_DISC "$E2E_DISC/Qv32" >"$E2E_TMP/app.log" 2>&1 &
+  E2E_APP_PID=$!
+  e2e_wait_main_window || return 1
+  e2e_wait_stable
+}
+
+e2e_app_running() { kill -0 "$E2E_APP_PID" 2>/dev/null; }
+
+# Waits until the process has ended; fails after the timeout in seconds.
+e2e_wait_app_exit() {
+  local timeout=${1:-10} i
+  for ((i = 0; i < timeout * 10; i++)); do
+    if ! e2e_app_running; then
+      wait "$E2E_APP_PID" 2>/dev/null
+      E2E_APP_STATUS=$?
+      E2E_APP_PID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Mapped top-level windows as lines "id x y width height name" (name may be empty).
+e2e_windows() {
+  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
+    local info
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    grep -q 'Map State: IsViewable' <<<"$info" || continue
+    local x y w h name
+    x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    w=$(awk '/^ +Width:/ {print $2}' <<<"$info")
+    h=$(awk '/^ +Height:/ {print $2}' <<<"$info")
+    name=$(sed -n 's/^xwininfo: Window id: [^ ]* "\(.*\)"$/\1/p' <<<"$info")
+    echo "$id $x $y $w $h $name"
+  done
+}
+
+# The id of the main window: the mapped window titled "Quorvel".
+e2e_main_window() { e2e_windows | awk '$6 == "Quorvel" && NF == 6 {print $1; exit}'; }
+
+e2e_wait_main_window() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    E2E_MAIN=$(e2e_main_window)
+    if [[ -n $E2E_MAIN ]]; then
+      read -r _ E2E_MAIN_X E2E_MAIN_Y E2E_MAIN_W E2E_MAIN_H _ < <(e2e_windows | grep "^$E2E_MAIN ")
+      return 0
+    fi
+    if ! e2e_app_running; then
+      echo "Qv32 ended before its window appeared:" >&2
+      cat "$E2E_TMP/app.log" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  echo "the main window did not appear" >&2
+  return 1
+}
+
+# A checksum of the pixels of the main window (or of the rectangle x y w h of the screen).
+e2e_checksum() {
+  if (($# == 4)); then
+    xwd -root -silent | convert xwd:- -crop "$3x$4+$1+$2" +repage rgb:- | md5sum | cut -c1-32
+  else
+    xwd -id "$E2E_MAIN" -silent | convert xwd:- rgb:- | md5sum | cut -c1-32
+  fi
+}
+
+e2e_screenshot() { xwd -id "${2:-$E2E_MAIN}" -silent | convert xwd:- "$1"; }
+
+# Waits until the main window shows the same pixels on three polls in a row.
+e2e_wait_stable() {
+  local last="" same=0 i sum
+  for ((i = 0; i < 100; i++)); do
+    sum=$(e2e_checksum)
+    if [[ $sum == "$last" ]]; then
+      same=$((same + 1))
+      ((same >= 2)) && return 0
+    else
+      same=0
+      last=$sum
+    fi
+    sleep 0.15
+  done
+  echo "the main window did not settle" >&2
+  return 1
+}
+
+# Pointer actions at positions given in pixels inside the main window.
+e2e_move() { xdotool mousemove $((E2E_MAIN_X + $1)) $((E2E_MAIN_Y + $2)); }
+e2e_click() {
+  e2e_move "$1" "$2"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.2
+}
+
+# Where the buttons of the demo disc lie, in pixels inside the main window, worked out from
+# the window's size the way the layout places them: the user-button column takes the right
+# 47 % of the window from 100 twips down to four fifths of its height, the standard buttons
+# the strip below it. User button k (0 = the lowest) stands k button heights plus spacings
+# above the bottom gap; the demo's [Global] sets a bottom gap of 240 and a spacing of 150.
+e2e_user_button_centre() {
+  awk -v k="$1" -v w="$E2E_MAIN_W" -v h="$E2E_MAIN_H" 'BEGIN {
+    W = w * 15; H = h * 15
+    ubLeft = W * 0.53; ubWidth = W * 0.47; ubHeight = H * 4 / 5
+    top = 100 + ubHeight - 495 - 240 - k * (495 + 150)
+    printf "%d %d\n", (ubLeft + ubWidth / 2) / 15, (top + 495 / 2) / 15 }'
+}
+
+# Standard button i of three (1 Back, 2 Help, 3 Exit), all three present.
+e2e_control_button_centre() {
+  awk -v i="$1" -v w="$E2E_MAIN_W" -v h="$E2E_MAIN_H" 'BEGIN {
+    W = w * 15; H = h * 15
+    cbLeft = W * 0.53; cbWidth = W * 0.47; cbTop = 100 + H * 4 / 5; cbHeight = H - cbTop
+    btnW = int((cbWidth - 400) / 3 + 0.5); btnH = int(cbHeight / 3 + 0.5)
+    x = int((cbWidth - 3 * btnW - 200) / 2 + 0.5) + (i - 1) * (btnW + 100)
+    y = (cbHeight - 375) * 3 / 8
+    printf "%d %d\n", (cbLeft + x + btnW / 2) / 15, (cbTop + y + btnH / 2) / 15 }'
+}
+
+# A place on the window's own area, left of the graphics frame (which starts 100 twips in).
+e2e_neutral_spot() { echo "3 $((E2E_MAIN_H / 2))"; }
+
+# Rests the pointer on the neutral spot and waits for the window to settle, so that two
+# screenshots of the same screen show the same tip text and no hover look.
+e2e_rest_pointer() {
+  # shellcheck disable=SC2046
+  e2e_move $(e2e_neutral_spot)
+  sleep 0.3
+  e2e_wait_stable
+}
+
+e2e_check() {
+  local what=$1
+  shift
+  if "$@"; then
+    e2e_log "ok: $what"
+  else
+    e2e_log "FAIL: $what"
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+  fi
+}
+
+e2e_finish() {
+  if ((E2E_FAILURES > 0)); then
+    e2e_log "$E2E_FAILURES check(s) failed"
+    exit 1
+  fi
+  e2e_log "all checks passed"
+  exit 0
+}

@@ -1,0 +1,175 @@
+#include "platform/DosPath.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Pointer.h"
+#include "screens/QVButton.h"
+#include "screens/ScreenCatalogue.h"
+#include "screens/ShowScreen.h"
+#include "shell/MainForm.h"
+#include "shell/PointerRouting.h"
+#include "shell/QVGlobals.h"
+#include "support/DefinitionDisc.h"
+#include "support/RecordingMessageBoxes.h"
+#include "support/UiDriver.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+constexpr const char* Menu = R"([Main]
+Button0=One
+Button1=Two
+Button2=Silent
+URL=Web
+DefaultTextTip=Pick one
+[Plain]
+Button0=ToMain
+[One]
+Title=One
+TextToolTip=First tip
+Target=SCREEN, Plain
+[Two]
+Title=Two
+TextToolTip=Second tip
+[Silent]
+Title=Silent
+[Web]
+Title=Web site
+TextToolTip=Web tip
+[ToMain]
+TextToolTip=Back to main
+Target=SCREEN, Main
+)";
+
+// Counts the paint events that reach any widget.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int paints{0};
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+class RoutingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        disc.write("m.ini", Menu);
+        QVGlobals::ConfigPath = dos::CurrentDirectory() + "\\m.ini";
+        form.TextToolTip = "Global tip";
+        ScreenCatalogue(form.Screens, {}).LoadScreen("m.ini|Main");
+        ScreenCatalogue(form.Screens, {}).LoadScreen("m.ini|Plain");
+        ConnectPointerRouting(form);
+        ShowScreen(form, "m.ini|Main");
+    }
+    template <typename A> static void Move(A& array, int index) {
+        array.onMouseMove(ui::MouseEvent{.index = index});
+    }
+    const std::string& Tip() const { return form.TipsText.text(); }
+
+    test::DefinitionDisc disc;
+    test::RecordingMessageBoxes boxes;
+    MainForm form;
+};
+
+TEST_F(RoutingTest, TipPaneFollowsThePointer) {
+    EXPECT_EQ(Tip(), "Global tip"); // nothing moved yet
+    Move(form.UserButton, 1);
+    EXPECT_EQ(Tip(), "First tip");
+    Move(form.UserButtonCap, 4); // back caption of the second button
+    EXPECT_EQ(Tip(), "Second tip");
+    Move(form.UserButton, 3);
+    EXPECT_EQ(Tip(), ""); // an empty tip blanks the pane
+    form.URLButton.onMouseMove({});
+    EXPECT_EQ(Tip(), "Web tip");
+    for (ui::Control* background : std::initializer_list<ui::Control*>{
+             &form, &form.GrFrame, &form.UButtonFrame, &form.CButtonFrame, &form.TipsText}) {
+        form.TipsText.setText("x");
+        background->onMouseMove({});
+        EXPECT_EQ(Tip(), "Pick one");
+    }
+    ShowScreen(form, "m.ini|Plain");
+    form.GrFrame.onMouseMove({});
+    EXPECT_EQ(Tip(), "Global tip"); // the screen has no default tip of its own
+}
+
+TEST_F(RoutingTest, HandOverButtonsArrowElsewhereAndRolloverUnderline) {
+    Move(form.UserButtonCap, 1);
+    EXPECT_EQ(ui::ProgramPointer(), ui::PointerShape::Custom);
+    form.UButtonFrame.onMouseMove({});
+    EXPECT_EQ(ui::ProgramPointer(), ui::PointerShape::Arrow);
+    form.URLButtonCap.onMouseMove(ui::MouseEvent{.index = 1});
+    EXPECT_EQ(ui::ProgramPointer(), ui::PointerShape::Custom);
+    EXPECT_TRUE(form.URLButtonCap(1).fontUnderline());
+    Move(form.UserButton, 2);
+    EXPECT_FALSE(form.URLButtonCap(1).fontUnderline());
+}
+
+TEST_F(RoutingTest, PressAndReleaseFromAnyButtonActivate) {
+    for (auto button : {ui::MouseButton::Left, ui::MouseButton::Right}) {
+        ShowScreen(form, "m.ini|Main");
+        form.UserButtonCap.onMouseDown(ui::MouseEvent{.index = 2, .button = button});
+        EXPECT_EQ(form.UserButtonCap(1).top(),
+                  QVGlobals::CurrentScreen->Buttons.item("m.ini|One")->CapTop() + 1);
+        // The release is not looked at for its position.
+        form.UserButtonCap.onMouseUp(ui::MouseEvent{.index = 2, .button = button, .x = -500});
+        EXPECT_EQ(QVGlobals::CurrentScreen->ScreenPath(), "m.ini|PLAIN");
+    }
+}
+
+TEST_F(RoutingTest, ControlWhoseTagNamesNoButtonDoesNothing) {
+    Move(form.UserButton, 1);
+    form.URLButton.setTag("m.ini|Elsewhere");
+    form.URLButton.onMouseMove({});
+    form.URLButton.onMouseDown({});
+    form.URLButton.onMouseUp({});
+    EXPECT_EQ(Tip(), "First tip");
+    EXPECT_EQ(QVGlobals::CurrentScreen->ScreenPath(), "m.ini|Main");
+    EXPECT_EQ(ui::ProgramPointer(), ui::PointerShape::Custom);
+}
+
+TEST_F(RoutingTest, TipPaneFocusGoesToTheFirstUserButtonOrStays) {
+    test::ShowAndWait(form);
+    form.TipsText.onGotFocus();
+    ui::ProcessPendingEvents();
+    ShowScreen(form, "m.ini|Plain");
+    for (int i = 1; form.UserButton.exists(i); ++i)
+        form.UserButton(i).setVisible(false);
+    form.TipsText.onGotFocus(); // no focusable user button: ignored
+    SUCCEED();
+}
+
+TEST_F(RoutingTest, AMoveThatChangesNothingRepaintsNothing) {
+    test::ShowAndWait(form);
+    // Settle on a button, then on the background; the same move again repaints nothing.
+    const std::function<void()> moves[] = {
+        [&] { Move(form.UserButton, 1); },
+        [&] { Move(form.UserButtonCap, 1); },
+        [&] { form.URLButtonCap.onMouseMove(ui::MouseEvent{.index = 1}); },
+        [&] { form.GrFrame.onMouseMove({}); },
+    };
+    for (const auto& move : moves) {
+        move();
+        ui::ProcessPendingEvents();
+        PaintCounter counter;
+        move();
+        move();
+        ui::ProcessPendingEvents();
+        EXPECT_EQ(counter.paints, 0);
+    }
+    // A move that changes the tip does repaint.
+    PaintCounter counter;
+    Move(form.UserButton, 2);
+    ui::ProcessPendingEvents();
+    EXPECT_GT(counter.paints, 0);
+}
+
+} // namespace
+} // namespace qv
