@@ -5,6 +5,7 @@
 #include "platform/ui/MessageBox.h"
 #include "screens/ShowScreen.h"
 #include "shell/ConfigPath.h"
+#include "shell/GlobalSettings.h"
 #include "shell/LayoutMainWindow.h"
 #include "shell/MainForm.h"
 #include "shell/PointerRouting.h"
@@ -17,9 +18,14 @@ namespace qv {
 StartupSteps ProgramStartupSteps() {
     StartupSteps steps;
     steps.getConfigPath = [] { return GetConfigPath(); };
+    steps.loadGlobalSettings = [](MainForm& form, const std::string& path) {
+        LoadGlobalSettings(form, path);
+    };
     steps.reportStartupError = [](const Error& e, ui::Window& wait, ui::Window& main) {
         ReportStartupError(e, wait, main);
     };
+    steps.layoutMainWindow = [](MainForm& form) { LayoutMainWindow(form); };
+    steps.showScreen = [](MainForm& form, const std::string& spec) { ShowScreen(form, spec); };
     steps.layoutMainWindow = [](MainForm& form) {
         LayoutMainWindow(form);
         ConnectPointerRouting(form);
@@ -50,6 +56,7 @@ int RunQv32(int& argc, char** argv) {
         return 0;
     ui::Application app(argc, argv);
     MainForm mainForm;
+    ConnectPointerRouting(mainForm);
     try {
         mainForm.Form_Load(ProgramStartupSteps());
     } catch (const std::exception& e) {

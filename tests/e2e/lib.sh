@@ -112,8 +112,11 @@ e2e_windows() {
   done
 }
 
-# The id of the main window: the mapped window titled "Quorvel".
-e2e_main_window() { e2e_windows | awk '$6 == "Quorvel" && NF == 6 {print $1; exit}'; }
+# The id of the main window: the mapped window titled "Quorvel" (message boxes with the
+# program's title are smaller than the window's designed 508 x 338 pixels).
+e2e_main_window() {
+  e2e_windows | awk '$6 == "Quorvel" && NF == 6 && $4 >= 400 {print $1; exit}'
+}
 
 e2e_wait_main_window() {
   local i
@@ -228,4 +231,35 @@ e2e_finish() {
   fi
   e2e_log "all checks passed"
   exit 0
+}
+
+# The disc dialog: the mapped window of the dialog's size (4005 x 1365 twips), as
+# "id x y width height". The hidden task-bar window shares its title, so the size tells.
+e2e_disc_dialog() {
+  e2e_windows | awk '$4 == 267 && $5 == 91 {print $1, $2, $3, $4, $5; exit}'
+}
+
+# Waits up to the given seconds (default 5) for the disc dialog; prints it.
+e2e_wait_disc_dialog() {
+  local timeout=${1:-5} i found
+  for ((i = 0; i < timeout * 10; i++)); do
+    found=$(e2e_disc_dialog)
+    if [[ -n $found ]]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Clicks the OK button of the disc dialog given as "id x y width height" (the button lies at
+# 1440, 960 twips, 1095 x 375 twips in size).
+e2e_click_disc_ok() {
+  local _id x y
+  read -r _id x y _ _ <<<"$1"
+  xdotool mousemove $((x + (1440 + 1095 / 2) / 15)) $((y + (960 + 375 / 2) / 15))
+  sleep 0.1
+  xdotool click 1
+  sleep 0.3
 }

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The disc check on the demo disc: with the drive gone (the folder that stands in for drive
+# D: moved away), a click shows the disc dialog, which comes back after every OK until the
+# drive is there again; then the click goes on and changes the screen.
+#
+# The language map here names the configuration by its drive (D:\english\qv.ini), as the
+# check tests the drive of that path: a relative path would follow the process's current
+# directory, which on Linux moves with the folder.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_setup
+sed -i 's/=\.\\english\\qv\.ini/=D:\\english\\qv.ini/; s/=\.\\german\\qv\.ini/=D:\\german\\qv.ini/' \
+  "$E2E_DISC/dolang.ini"
+e2e_start_app || exit 1
+
+read -r install_x install_y < <(e2e_user_button_centre 3)
+e2e_rest_pointer
+first=$(e2e_checksum)
+
+e2e_check "no disc dialog while the drive is there" test -z "$(e2e_disc_dialog)"
+
+mv "$E2E_DISC" "$E2E_DISC.away"
+e2e_click "$install_x" "$install_y"
+dialog=$(e2e_wait_disc_dialog 5)
+e2e_check "the disc dialog appears when the drive is gone" test -n "$dialog"
+if [[ -n $dialog ]]; then
+  e2e_screenshot "$E2E_TMP/shots/dialog.png" "${dialog%% *}"
+  e2e_click_disc_ok "$dialog"
+  again=$(e2e_wait_disc_dialog 5)
+  e2e_check "the dialog comes back after OK while the drive is gone" test -n "$again"
+  e2e_check "the menu did not move on meanwhile" test "$(e2e_checksum)" == "$first"
+
+  mv "$E2E_DISC.away" "$E2E_DISC"
+  [[ -n $again ]] && e2e_click_disc_ok "$again"
+  sleep 1
+  e2e_check "after OK with the drive back, no dialog is left" test -z "$(e2e_disc_dialog)"
+  e2e_rest_pointer
+  e2e_check "the click then goes on and changes the screen" test "$(e2e_checksum)" != "$first"
+fi
+[[ -d $E2E_DISC.away ]] && mv "$E2E_DISC.away" "$E2E_DISC"
+e2e_check "the program is still running" e2e_app_running
+
+e2e_finish

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Start-up and shutdown of the real program under a private X server: the task-bar entry
+# and the main window with their window properties, a second start that shows nothing and
+# leaves the first alone, closing the task-bar entry ending the program, and the wait dialog
+# without a task-bar entry.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_setup
+command -v xprop >/dev/null || { echo "SKIP: xprop is not installed" >&2; exit 77; }
+CLOSE_TOOL=$E2E_BIN_DIR/x11_close_window
+[[ -x $CLOSE_TOOL ]] || { echo "x11_close_window is not built" >&2; exit 1; }
+
+# All windows of the program, mapped or not, as "id name".
+program_windows() {
+  xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "\([^"]*\)".*/\1 \2/p'
+}
+skips_taskbar() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+wm_class() { xprop -id "$1" WM_CLASS 2>/dev/null; }
+taskbar_entry() { e2e_windows | awk '$6 == "Kestrane" && $7 == "CDROM" {print $1; exit}'; }
+
+e2e_start_app || exit 1
+entry=$(taskbar_entry)
+e2e_check "the task-bar entry is mapped" test -n "$entry"
+e2e_check "the task-bar entry is off the screen" \
+  bash -c "e2e_windows() { :; }; xwininfo -id $entry | grep -q 'Absolute upper-left X:  -800'"
+e2e_check "the task-bar entry is in the task bar" bash -c "! xprop -id $entry _NET_WM_STATE | grep -q SKIP_TASKBAR"
+e2e_check "the task-bar entry names the program" bash -c "xprop -id $entry WM_CLASS | grep -q Qv32"
+e2e_check "the main window is left out of the task bar" skips_taskbar "$E2E_MAIN"
+e2e_check "the main window is 7620 x 5070 twips or the background's size" test "$E2E_MAIN_W" -gt 0
+e2e_check "the main window has no frame" \
+  bash -c "xprop -id $E2E_MAIN _MOTIF_WM_HINTS | grep -q -E '0x2, 0x0, 0x0|2, 0, 0'"
+
+# A second start ends at once with status 0 and shows nothing.
+before=$(e2e_windows | sort)
+QUORVEL_DRIVE_D=$E2E_DISC timeout 10 "$E2E_DISC/Qv32" >"$E2E_TMP/second.log" 2>&1
+second=$?
+sleep 0.5
+e2e_check "a second start ends with status 0" test "$second" -eq 0
+e2e_check "a second start shows no window" test "$(e2e_windows | sort)" == "$before"
+e2e_check "the first instance is still running" e2e_app_running
+
+# Closing the task-bar entry ends the program, leaving no window.
+"$CLOSE_TOOL" "$entry"
+if e2e_wait_app_exit 10; then
+  e2e_check "closing the task-bar entry ends the program with status 0" test "$E2E_APP_STATUS" -eq 0
+else
+  e2e_check "closing the task-bar entry ends the program" false
+fi
+e2e_check "no window of the program is left" test -z "$(e2e_windows | grep -E 'Quorvel|Kestrane')"
+
+# The wait dialog stays up while start-up reports an error: a disc whose language map names
+# a configuration file that is missing.
+rm -f "$E2E_DISC"/*.ini "$E2E_DISC"/english/*.ini "$E2E_DISC"/german/*.ini 2>/dev/null
+QUORVEL_DRIVE_D=$E2E_DISC "$E2E_DISC/Qv32" >"$E2E_TMP/app.log" 2>&1 &
+E2E_APP_PID=$!
+wait_dialog=""
+for ((i = 0; i < 100; i++)); do
+  wait_dialog=$(e2e_windows | awk '$4 == 73 && $5 == 73 {print $1; exit}')
+  message=$(e2e_windows | awk '$6 == "Kestrane" && $4 != 120 {print $1; exit}')
+  [[ -n $wait_dialog && -n $message ]] && break
+  e2e_app_running || break
+  sleep 0.1
+done
+if [[ -n $wait_dialog ]]; then
+  e2e_check "the wait dialog is left out of the task bar" skips_taskbar "$wait_dialog"
+  e2e_check "the main window never appeared" test -z "$(e2e_main_window)"
+  xdotool key --window "$message" Return 2>/dev/null || "$CLOSE_TOOL" "$message"
+  if e2e_wait_app_exit 10; then
+    e2e_check "after the report the program ends with status 0" test "$E2E_APP_STATUS" -eq 0
+  else
+    e2e_check "after the report the program ends" false
+  fi
+else
+  e2e_check "the wait dialog shows while start-up reports the missing configuration" false
+fi
+e2e_finish

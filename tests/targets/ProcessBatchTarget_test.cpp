@@ -1,0 +1,35 @@
+#include "screens/QVButton.h"
+#include "support/DefinitionDisc.h"
+#include "support/RecordingMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+TEST(ProcessBatchTargetTest, AMissingBatchFileIsReported) {
+    test::DefinitionDisc disc;
+    test::RecordingMessageBoxes boxes;
+    QVButton button;
+    button.ProcessBatchTarget("NOSUCH.BAT");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Batch file (NOSUCH.BAT) not found.");
+    EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::None);
+    EXPECT_EQ(boxes.shown[0].title, "Quorvel");
+}
+
+TEST(ProcessBatchTargetTest, FilesOfAnyShapeRunWithoutAMessage) {
+    const char* files[] = {"", "remark without comma\r\n\r\n", "screen, x\rhelp ,\r\nURL,a\n,b",
+                           "\0\0,\r"};
+    for (const char* text : files) {
+        test::DefinitionDisc disc;
+        test::RecordingMessageBoxes boxes;
+        disc.write("run.bat", text);
+        QVButton button;
+        button.ProcessBatchTarget("RUN.BAT");
+        EXPECT_TRUE(boxes.shown.empty()) << text;
+    }
+}
+
+} // namespace
+} // namespace qv

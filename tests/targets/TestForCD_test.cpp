@@ -1,0 +1,172 @@
+#include "platform/DosPath.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Window.h"
+#include "support/ScratchDir.h"
+#include "targets/NoCD.h"
+#include "targets/TestForCD.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder that stands in for drive D:, holding the configuration file menu\qv.ini. The
+// disc is "taken out" by moving the folder away and "put back" by moving it back.
+class StandInDrive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(m_scratch.path() / "drive" / "menu");
+        m_scratch.write("drive/menu/qv.ini", "[Global]\r\n");
+        setenv("QUORVEL_DRIVE_D", drive().c_str(), 1);
+        m_oldCwd = fs::current_path();
+    }
+    void TearDown() override {
+        fs::current_path(m_oldCwd);
+        unsetenv("QUORVEL_DRIVE_D");
+    }
+
+    std::string drive() const { return m_scratch.file("drive"); }
+    void takeOut() { fs::rename(drive(), m_scratch.file("away")); }
+    void putBack() { fs::rename(m_scratch.file("away"), drive()); }
+
+    test::ScratchDir m_scratch;
+    fs::path m_oldCwd;
+};
+
+const std::string ConfigPath = "D:\\menu\\qv.ini";
+const std::string MissingMessage =
+    "Unable to access installer script in drive D:\\menu\\qv.ini.\r\nPlease re-insert CDROM.";
+
+TEST_F(StandInDrive, ReadableDriveAsksNothing) {
+    for (const bool prompt : {true, false}) {
+        int asked = 0;
+        EXPECT_TRUE(VerifyMedia(ConfigPath, prompt, [&](const std::string&) { ++asked; }));
+        EXPECT_EQ(asked, 0);
+    }
+}
+
+TEST_F(StandInDrive, MissingDriveWithoutPromptIsFalseAndAsksNothing) {
+    takeOut();
+    int asked = 0;
+    EXPECT_FALSE(VerifyMedia(ConfigPath, false, [&](const std::string&) { ++asked; }));
+    EXPECT_EQ(asked, 0);
+    // A drive letter that names nothing here is never readable.
+    EXPECT_FALSE(VerifyMedia("Q:\\setup\\qv.ini", false, [&](const std::string&) { ++asked; }));
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(StandInDrive, MissingDriveAsksAgainAfterEveryAnswerUntilItIsBack) {
+    takeOut();
+    std::vector<std::string> messages;
+    const bool result = VerifyMedia(ConfigPath, true, [&](const std::string& message) {
+        messages.push_back(message);
+        if (messages.size() == 3)
+            putBack();
+    });
+    EXPECT_TRUE(result);
+    ASSERT_EQ(messages.size(), 3u);
+    for (const std::string& m : messages)
+        EXPECT_EQ(m, MissingMessage);
+}
+
+TEST_F(StandInDrive, RelativePathIsTestedOnTheCurrentDrive) {
+    fs::current_path(drive());
+    int asked = 0;
+    EXPECT_TRUE(VerifyMedia(".\\menu\\qv.ini", true, [&](const std::string&) { ++asked; }));
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(StandInDrive, AnAskerThatFailsIsPassedOverAndTheDriveTestedAgain) {
+    takeOut();
+    int asked = 0;
+    EXPECT_TRUE(VerifyMedia(ConfigPath, true, [&](const std::string&) {
+        if (++asked == 2)
+            putBack();
+        throw std::runtime_error("no dialog");
+    }));
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(NoCD, IsDesignedAsTheDiscDialog) {
+    NoCD dialog;
+    EXPECT_EQ(dialog.caption(), "Kestrane CDROM");
+    EXPECT_DOUBLE_EQ(dialog.width(), 4005);
+    EXPECT_DOUBLE_EQ(dialog.height(), 1365);
+    EXPECT_DOUBLE_EQ(dialog.Message.left(), 0);
+    EXPECT_DOUBLE_EQ(dialog.Message.top(), 120);
+    EXPECT_DOUBLE_EQ(dialog.Message.width(), 3975);
+    EXPECT_DOUBLE_EQ(dialog.Message.height(), 735);
+    EXPECT_FALSE(dialog.Message.border());
+    EXPECT_EQ(dialog.Message.alignment(), ui::Alignment::Centre);
+    EXPECT_EQ(dialog.Message.backColour(), ui::SystemColour::ButtonFace);
+    EXPECT_EQ(dialog.Command1.caption(), "OK");
+    EXPECT_DOUBLE_EQ(dialog.Command1.left(), 1440);
+    EXPECT_DOUBLE_EQ(dialog.Command1.top(), 960);
+    EXPECT_DOUBLE_EQ(dialog.Command1.width(), 1095);
+    EXPECT_DOUBLE_EQ(dialog.Command1.height(), 375);
+}
+
+TEST(NoCD, MessageNamesTheWholePath) {
+    EXPECT_EQ(NoCDMessage("D:\\menu\\qv.ini"), MissingMessage);
+}
+
+// The real dialog, answered by pressing its OK button once it is up.
+class DialogAnswerer {
+public:
+    explicit DialogAnswerer(std::function<void(int)> beforeOk) : m_beforeOk(std::move(beforeOk)) {
+        m_timer.setInterval(20);
+        m_timer.onTimer = [this] { pressOkWhenShown(); };
+    }
+    int answered() const { return m_answered; }
+    const std::vector<std::string>& texts() const { return m_texts; }
+
+private:
+    void pressOkWhenShown() {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        auto* text = dialog->findChild<QPlainTextEdit*>();
+        m_texts.push_back(text ? text->toPlainText().toStdString() : std::string());
+        m_beforeOk(++m_answered);
+        if (auto* ok = dialog->findChild<QPushButton*>())
+            ok->click();
+    }
+
+    std::function<void(int)> m_beforeOk;
+    ui::Timer m_timer;
+    int m_answered{0};
+    std::vector<std::string> m_texts;
+};
+
+TEST_F(StandInDrive, TheDialogComesBackAfterOkUntilTheDriveIsBack) {
+    // An open window of the program, as the main window is while the menu runs.
+    ui::Window host;
+    host.show();
+    takeOut();
+    DialogAnswerer answerer([&](int n) {
+        if (n == 2)
+            putBack();
+    });
+    EXPECT_TRUE(VerifyMedia(ConfigPath, true));
+    EXPECT_EQ(answerer.answered(), 2);
+    ASSERT_EQ(answerer.texts().size(), 2u);
+    // The text box shows line breaks as such.
+    EXPECT_EQ(answerer.texts()[0],
+              "Unable to access installer script in drive D:\\menu\\qv.ini.\nPlease re-insert "
+              "CDROM.");
+    host.close();
+}
+
+} // namespace
+} // namespace qv
