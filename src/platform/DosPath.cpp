@@ -1,5 +1,6 @@
 #include "platform/DosPath.h"
 
+#include "platform/MountTable.h"
 #include "platform/TextCase.h"
 
 #include <cerrno>
@@ -7,8 +8,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -97,26 +98,6 @@ std::string JoinPosix(const std::string& root, std::string_view name) {
     return out;
 }
 
-// Undoes the octal escapes (\040 and the like) of /proc/self/mountinfo.
-std::string UnescapeMountField(std::string_view field) {
-    std::string out;
-    out.reserve(field.size());
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const auto d = field.substr(i + 1, 3);
-            if (d[0] >= '0' && d[0] <= '3' && d[1] >= '0' && d[1] <= '7' && d[2] >= '0' &&
-                d[2] <= '7') {
-                out.push_back(
-                    static_cast<char>((d[0] - '0') * 64 + (d[1] - '0') * 8 + (d[2] - '0')));
-                i += 3;
-                continue;
-            }
-        }
-        out.push_back(field[i]);
-    }
-    return out;
-}
-
 bool IsUnder(std::string_view path, std::string_view root) {
     if (root == "/")
         return !path.empty() && path.front() == '/';
@@ -125,49 +106,62 @@ bool IsUnder(std::string_view path, std::string_view root) {
     return path.size() == root.size() || path[root.size()] == '/';
 }
 
-// The mount point that holds a path: the longest mount point of this process that is a
-// prefix of it (a later mount over the same point wins).
-std::string MountPointOf(const std::string& posixPath) {
-    std::ifstream in("/proc/self/mountinfo");
-    std::string best = "/";
-    std::string line;
-    while (std::getline(in, line)) {
-        // id parent major:minor root mountpoint ...
-        size_t pos = 0;
-        for (int field = 0; field < 4 && pos != std::string::npos; ++field) {
-            pos = line.find(' ', pos);
-            if (pos != std::string::npos)
-                ++pos;
-        }
-        if (pos == std::string::npos)
-            continue;
-        const size_t end = line.find(' ', pos);
-        const std::string mountPoint = UnescapeMountField(std::string_view(line).substr(
-            pos, end == std::string::npos ? std::string::npos : end - pos));
-        if (IsUnder(posixPath, mountPoint) && mountPoint.size() >= best.size())
-            best = mountPoint;
-    }
-    return best;
-}
-
 std::string RealPath(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                          &std::free);
     return resolved ? std::string(resolved.get()) : std::string();
 }
 
-// The POSIX folder of drive D:, or empty when there is no drive D: now.
+// The override folder of drive D: in canonical form. The form found last is kept with the
+// folder's identity and used again while the folder written is still that folder, so a
+// look-up costs one stat (two when the written path is not canonical). A folder that was
+// removed, or replaced by another, is looked up again. Relative folders depend on the
+// current directory and are looked up on every call.
+std::string OverrideDriveRoot(const char* written) {
+    struct Known {
+        std::mutex lock;
+        std::string written, real;
+        dev_t device{0};
+        ino_t inode{0};
+    };
+    static Known known;
+    const bool absolute = written[0] == '/';
+    const std::lock_guard guard(known.lock);
+    struct stat st {};
+    if (absolute && !known.real.empty() && known.written == written && ::stat(written, &st) == 0 &&
+        S_ISDIR(st.st_mode) && st.st_dev == known.device && st.st_ino == known.inode) {
+        if (known.real == known.written)
+            return known.real;
+        struct stat real {};
+        if (::stat(known.real.c_str(), &real) == 0 && real.st_dev == known.device &&
+            real.st_ino == known.inode)
+            return known.real;
+    }
+    known.real.clear();
+    std::string root = RealPath(written);
+    if (root.empty() || ::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    if (absolute) {
+        known.written = written;
+        known.real = root;
+        known.device = st.st_dev;
+        known.inode = st.st_ino;
+    }
+    return root;
+}
+
+// The POSIX folder of drive D:, or empty when there is no drive D: now. The mount table is
+// kept by MountTable and read again only when the kernel reports a change.
 std::string DriveDRoot() {
     if (const char* override = std::getenv(DriveDOverride)) {
         if (*override == '\0')
             return {};
-        const std::string root = RealPath(override);
-        return IsDirectory(root) ? root : std::string();
+        return OverrideDriveRoot(override);
     }
     const std::string program = ProgramFolderPosix();
     if (program.empty())
         return {};
-    const std::string mount = MountPointOf(program);
+    std::string mount = mounts::MountPointOf(program);
     if (mount == "/" || !IsDirectory(mount))
         return {};
     return mount;
@@ -269,20 +263,28 @@ std::optional<ParsedPath> Parse(std::string_view dosPath) {
     if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1]))
         return std::nullopt; // UNC: no network shares here
 
-    const std::string dRoot = DriveDRoot();
-    const std::string cwdPosix = PosixCurrentDirectory();
-    const std::string cwd = cwdPosix.empty() ? std::string() : DosFormOf(cwdPosix, dRoot);
-    const char cwdDrive = cwd.empty() ? '\0' : cwd[0];
-
     ParsedPath parsed;
-    char drive = cwdDrive;
-    std::string_view rest = dosPath;
-    if (dosPath.size() >= 2 && dosPath[1] == ':') {
-        if (!IsAsciiLetter(dosPath[0]))
-            return std::nullopt;
-        drive = UpperAscii(dosPath[0]);
-        rest = dosPath.substr(2);
+    const bool hasDrive = dosPath.size() >= 2 && dosPath[1] == ':';
+    if (hasDrive && !IsAsciiLetter(dosPath[0]))
+        return std::nullopt;
+    const std::string_view rest = hasDrive ? dosPath.substr(2) : dosPath;
+    const bool relative = rest.empty() || !IsSeparator(rest.front());
+    char drive = hasDrive ? UpperAscii(dosPath[0]) : '\0';
+
+    // The current directory (and so drive D:) matters only to a path without a drive or a
+    // relative one; an absolute path on Z: needs neither.
+    std::string dRoot;
+    std::string cwd;
+    char cwdDrive = '\0';
+    if (!hasDrive || relative || drive == 'D')
+        dRoot = DriveDRoot();
+    if (!hasDrive || relative) {
+        const std::string cwdPosix = PosixCurrentDirectory();
+        cwd = cwdPosix.empty() ? std::string() : DosFormOf(cwdPosix, dRoot);
+        cwdDrive = cwd.empty() ? '\0' : cwd[0];
     }
+    if (!hasDrive)
+        drive = cwdDrive;
     if (drive == '\0')
         return std::nullopt;
     parsed.root = DriveRoot(drive, dRoot);
@@ -291,7 +293,7 @@ std::optional<ParsedPath> Parse(std::string_view dosPath) {
 
     // A relative path starts at the current directory when that lies on the same drive,
     // else at the drive's root.
-    if ((rest.empty() || !IsSeparator(rest.front())) && drive == cwdDrive)
+    if (relative && drive == cwdDrive)
         AppendComponents(parsed.components, std::string_view(cwd).substr(2), '\\');
     AppendComponents(parsed.components, rest, '\\');
 
@@ -329,10 +331,9 @@ std::string PosixJoinAll(const ParsedPath& parsed) {
 } // namespace
 
 std::optional<std::string> ResolveExisting(std::string_view dosPath) {
+    // Parse gives only roots that are folders now (Z: is '/', D: is checked there).
     const auto parsed = Parse(dosPath);
     if (!parsed)
-        return std::nullopt;
-    if (!IsDirectory(parsed->root))
         return std::nullopt;
     if (parsed->components.empty())
         return parsed->root;

@@ -24,8 +24,6 @@ StartupSteps ProgramStartupSteps() {
     steps.reportStartupError = [](const Error& e, ui::Window& wait, ui::Window& main) {
         ReportStartupError(e, wait, main);
     };
-    steps.layoutMainWindow = [](MainForm& form) { LayoutMainWindow(form); };
-    steps.showScreen = [](MainForm& form, const std::string& spec) { ShowScreen(form, spec); };
     steps.layoutMainWindow = [](MainForm& form) {
         LayoutMainWindow(form);
         ConnectPointerRouting(form);
@@ -56,7 +54,6 @@ int RunQv32(int& argc, char** argv) {
         return 0;
     ui::Application app(argc, argv);
     MainForm mainForm;
-    ConnectPointerRouting(mainForm);
     try {
         mainForm.Form_Load(ProgramStartupSteps());
     } catch (const std::exception& e) {

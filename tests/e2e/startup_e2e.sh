@@ -10,25 +10,28 @@ command -v xprop >/dev/null || { echo "SKIP: xprop is not installed" >&2; exit 7
 CLOSE_TOOL=$E2E_BIN_DIR/x11_close_window
 [[ -x $CLOSE_TOOL ]] || { echo "x11_close_window is not built" >&2; exit 1; }
 
-# All windows of the program, mapped or not, as "id name".
-program_windows() {
-  xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "\([^"]*\)".*/\1 \2/p'
-}
 skips_taskbar() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
-wm_class() { xprop -id "$1" WM_CLASS 2>/dev/null; }
 taskbar_entry() { e2e_windows | awk '$6 == "Kestrane" && $7 == "CDROM" {print $1; exit}'; }
 
 e2e_start_app || exit 1
 entry=$(taskbar_entry)
 e2e_check "the task-bar entry is mapped" test -n "$entry"
-e2e_check "the task-bar entry is off the screen" \
-  bash -c "e2e_windows() { :; }; xwininfo -id $entry | grep -q 'Absolute upper-left X:  -800'"
+off_screen() { xwininfo -id "$1" | grep -q 'Absolute upper-left X: *-800'; }
+e2e_check "the task-bar entry is off the screen" off_screen "$entry"
 e2e_check "the task-bar entry is in the task bar" bash -c "! xprop -id $entry _NET_WM_STATE | grep -q SKIP_TASKBAR"
-e2e_check "the task-bar entry names the program" bash -c "xprop -id $entry WM_CLASS | grep -q Qv32"
+e2e_check "the task-bar entry belongs to Qv32" bash -c "xprop -id $entry WM_CLASS | grep -q Qv32"
 e2e_check "the main window is left out of the task bar" skips_taskbar "$E2E_MAIN"
-e2e_check "the main window is 7620 x 5070 twips or the background's size" test "$E2E_MAIN_W" -gt 0
-e2e_check "the main window has no frame" \
-  bash -c "xprop -id $E2E_MAIN _MOTIF_WM_HINTS | grep -q -E '0x2, 0x0, 0x0|2, 0, 0'"
+# Created 7620 x 5070 twips centred on the 1024 x 768 screen; the layout keeps that corner.
+e2e_check "the main window keeps the corner of its designed, centred place" \
+  test "$E2E_MAIN_X $E2E_MAIN_Y" == "$(((1024 * 15 - 7620) / 2 / 15)) $(((768 * 15 - 5070) / 2 / 15))"
+# Motif hints: flags, functions, decorations; decorations given (flag 2) and none asked for.
+undecorated() {
+  local hints flags _functions decorations
+  hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ' ')
+  IFS=, read -r flags _functions decorations _ <<<"$hints"
+  [[ -n $flags ]] && (((flags & 2) && decorations == 0))
+}
+e2e_check "the main window has no frame" undecorated "$E2E_MAIN"
 
 # A second start ends at once with status 0 and shows nothing.
 before=$(e2e_windows | sort)
@@ -64,7 +67,7 @@ done
 if [[ -n $wait_dialog ]]; then
   e2e_check "the wait dialog is left out of the task bar" skips_taskbar "$wait_dialog"
   e2e_check "the main window never appeared" test -z "$(e2e_main_window)"
-  xdotool key --window "$message" Return 2>/dev/null || "$CLOSE_TOOL" "$message"
+  "$CLOSE_TOOL" "$message" # closing the box answers its single OK
   if e2e_wait_app_exit 10; then
     e2e_check "after the report the program ends with status 0" test "$E2E_APP_STATUS" -eq 0
   else

@@ -216,6 +216,30 @@ TEST_F(DosPathTest, DriveDGoesAwayWithItsFolder) {
     EXPECT_EQ(ToDosPath(m_temp.string()).substr(0, 3), "Z:\\");
 }
 
+TEST_F(DosPathTest, DriveDFollowsItsFolderWhenItComesBackOrIsReplaced) {
+    fs::current_path(m_temp);
+    ASSERT_EQ(ResolveExisting("D:\\menu\\qv.ini"), Disc("MENU/Qv.ini"));
+    // Removed and made again (a disc taken out and put back): D: is there again.
+    fs::remove_all(m_disc);
+    EXPECT_FALSE(ResolveExisting("D:\\menu\\qv.ini").has_value());
+    fs::create_directories(m_disc / "Menu");
+    Touch(m_disc / "Menu" / "QV.ini");
+    EXPECT_EQ(ResolveExisting("D:\\menu\\qv.ini"), Disc("Menu/QV.ini"));
+    // Replaced by a link to another folder: D: is that folder.
+    const fs::path other = m_temp / "other";
+    fs::create_directories(other / "MENU");
+    Touch(other / "MENU" / "qv.INI");
+    fs::remove_all(m_disc);
+    fs::create_directory_symlink(other, m_disc);
+    EXPECT_EQ(ResolveExisting("D:\\menu\\qv.ini"), (other / "MENU" / "qv.INI").string());
+    EXPECT_EQ(ToDosPath(other.string()), "D:\\");
+    // A relative override follows the current directory.
+    ::setenv("QUORVEL_DRIVE_D", "other", 1);
+    EXPECT_EQ(ResolveExisting("D:\\"), other.string());
+    fs::current_path(other);
+    EXPECT_FALSE(ResolveExisting("D:\\").has_value());
+}
+
 TEST_F(DosPathTest, ACurrentDirectoryWithNamesWindowsCannotHoldStillWorks) {
     fs::create_directories(m_disc / "odd:name*");
     Touch(m_disc / "odd:name*" / "Qv.ini");

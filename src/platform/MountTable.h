@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// The mount table of this process, kept in memory. /proc/self/mountinfo stays open and is
+// polled on every look-up (the kernel flags it when something is mounted or unmounted), so
+// it is read again only after a change. One table per process.
+namespace qv::mounts {
+
+// The mount point that holds a canonical absolute POSIX path: the longest mount point that
+// is a prefix of it ('/' when no other is).
+std::string MountPointOf(const std::string& posixPath);
+
+// Counts the times the table was read (for tests and benchmarks).
+unsigned long ReadCount();
+
+} // namespace qv::mounts
