@@ -77,9 +77,6 @@ void BM_LoadGlobalSettings(benchmark::State& state) {
         state.ResumeTiming();
     }
     std::filesystem::current_path(previous);
-    state.counters["per_screen_us"] = benchmark::Counter(
-        static_cast<double>(screens) * 1e-6,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LoadGlobalSettings)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);

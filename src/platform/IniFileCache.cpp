@@ -81,16 +81,24 @@ bool IniFileCache::Fingerprint::operator==(const Fingerprint& o) const {
 }
 
 std::shared_ptr<const IniDocument> IniFileCache::Load(const std::string& path) {
+    if (m_entry && m_entry->path == path &&
+        (m_entry->watch ? !m_entry->watch->Changed() : StampsUnchanged(path)))
+        return m_entry->document;
+    return Reload(path);
+}
+
+bool IniFileCache::StampsUnchanged(const std::string& path) const {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_entry.reset();
-        return nullptr;
-    }
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
     const Fingerprint now{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
                           static_cast<uint64_t>(info.st_size), info.st_mtim, info.st_ctim};
-    if (m_entry && m_entry->path == path && m_entry->fingerprint == now && m_entry->settled)
-        return m_entry->document;
+    return m_entry->fingerprint == now && m_entry->settled;
+}
 
+std::shared_ptr<const IniDocument> IniFileCache::Reload(const std::string& path) {
+    // The watch begins before the read, so a change made during or after it is reported.
+    std::unique_ptr<FileWatch> watch = FileWatch::Start(path);
     const int64_t readStart = Now();
     std::optional<FileSnapshot> snapshot = ReadRegularFile(path);
     if (!snapshot) {
@@ -104,11 +112,12 @@ std::shared_ptr<const IniDocument> IniFileCache::Load(const std::string& path) {
     const bool settled = readStart - stamp > StampStepNs;
     if (m_entry && m_entry->path == path && m_entry->fingerprint == read && m_entry->hash == hash) {
         m_entry->settled = settled;
+        m_entry->watch = std::move(watch);
         return m_entry->document;
     }
     auto document = std::make_shared<const IniDocument>(
         IniDocument::Parse(std::move(snapshot->bytes), SystemCodePage()));
-    m_entry = Entry{path, read, hash, settled, document};
+    m_entry = Entry{path, read, hash, settled, document, std::move(watch)};
     return document;
 }
 

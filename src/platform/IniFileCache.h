@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileWatch.h"
 #include "platform/IniDocument.h"
 
 #include <cstdint>
@@ -11,10 +12,12 @@
 namespace qv {
 
 // The parsed form of one INI file, checked against the file on every load so that a
-// change is always seen: a new identity, size or time stamp means a fresh parse. A file
-// whose time stamp is younger than the file system's coarsest stamp step (2 s) could be
-// written again without its stamp moving, so until its content has been read well after
-// its last stamp, each load also reads the bytes and compares their hash.
+// change is always seen. Where the kernel reports changes (FileWatch, set up before the
+// file is read), a load with nothing reported costs one poll. Elsewhere the file's
+// identity, size and time stamps are compared; a file whose time stamp is younger than
+// the file system's coarsest stamp step (2 s) could be written again without its stamp
+// moving, so until its content has been read well after its last stamp, each load also
+// reads the bytes and compares their hash.
 class IniFileCache {
 public:
     // The document of the file at a POSIX path, or nullptr when it is missing, not a
@@ -34,7 +37,11 @@ private:
         uint64_t hash{0};
         bool settled{false};
         std::shared_ptr<const IniDocument> document;
+        std::unique_ptr<FileWatch> watch; // nullptr: checked by its stamps
     };
+
+    bool StampsUnchanged(const std::string& path) const;
+    std::shared_ptr<const IniDocument> Reload(const std::string& path);
 
     std::optional<Entry> m_entry;
 };

@@ -16,6 +16,10 @@ e2e_start_app || exit 1
 read -r install_x install_y < <(e2e_user_button_centre 3)
 e2e_rest_pointer
 first=$(e2e_checksum)
+# The right-hand strip of the window, which the centred dialog leaves uncovered: it shows
+# the buttons of the screen, so it tells whether the menu has moved on.
+strip() { e2e_window_area_checksum $((E2E_MAIN_W * 3 / 4 - 20)) 0 $((E2E_MAIN_W / 4 + 20)) "$E2E_MAIN_H"; }
+first_strip=$(strip)
 
 e2e_check "no disc dialog while the drive is there" test -z "$(e2e_disc_dialog)"
 
@@ -28,7 +32,9 @@ if [[ -n $dialog ]]; then
   e2e_click_disc_ok "$dialog"
   again=$(e2e_wait_disc_dialog 5)
   e2e_check "the dialog comes back after OK while the drive is gone" test -n "$again"
-  e2e_check "the menu did not move on meanwhile" test "$(e2e_checksum)" == "$first"
+  # A new dialog each time: the first has closed, another window has opened.
+  e2e_check "the dialog that came back is a new one" test "${again%% *}" != "${dialog%% *}"
+  e2e_check "the menu did not move on meanwhile" test "$(strip)" == "$first_strip"
 
   mv "$E2E_DISC.away" "$E2E_DISC"
   [[ -n $again ]] && e2e_click_disc_ok "$again"

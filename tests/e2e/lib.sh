@@ -146,6 +146,12 @@ e2e_checksum() {
   fi
 }
 
+# A checksum of the rectangle x y w h of the main window, in pixels inside it.
+e2e_window_area_checksum() {
+  xwd -id "$E2E_MAIN" -silent | convert xwd:- -crop "$3x$4+$1+$2" +repage rgb:- |
+    md5sum | cut -c1-32
+}
+
 e2e_screenshot() { xwd -id "${2:-$E2E_MAIN}" -silent | convert xwd:- "$1"; }
 
 # Waits until the main window shows the same pixels on three polls in a row.
@@ -207,8 +213,12 @@ e2e_neutral_spot() { echo "3 $((E2E_MAIN_H / 2))"; }
 # Rests the pointer on the neutral spot and waits for the window to settle, so that two
 # screenshots of the same screen show the same tip text and no hover look.
 e2e_rest_pointer() {
-  # shellcheck disable=SC2046
-  e2e_move $(e2e_neutral_spot)
+  local x y
+  read -r x y < <(e2e_neutral_spot)
+  # Two moves, so that the window sees a move there even when the pointer was on the spot.
+  e2e_move "$x" $((y - 4))
+  sleep 0.1
+  e2e_move "$x" "$y"
   sleep 0.3
   e2e_wait_stable
 }

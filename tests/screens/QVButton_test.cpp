@@ -52,8 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{" , ,", "UNKNOWN", "cd.ini|"}, GrammarCase{nullptr, "UNKNOWN", "cd.ini|"},
         // Letters beyond A to Z (Windows-1252 in the file) follow the system's
         // case rules; a character keeps its length, so 'ß' stays.
-        GrammarCase{"app, stra\xDF" "e\\\xFC" "ber.exe", "APP", "STRAßE\\ÜBER.EXE"},
-        GrammarCase{"\xE9" "cran, x", "UNKNOWN", "cd.ini|ÉCRAN"}));
+        GrammarCase{"app, stra\xDF"
+                    "e\\\xFC"
+                    "ber.exe",
+                    "APP", "STRAßE\\ÜBER.EXE"},
+        GrammarCase{"\xE9"
+                    "cran, x",
+                    "UNKNOWN", "cd.ini|ÉCRAN"}));
 
 TEST(QVButtonTest, ReadsItsSectionAndKeepsSpecAndType) {
     DefinitionDisc disc;

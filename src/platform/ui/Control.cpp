@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QTimer>
 
 namespace qv::ui {
 
@@ -61,6 +62,24 @@ int ShiftOf(Qt::KeyboardModifiers m) {
 
 ControlImpl::~ControlImpl() {
     delete widget.data();
+}
+
+void SendMoveToControlUnderPointer(QWidget* released, const QPointF& globalPos) {
+    // Once the release has been handled: the handler may change what lies under the pointer.
+    QTimer::singleShot(0, released, [globalPos] {
+        QWidget* under = QApplication::widgetAt(globalPos.toPoint());
+        // The text box shows its text in a viewport of its own.
+        auto* target = dynamic_cast<ControlWidget*>(under);
+        if (!target && under)
+            target = dynamic_cast<ControlWidget*>(under->parentWidget());
+        if (!target || !target->controlImpl().widget)
+            return;
+        QWidget* w = target->controlImpl().widget;
+        const QPointF local = w->mapFromGlobal(globalPos);
+        QMouseEvent move(QEvent::MouseMove, local, local, globalPos, Qt::NoButton, Qt::NoButton,
+                         QApplication::keyboardModifiers());
+        target->controlImpl().mouseEvent(&move, false, false, true);
+    });
 }
 
 void ControlImpl::applyFont() {

@@ -59,8 +59,9 @@ TEST_F(PointerRouting, ReleaseGoesToTheControlThatGotThePress) {
     test::PointerMove(window, 200, 50);
     test::PointerRelease(window, 200, 50);
     // The move while the button is held and the release both go to the left picture; no
-    // click, because the release was not over it.
-    EXPECT_EQ(events, (std::vector<std::string>{"Ldown-1", "Lmove-1", "Lup-1"}));
+    // click, because the release was not over it. Then the picture under the pointer learns
+    // where the pointer is.
+    EXPECT_EQ(events, (std::vector<std::string>{"Ldown-1", "Lmove-1", "Lup-1", "Rmove-1"}));
 }
 
 TEST_F(PointerRouting, ClickFollowsAReleaseOverTheControl) {

@@ -90,13 +90,28 @@ struct ControlImpl {
     void mouseEvent(QMouseEvent* event, bool press, bool release, bool move);
 };
 
+// What the layer's widgets have in common: the control they show.
+class ControlWidget {
+public:
+    explicit ControlWidget(ControlImpl& impl) : m_impl(impl) {}
+    virtual ~ControlWidget() = default;
+    ControlImpl& controlImpl() const { return m_impl; }
+
+protected:
+    ControlImpl& m_impl;
+};
+
+// After a release away from the control that held the press, the control now under the
+// pointer learns where the pointer is, as on the platform the program was written for.
+void SendMoveToControlUnderPointer(QWidget* released, const QPointF& globalPos);
+
 // A widget that reports pointer events to its control. `Passive` widgets accept the events
 // (a press keeps the release for this control); others also run their own handling.
-template <typename Base, bool Passive> class EventWidget : public Base {
+template <typename Base, bool Passive> class EventWidget : public Base, public ControlWidget {
 public:
     template <typename... Args>
     explicit EventWidget(ControlImpl& impl, Args&&... args)
-        : Base(std::forward<Args>(args)...), m_impl(impl) {
+        : Base(std::forward<Args>(args)...), ControlWidget(impl) {
         this->setMouseTracking(true);
     }
 
@@ -108,10 +123,14 @@ protected:
         e->accept();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
+        const bool away = !this->rect().contains(e->position().toPoint());
+        const QPointF global = e->globalPosition();
         m_impl.mouseEvent(e, false, true, false);
         if constexpr (!Passive)
             Base::mouseReleaseEvent(e);
         e->accept();
+        if (away)
+            SendMoveToControlUnderPointer(this, global);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         m_impl.mouseEvent(e, false, false, true);
@@ -126,8 +145,6 @@ protected:
             Base::mouseDoubleClickEvent(e);
         e->accept();
     }
-
-    ControlImpl& m_impl;
 };
 
 } // namespace qv::ui

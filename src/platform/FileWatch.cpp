@@ -1,0 +1,288 @@
+#include "platform/FileWatch.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <pthread.h>
+#include <string_view>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace qv {
+namespace {
+
+constexpr uint32_t FileEvents =
+    IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
+// A folder on the path: its entry for the next name, and the folder itself.
+constexpr uint32_t FolderEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_ATTRIB |
+                                  IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
+
+// File systems whose changes are all made through this kernel, so that inotify sees them.
+bool ReportsChanges(const std::string& path) {
+    struct statfs info {};
+    if (::statfs(path.c_str(), &info) != 0)
+        return false;
+    constexpr std::array<unsigned long, 10> Local = {
+        0xEF53,     // ext2, ext3, ext4
+        0x58465342, // xfs
+        0x9123683E, // btrfs
+        0x01021994, // tmpfs
+        0x858458F6, // ramfs
+        0x9660,     // iso9660
+        0x15013346, // udf
+        0x4D44,     // vfat
+        0x2011BAB0, // exfat
+        0x794C7630, // overlay
+    };
+    const auto type = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFul;
+    return std::find(Local.begin(), Local.end(), type) != Local.end();
+}
+
+bool IsCanonical(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real && path == real.get();
+}
+
+} // namespace
+
+// The process's one inotify instance and its mount-table poll, shared by every watch.
+class FileWatcher {
+public:
+    // Never destroyed: a watch held by an object with static storage may end after it.
+    static FileWatcher& Instance() {
+        static FileWatcher* const watcher = std::make_unique<FileWatcher>().release();
+        return *watcher;
+    }
+    FileWatcher() {
+        pthread_atfork([] { Instance().m_lock.lock(); }, [] { Instance().m_lock.unlock(); },
+                       [] { Instance().ForgetInChild(); });
+    }
+
+    std::unique_ptr<FileWatch> Start(const std::string& path);
+    bool Changed(FileWatch& watch);
+    void Stop(FileWatch& watch);
+
+private:
+    struct Subscriber {
+        FileWatch* watch;
+        std::string name; // the entry that matters in a folder; empty for the file itself
+    };
+
+    bool OpenLocked();
+    void CloseLocked();
+    void ForgetInChild();
+    void PollLocked();
+    void MarkAllLocked();
+    void Dispatch(const inotify_event& event);
+    bool AddLocked(FileWatch& watch, const std::string& path, uint32_t events, std::string name);
+    void RemoveLocked(FileWatch& watch);
+
+    std::mutex m_lock;
+    int m_inotify{-1};
+    int m_mounts{-1};
+    unsigned m_generation{1};
+    std::unordered_map<int, std::vector<Subscriber>> m_byDescriptor;
+    std::unordered_map<FileWatch*, std::vector<int>> m_descriptors;
+};
+
+bool FileWatcher::OpenLocked() {
+    if (m_inotify >= 0)
+        return true;
+    m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_inotify < 0)
+        return false;
+    // The kernel flags this open file on every mount and unmount after the open.
+    m_mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (m_mounts < 0) {
+        CloseLocked();
+        return false;
+    }
+    return true;
+}
+
+void FileWatcher::CloseLocked() {
+    if (m_inotify >= 0)
+        ::close(m_inotify);
+    if (m_mounts >= 0)
+        ::close(m_mounts);
+    m_inotify = m_mounts = -1;
+    MarkAllLocked();
+    m_byDescriptor.clear();
+    m_descriptors.clear();
+    ++m_generation;
+}
+
+// A forked child shares the open instance with its parent; it lets go of it (reading
+// from it would take the parent's events) and starts its own when it needs one.
+void FileWatcher::ForgetInChild() {
+    CloseLocked();
+    m_lock.unlock(); // taken by the forking thread before the fork
+}
+
+void FileWatcher::MarkAllLocked() {
+    for (auto& [watch, descriptors] : m_descriptors)
+        watch->m_changed = true;
+}
+
+void FileWatcher::Dispatch(const inotify_event& event) {
+    if (event.mask & IN_Q_OVERFLOW) {
+        MarkAllLocked();
+        return;
+    }
+    const auto found = m_byDescriptor.find(event.wd);
+    if (found == m_byDescriptor.end())
+        return;
+    const std::string_view name =
+        event.len > 0 ? std::string_view(event.name, ::strnlen(event.name, event.len))
+                      : std::string_view();
+    for (const Subscriber& subscriber : found->second)
+        if (name.empty() || subscriber.name.empty() || subscriber.name == name)
+            subscriber.watch->m_changed = true;
+    if (event.mask & IN_IGNORED) {
+        // The kernel dropped the watch (the file or folder is gone, or unmounted).
+        for (const Subscriber& subscriber : found->second) {
+            auto& list = m_descriptors[subscriber.watch];
+            list.erase(std::remove(list.begin(), list.end(), event.wd), list.end());
+        }
+        m_byDescriptor.erase(found);
+    }
+}
+
+void FileWatcher::PollLocked() {
+    std::array<pollfd, 2> fds = {pollfd{m_inotify, POLLIN, 0}, pollfd{m_mounts, POLLPRI, 0}};
+    const int ready = ::poll(fds.data(), fds.size(), 0);
+    if (ready == 0)
+        return;
+    if (ready < 0) {
+        if (errno != EINTR)
+            MarkAllLocked();
+        else
+            PollLocked();
+        return;
+    }
+    if (fds[1].revents != 0)
+        MarkAllLocked();
+    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+        MarkAllLocked();
+        return;
+    }
+    if (!(fds[0].revents & POLLIN))
+        return;
+    alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
+    for (;;) {
+        const ssize_t n = ::read(m_inotify, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0 && errno != EAGAIN)
+                MarkAllLocked();
+            return;
+        }
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+            // The kernel pads each name so that the next event is aligned.
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            Dispatch(*event);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+bool FileWatcher::AddLocked(FileWatch& watch, const std::string& path, uint32_t events,
+                            std::string name) {
+    const int wd = ::inotify_add_watch(m_inotify, path.c_str(), events | IN_MASK_ADD);
+    if (wd < 0)
+        return false;
+    m_byDescriptor[wd].push_back({&watch, std::move(name)});
+    m_descriptors[&watch].push_back(wd);
+    return true;
+}
+
+void FileWatcher::RemoveLocked(FileWatch& watch) {
+    const auto found = m_descriptors.find(&watch);
+    if (found == m_descriptors.end())
+        return;
+    for (const int wd : found->second) {
+        const auto subscribers = m_byDescriptor.find(wd);
+        if (subscribers == m_byDescriptor.end())
+            continue;
+        auto& list = subscribers->second;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const Subscriber& s) { return s.watch == &watch; }),
+                   list.end());
+        if (list.empty()) {
+            ::inotify_rm_watch(m_inotify, wd);
+            m_byDescriptor.erase(subscribers);
+        }
+    }
+    m_descriptors.erase(found);
+}
+
+std::unique_ptr<FileWatch> FileWatcher::Start(const std::string& path) {
+    if (path.size() < 2 || path.front() != '/' || path.back() == '/')
+        return nullptr;
+    const std::lock_guard guard(m_lock);
+    if (!OpenLocked())
+        return nullptr;
+    // Events already queued concern the watches there are, not this one.
+    PollLocked();
+    auto watch = std::make_unique<FileWatch>(FileWatch::Key{});
+    watch->m_generation = m_generation;
+    // Folders from the root down, then the file: a name swapped on the way after its
+    // folder is watched is reported, and the canonical check below sees any swap before.
+    bool ok = true;
+    std::string folder = "/";
+    for (size_t begin = 1; ok && begin < path.size();) {
+        const size_t slash = path.find('/', begin);
+        const bool last = slash == std::string::npos;
+        const std::string name = path.substr(begin, last ? std::string::npos : slash - begin);
+        ok = ReportsChanges(folder) && AddLocked(*watch, folder, FolderEvents, name);
+        if (last)
+            break;
+        folder = path.substr(0, slash);
+        begin = slash + 1;
+    }
+    ok = ok && ReportsChanges(path) && AddLocked(*watch, path, FileEvents, {}) && IsCanonical(path);
+    if (!ok) {
+        RemoveLocked(*watch);
+        return nullptr;
+    }
+    return watch;
+}
+
+bool FileWatcher::Changed(FileWatch& watch) {
+    const std::lock_guard guard(m_lock);
+    if (watch.m_generation != m_generation || m_inotify < 0)
+        return true;
+    if (!watch.m_changed)
+        PollLocked();
+    return watch.m_changed;
+}
+
+void FileWatcher::Stop(FileWatch& watch) {
+    const std::lock_guard guard(m_lock);
+    if (watch.m_generation == m_generation)
+        RemoveLocked(watch);
+}
+
+std::unique_ptr<FileWatch> FileWatch::Start(const std::string& path) {
+    return FileWatcher::Instance().Start(path);
+}
+
+FileWatch::~FileWatch() {
+    FileWatcher::Instance().Stop(*this);
+}
+
+bool FileWatch::Changed() {
+    return FileWatcher::Instance().Changed(*this);
+}
+
+} // namespace qv

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace qv {
+
+// Tells whether a file may have changed since the watch began, at the cost of one poll of
+// the process's single inotify instance. The file, every folder above it and the mount
+// table are watched; the kernel queues the events in the changing process's own system
+// call, so a change made before a call of Changed() is reported by it.
+class FileWatch {
+public:
+    // A watch on the regular file at a canonical absolute path, or nullptr where changes
+    // could go unreported: no inotify, the watch limit reached, a file system that does
+    // not report changes (network file systems), a path through a symbolic link.
+    static std::unique_ptr<FileWatch> Start(const std::string& path);
+    ~FileWatch();
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+
+    // True once anything has happened that could change what the path names: a write or
+    // attribute change of the file, a name on the path created, removed or renamed, a
+    // mount or unmount, lost events. Stays true.
+    bool Changed();
+
+    // Made by Start only.
+    class Key {
+        friend class FileWatcher;
+        Key() = default;
+    };
+    explicit FileWatch(Key) {}
+
+private:
+    friend class FileWatcher;
+
+    bool m_changed{false};
+    unsigned m_generation{0};
+};
+
+} // namespace qv
