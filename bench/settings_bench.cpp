@@ -1,17 +1,15 @@
 // Reading a definition file key by key: one GetStr per key through a fresh SettingsMgr,
-// against parsing the file once. Files are written once and left to age past the file
-// systems' time stamp step, as files on a disc are.
+// against parsing the file once. The files are freshly written: where the kernel reports
+// changes, a call checks the file with one poll whatever the age of its time stamps.
 #include "platform/CodePage.h"
 #include "platform/IniDocument.h"
 #include "services/SettingsMgr.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -26,9 +24,6 @@ std::string SectionName(int i) {
 
 std::string Folder() {
     static const std::string folder = [] {
-        // Drive D: is the program's mount; finding it reads the mount table, a cost of the
-        // path mapper that is not what this measures. QUORVEL_DRIVE_D=<folder> pins it.
-        setenv("QUORVEL_DRIVE_D", "", 0);
         std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
         return std::string(mkdtemp(pattern.data()));
     }();
@@ -48,7 +43,6 @@ const std::string& IniFile(int keys) {
             out << KeyName(i) << "=Value of key number " << i << "\r\n";
         }
         out.close();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     }
     return path;
 }

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <poll.h>
 #include <pthread.h>
 #include <string_view>
+#include <sys/epoll.h>
 #include <sys/inotify.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -81,6 +81,7 @@ private:
     void CloseLocked();
     void ForgetInChild();
     void PollLocked();
+    void ReadEventsLocked();
     void MarkAllLocked();
     void Dispatch(const inotify_event& event);
     bool AddLocked(FileWatch& watch, const std::string& path, uint32_t events, std::string name);
@@ -89,6 +90,7 @@ private:
     std::mutex m_lock;
     int m_inotify{-1};
     int m_mounts{-1};
+    int m_epoll{-1}; // both of the above: one cheap wait tells whether either has news
     unsigned m_generation{1};
     std::unordered_map<int, std::vector<Subscriber>> m_byDescriptor;
     std::unordered_map<FileWatch*, std::vector<int>> m_descriptors;
@@ -102,7 +104,12 @@ bool FileWatcher::OpenLocked() {
         return false;
     // The kernel flags this open file on every mount and unmount after the open.
     m_mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (m_mounts < 0) {
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event inotifyReady{EPOLLIN, {.fd = m_inotify}};
+    epoll_event mountsChanged{EPOLLPRI, {.fd = m_mounts}};
+    if (m_mounts < 0 || m_epoll < 0 ||
+        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_inotify, &inotifyReady) != 0 ||
+        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_mounts, &mountsChanged) != 0) {
         CloseLocked();
         return false;
     }
@@ -114,7 +121,9 @@ void FileWatcher::CloseLocked() {
         ::close(m_inotify);
     if (m_mounts >= 0)
         ::close(m_mounts);
-    m_inotify = m_mounts = -1;
+    if (m_epoll >= 0)
+        ::close(m_epoll);
+    m_inotify = m_mounts = m_epoll = -1;
     MarkAllLocked();
     m_byDescriptor.clear();
     m_descriptors.clear();
@@ -158,25 +167,29 @@ void FileWatcher::Dispatch(const inotify_event& event) {
 }
 
 void FileWatcher::PollLocked() {
-    std::array<pollfd, 2> fds = {pollfd{m_inotify, POLLIN, 0}, pollfd{m_mounts, POLLPRI, 0}};
-    const int ready = ::poll(fds.data(), fds.size(), 0);
-    if (ready == 0)
+    std::array<epoll_event, 2> ready{};
+    int count = 0;
+    do
+        count = ::epoll_wait(m_epoll, ready.data(), ready.size(), 0);
+    while (count < 0 && errno == EINTR);
+    if (count < 0) {
+        MarkAllLocked();
         return;
-    if (ready < 0) {
-        if (errno != EINTR)
+    }
+    bool events = false;
+    for (int i = 0; i < count; ++i) {
+        if (ready[i].data.fd == m_mounts)
+            MarkAllLocked();
+        else if (ready[i].events & (EPOLLERR | EPOLLHUP))
             MarkAllLocked();
         else
-            PollLocked();
-        return;
+            events = true;
     }
-    if (fds[1].revents != 0)
-        MarkAllLocked();
-    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
-        MarkAllLocked();
-        return;
-    }
-    if (!(fds[0].revents & POLLIN))
-        return;
+    if (events)
+        ReadEventsLocked();
+}
+
+void FileWatcher::ReadEventsLocked() {
     alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
     for (;;) {
         const ssize_t n = ::read(m_inotify, buffer, sizeof buffer);
@@ -193,6 +206,9 @@ void FileWatcher::PollLocked() {
             Dispatch(*event);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
+        // Room was left for another event: the queue was empty.
+        if (static_cast<size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer)
+            return;
     }
 }
 
@@ -253,6 +269,7 @@ std::unique_ptr<FileWatch> FileWatcher::Start(const std::string& path) {
     ok = ok && ReportsChanges(path) && AddLocked(*watch, path, FileEvents, {}) && IsCanonical(path);
     if (!ok) {
         RemoveLocked(*watch);
+        watch->m_generation = 0; // nothing left to stop: the lock is held here
         return nullptr;
     }
     return watch;
@@ -278,7 +295,8 @@ std::unique_ptr<FileWatch> FileWatch::Start(const std::string& path) {
 }
 
 FileWatch::~FileWatch() {
-    FileWatcher::Instance().Stop(*this);
+    if (m_generation != 0)
+        FileWatcher::Instance().Stop(*this);
 }
 
 bool FileWatch::Changed() {

@@ -25,6 +25,16 @@ Result CutResult(std::string_view text, std::size_t bufferChars, int codePage) {
     return {std::string(cut), static_cast<int>(EightBitLength(cut, codePage))};
 }
 
+// The same for a text of our own: kept without a copy when it fits.
+Result CutResult(std::string&& text, std::size_t bufferChars, int codePage) {
+    if (bufferChars == 0)
+        return {};
+    const std::size_t cut = CutToEightBit(text, bufferChars - 1, codePage).size();
+    text.resize(cut);
+    const int count = static_cast<int>(EightBitLength(text, codePage));
+    return {std::move(text), count};
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -54,7 +64,7 @@ Result GetString(const IniDocument* doc, std::string_view section, std::string_v
     const int codePage = doc ? doc->codePage() : SystemCodePage();
     if (doc)
         if (std::optional<std::string> value = doc->FindValue(section, key))
-            return CutResult(*value, bufferChars, codePage);
+            return CutResult(std::move(*value), bufferChars, codePage);
     return CutResult(TrimEnd(defaultValue), bufferChars, codePage);
 }
 

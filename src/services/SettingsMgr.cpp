@@ -109,9 +109,9 @@ std::string SettingsMgr::SectionKeyPath(std::string_view section) const {
 std::string SettingsMgr::MyGetSetting(std::string_view section, std::string_view item,
                                       std::string_view defaultValue) const {
     if (m_mode == SettingsMgrConst::SM_INI) {
-        const profile::Result got =
+        profile::Result got =
             profile::GetString(LoadIni().get(), section, item, defaultValue, IniKeyBuffer);
-        return got.count <= 0 ? std::string(defaultValue) : got.text;
+        return got.count <= 0 ? std::string(defaultValue) : std::move(got.text);
     }
     if (m_rootKey < 0)
         return std::string(defaultValue);

@@ -123,24 +123,39 @@ TEST_F(ProfileFileTest, SpecialFilesReadAsMissingWithoutHanging) {
 }
 
 TEST_F(ProfileFileTest, EveryChangeBetweenTwoCallsIsSeen) {
-    write("[s]\nk=1\n");
-    EXPECT_EQ(get("s", "k").text, "1");
-    // Same size, same second, written in place: the time stamps may not move at all.
-    for (const char* value : {"2", "3", "4"}) {
-        write(std::string("[s]\nk=") + value + "\n");
-        EXPECT_EQ(get("s", "k").text, value);
+    // Directly, where the kernel reports changes, and through a linked folder, where the
+    // cache compares the file's stamps (and its bytes while the stamps are recent).
+    std::filesystem::create_directory_symlink(dir.path(), dir.file("link"));
+    for (const std::string& path : {dir.file("t.ini"), dir.file("link/t.ini")}) {
+        IniFileCache fresh;
+        const auto read = [&] {
+            return profile::GetString(fresh, path, "s", "k", "dflt", 256).text;
+        };
+        write("[s]\nk=1\n");
+        EXPECT_EQ(read(), "1") << path;
+        // Same size, same second, written in place: the time stamps may not move at all.
+        for (const char* value : {"2", "3", "4"}) {
+            write(std::string("[s]\nk=") + value + "\n");
+            EXPECT_EQ(read(), value) << path;
+        }
+        // The same, with the modification time set back to what it was.
+        struct stat before {};
+        stat(dir.file("t.ini").c_str(), &before);
+        write("[s]\nk=5\n");
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        utimensat(AT_FDCWD, dir.file("t.ini").c_str(), times, 0);
+        EXPECT_EQ(read(), "5") << path;
+        // Replaced by rename, as an atomic writer does it.
+        dir.write("new.ini", "[s]\nk=6\n");
+        std::filesystem::rename(dir.file("new.ini"), dir.file("t.ini"));
+        EXPECT_EQ(read(), "6") << path;
+        std::filesystem::remove(dir.file("t.ini"));
+        EXPECT_EQ(read(), "dflt") << path;
+        write("[s]\nk=7\n");
+        EXPECT_EQ(read(), "7") << path;
+        // Unchanged reads keep giving the same.
+        EXPECT_EQ(read(), "7") << path;
     }
-    // The same, with the modification time set back to what it was.
-    struct stat before {};
-    stat(dir.file("t.ini").c_str(), &before);
-    write("[s]\nk=5\n");
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    utimensat(AT_FDCWD, dir.file("t.ini").c_str(), times, 0);
-    EXPECT_EQ(get("s", "k").text, "5");
-    std::filesystem::remove(dir.file("t.ini"));
-    EXPECT_EQ(get("s", "k").text, "dflt");
-    write("[s]\nk=6\n");
-    EXPECT_EQ(get("s", "k").text, "6");
 }
 
 TEST_F(ProfileFileTest, AFileWrittenLongAgoIsTrustedByItsStamps) {

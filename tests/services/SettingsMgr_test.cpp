@@ -2,6 +2,7 @@
 #include "services/SettingsMgr.h"
 #include "support/ScratchDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -58,6 +59,22 @@ TEST_F(SettingsMgrIni, PutWritesTheFileAndIsSeenAtOnce) {
     EXPECT_EQ(store.GetStr("new", "key"), "v");
     EXPECT_NE(dir.read("qv.ini").find("YesNo=YESNO\r\nFlag=YES\r\n\r\n[New]\r\nKey=v\r\n"),
               std::string::npos);
+}
+
+TEST_F(SettingsMgrIni, ChangesByOthersBetweenTwoCallsAreSeen) {
+    // Written in place within one second, keeping the size: the stamps need not move.
+    for (const char* value : {"Menu1", "Menu2", "Menu3", "Menu1"}) {
+        dir.write("qv.ini", std::string("[Global]\r\nFirstScreen=") + value + "\r\n");
+        EXPECT_EQ(store.GetStr("Global", "FirstScreen"), value);
+    }
+    // Replaced by rename, removed, and made again.
+    dir.write("qv.new", "[Global]\r\nFirstScreen=Other\r\n");
+    std::filesystem::rename(dir.file("qv.new"), dir.file("qv.ini"));
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "Other");
+    std::filesystem::remove(dir.file("qv.ini"));
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen", "gone"), "gone");
+    dir.write("qv.ini", "[Global]\r\nFirstScreen=Back\r\n");
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "Back");
 }
 
 TEST_F(SettingsMgrIni, GetSectionFillsAndGrowsTheList) {
