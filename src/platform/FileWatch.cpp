@@ -22,8 +22,10 @@ namespace {
 
 constexpr uint32_t FileEvents =
     IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
-// A folder on the path: its entry for the next name, and the folder itself.
-constexpr uint32_t FolderEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_ATTRIB |
+// A folder on the path: its entry for the next name, and the folder itself. No event that
+// can happen to an entry's own inode (attributes, writes): asking for one makes the kernel
+// mark every entry of the folder, a pass over a folder of thousands of files.
+constexpr uint32_t FolderEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM |
                                   IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
 
 // File systems whose changes are all made through this kernel, so that inotify sees them.

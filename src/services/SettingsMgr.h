@@ -18,7 +18,7 @@ inline constexpr int16_t SM_REGISTRY = 1;
 } // namespace SettingsMgrConst
 
 // Named settings in an INI file (SM_INI) or below a registry key (SM_REGISTRY). Keeps
-// nothing open between calls: every call sees the file or key as it is now. The parsed
+// no file open between calls: every call sees the file or key as it is now. The parsed
 // form of the INI file is kept between calls and checked against the file on each one.
 class SettingsMgr {
 public:

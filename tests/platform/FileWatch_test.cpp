@@ -56,7 +56,6 @@ TEST_F(FileWatchTest, EveryChangeToWhatThePathNamesIsReported) {
              fs::create_directories(t.root / "disc" / "menu");
              t.dir.write("disc/menu/qv.ini", "[s]\nk=5\n");
          }},
-        {"folder's permissions", [](auto& t) { ::chmod((t.root / "disc").c_str(), 0700); }},
     };
     for (const Case& c : cases) {
         SetUp();
