@@ -396,7 +396,10 @@ bool SetCurrentDirectory(std::string_view dosPath) {
     return ::chdir(target->c_str()) == 0;
 }
 
-std::string ProgramFolderPosix() {
+namespace {
+
+// The folder of /proc/self/exe, or empty when it cannot be read.
+std::string ReadProgramFolder() {
     std::vector<char> buffer(PATH_MAX + 1);
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (n <= 0)
@@ -406,6 +409,14 @@ std::string ProgramFolderPosix() {
     if (slash == std::string::npos)
         return {};
     return slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
+} // namespace
+
+// A running program's file stays where it was started from: its folder is read once.
+std::string ProgramFolderPosix() {
+    static const std::string known = ReadProgramFolder();
+    return known.empty() ? ReadProgramFolder() : known;
 }
 
 std::string ProgramFolder() {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <sys/epoll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -26,7 +26,7 @@ constexpr uint32_t FileEvents =
 // can happen to an entry's own inode (attributes, writes): asking for one makes the kernel
 // mark every entry of the folder, a pass over a folder of thousands of files.
 constexpr uint32_t FolderEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM |
-                                  IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
+                                  IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
 // File systems whose changes are all made through this kernel, so that inotify sees them.
 bool ReportsChanges(const std::string& path) {
@@ -49,9 +49,23 @@ bool ReportsChanges(const std::string& path) {
     return std::find(Local.begin(), Local.end(), type) != Local.end();
 }
 
-bool IsCanonical(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    return real && path == real.get();
+// An absolute path without empty, '.' or '..' components.
+bool IsPlainAbsolute(const std::string& path) {
+    if (path.size() < 2 || path.front() != '/' || path.back() == '/')
+        return false;
+    for (size_t begin = 1; begin <= path.size();) {
+        const size_t slash = std::min(path.find('/', begin), path.size());
+        const std::string_view name = std::string_view(path).substr(begin, slash - begin);
+        if (name.empty() || name == "." || name == "..")
+            return false;
+        begin = slash + 1;
+    }
+    return true;
+}
+
+bool IsRegularFileItself(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -245,7 +259,7 @@ void FileWatcher::RemoveLocked(FileWatch& watch) {
 }
 
 std::unique_ptr<FileWatch> FileWatcher::Start(const std::string& path) {
-    if (path.size() < 2 || path.front() != '/' || path.back() == '/')
+    if (!IsPlainAbsolute(path))
         return nullptr;
     const std::lock_guard guard(m_lock);
     if (!OpenLocked())
@@ -254,8 +268,9 @@ std::unique_ptr<FileWatch> FileWatcher::Start(const std::string& path) {
     PollLocked();
     auto watch = std::make_unique<FileWatch>(FileWatch::Key{});
     watch->m_generation = m_generation;
-    // Folders from the root down, then the file: a name swapped on the way after its
-    // folder is watched is reported, and the canonical check below sees any swap before.
+    // Folders from the root down, then the file, none through a symbolic link (a folder
+    // watch fails on a link; the file must be a regular file itself): a name swapped on
+    // the way after its folder is watched is reported, and one swapped before fails here.
     bool ok = true;
     std::string folder = "/";
     for (size_t begin = 1; ok && begin < path.size();) {
@@ -268,7 +283,8 @@ std::unique_ptr<FileWatch> FileWatcher::Start(const std::string& path) {
         folder = path.substr(0, slash);
         begin = slash + 1;
     }
-    ok = ok && ReportsChanges(path) && AddLocked(*watch, path, FileEvents, {}) && IsCanonical(path);
+    ok = ok && ReportsChanges(path) && AddLocked(*watch, path, FileEvents | IN_DONT_FOLLOW, {}) &&
+         IsRegularFileItself(path);
     if (!ok) {
         RemoveLocked(*watch);
         watch->m_generation = 0; // nothing left to stop: the lock is held here

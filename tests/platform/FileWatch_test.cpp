@@ -90,10 +90,14 @@ TEST_F(FileWatchTest, OtherNamesNearbyAndOtherWatchesDoNotCount) {
 
 TEST_F(FileWatchTest, PathsWhoseChangesCouldGoUnseenAreNotWatched) {
     fs::create_directory_symlink(root / "disc", root / "link");
+    fs::create_symlink(file, root / "disc" / "menu" / "linked.ini");
     for (const std::string& path :
          {(root / "link" / "menu" / "qv.ini").string(), std::string("disc/menu/qv.ini"),
           (root / "disc" / "menu" / "missing.ini").string(), std::string("/"),
-          (root / "disc" / "menu" / "").string()})
+          (root / "disc" / "menu" / "").string(), (root / "disc" / "menu" / "linked.ini").string(),
+          (root / "disc" / "." / "menu" / "qv.ini").string(),
+          (root / "disc" / "menu" / ".." / "menu" / "qv.ini").string(),
+          root.string() + "/disc//menu/qv.ini", (root / "disc" / "menu").string()})
         EXPECT_EQ(FileWatch::Start(path), nullptr) << path;
 }
 
