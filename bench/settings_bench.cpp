@@ -7,9 +7,11 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,6 +60,12 @@ void BM_GetStrEveryKey(benchmark::State& state) {
     const int keys = static_cast<int>(state.range(0));
     const std::string path = DosPath(IniFile(keys));
     for (auto _ : state) {
+        // A new time stamp is a change: each round reads and parses the file afresh, as
+        // the first reader in a process does, rather than taking the parsed form another
+        // store left.
+        state.PauseTiming();
+        utimensat(AT_FDCWD, IniFile(keys).c_str(), nullptr, 0);
+        state.ResumeTiming();
         qv::SettingsMgr store;
         store.SetPath(qv::SettingsMgrConst::SM_INI, path);
         for (int i = 0; i < keys; ++i)

@@ -382,6 +382,10 @@ std::string ToDosPath(std::string_view posixPath) {
     return DosFormOf(absolute, DriveDRoot());
 }
 
+std::string CurrentDirectoryPosix() {
+    return PosixCurrentDirectory();
+}
+
 std::string CurrentDirectory() {
     const std::string cwd = PosixCurrentDirectory();
     if (cwd.empty())

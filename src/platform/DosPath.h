@@ -23,6 +23,8 @@ std::string ToDosPath(std::string_view posixPath);
 
 // The process's current directory in DOS form, and changing it (false when it fails).
 std::string CurrentDirectory();
+// The current directory as a POSIX path (one getcwd), empty when it has none.
+std::string CurrentDirectoryPosix();
 bool SetCurrentDirectory(std::string_view dosPath);
 
 // The folder that holds the running executable, in DOS and in POSIX form.

@@ -2,10 +2,13 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -33,6 +36,60 @@ uint64_t HashBytes(std::string_view bytes) {
     }
     return hash ^ bytes.size();
 }
+
+// Documents whose watch has reported nothing, newest first, shared by every cache of the
+// process. Bounded in count and in file bytes.
+class SharedDocuments {
+public:
+    static constexpr std::size_t MaxDocuments = 32;
+    static constexpr std::size_t MaxBytes = 64u << 20;
+
+    static SharedDocuments& Instance() {
+        static SharedDocuments pool;
+        return pool;
+    }
+
+    // The document of a path while its watch has reported nothing.
+    std::pair<std::shared_ptr<const IniDocument>, std::shared_ptr<FileWatch>>
+    Find(const std::string& path) {
+        const std::lock_guard guard(m_lock);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->path != path)
+                continue;
+            if (it->watch->Changed()) {
+                m_entries.erase(it);
+                return {};
+            }
+            std::rotate(m_entries.begin(), it, it + 1);
+            return {m_entries.front().document, m_entries.front().watch};
+        }
+        return {};
+    }
+
+    void Publish(const std::string& path, std::shared_ptr<const IniDocument> document,
+                 std::shared_ptr<FileWatch> watch) {
+        const std::lock_guard guard(m_lock);
+        std::erase_if(m_entries, [&](const Shared& e) { return e.path == path; });
+        if (document->bytes().size() > MaxBytes)
+            return;
+        m_entries.insert(m_entries.begin(), {path, std::move(document), std::move(watch)});
+        std::size_t bytes = 0;
+        std::size_t keep = 0;
+        while (keep < m_entries.size() && keep < MaxDocuments &&
+               bytes + m_entries[keep].document->bytes().size() <= MaxBytes)
+            bytes += m_entries[keep++].document->bytes().size();
+        m_entries.resize(keep);
+    }
+
+private:
+    struct Shared {
+        std::string path;
+        std::shared_ptr<const IniDocument> document;
+        std::shared_ptr<FileWatch> watch;
+    };
+    std::mutex m_lock;
+    std::vector<Shared> m_entries;
+};
 
 struct FdCloser {
     int fd;
@@ -84,6 +141,10 @@ std::shared_ptr<const IniDocument> IniFileCache::Load(const std::string& path) {
     if (m_entry && m_entry->path == path &&
         (m_entry->watch ? !m_entry->watch->Changed() : StampsUnchanged(path)))
         return m_entry->document;
+    if (auto [document, watch] = SharedDocuments::Instance().Find(path); document) {
+        m_entry = Entry{path, {}, 0, true, document, std::move(watch)};
+        return document;
+    }
     return Reload(path);
 }
 
@@ -98,7 +159,7 @@ bool IniFileCache::StampsUnchanged(const std::string& path) const {
 
 std::shared_ptr<const IniDocument> IniFileCache::Reload(const std::string& path) {
     // The watch begins before the read, so a change made during or after it is reported.
-    std::unique_ptr<FileWatch> watch = FileWatch::Start(path);
+    std::shared_ptr<FileWatch> watch = FileWatch::Start(path);
     const int64_t readStart = Now();
     std::optional<FileSnapshot> snapshot = ReadRegularFile(path);
     if (!snapshot) {
@@ -110,13 +171,14 @@ std::shared_ptr<const IniDocument> IniFileCache::Reload(const std::string& path)
     const uint64_t hash = HashBytes(snapshot->bytes);
     const int64_t stamp = std::max(Nanoseconds(read.modified), Nanoseconds(read.changed));
     const bool settled = readStart - stamp > StampStepNs;
-    if (m_entry && m_entry->path == path && m_entry->fingerprint == read && m_entry->hash == hash) {
-        m_entry->settled = settled;
-        m_entry->watch = std::move(watch);
-        return m_entry->document;
-    }
-    auto document = std::make_shared<const IniDocument>(
-        IniDocument::Parse(std::move(snapshot->bytes), SystemCodePage()));
+    std::shared_ptr<const IniDocument> document;
+    if (m_entry && m_entry->path == path && m_entry->fingerprint == read && m_entry->hash == hash)
+        document = m_entry->document;
+    else
+        document = std::make_shared<const IniDocument>(
+            IniDocument::Parse(std::move(snapshot->bytes), SystemCodePage()));
+    if (watch)
+        SharedDocuments::Instance().Publish(path, document, watch);
     m_entry = Entry{path, read, hash, settled, document, std::move(watch)};
     return document;
 }

@@ -18,6 +18,9 @@ namespace qv {
 // the file system's coarsest stamp step (2 s) could be written again without its stamp
 // moving, so until its content has been read well after its last stamp, each load also
 // reads the bytes and compares their hash.
+// Watched documents are also kept in a small process-wide pool, so that a new cache of a
+// file that another cache has read (one settings store per screen and button) takes the
+// parsed form while its watch has reported nothing.
 class IniFileCache {
 public:
     // The document of the file at a POSIX path, or nullptr when it is missing, not a
@@ -37,7 +40,7 @@ private:
         uint64_t hash{0};
         bool settled{false};
         std::shared_ptr<const IniDocument> document;
-        std::unique_ptr<FileWatch> watch; // nullptr: checked by its stamps
+        std::shared_ptr<FileWatch> watch; // nullptr: checked by its stamps
     };
 
     bool StampsUnchanged(const std::string& path) const;

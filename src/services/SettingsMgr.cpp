@@ -76,11 +76,15 @@ IniFileCache& SettingsMgr::Cache() const {
     return *m_iniCache;
 }
 
-// Mapping a DOS path costs a look-up per folder, so the POSIX path an absolute DOS path
-// led to is used again as long as a file is there; a relative path depends on the current
-// directory and is mapped on every call.
+// Mapping a DOS path costs a look-up per folder, so the POSIX path a DOS path led to is
+// used again as long as a file is there: for an absolute path always, for a relative one
+// while the current directory is the same folder path (one getcwd). A relative path with
+// '..' in it can climb to a drive's root, which depends on the drives: mapped every call.
 std::shared_ptr<const IniDocument> SettingsMgr::LoadIni() const {
-    if (!m_resolved.empty() && m_resolvedFor == m_path)
+    const bool absolute = m_path.size() >= 3 && m_path[1] == ':' && m_path[2] == '\\';
+    const bool reusable = absolute || m_path.find("..") == std::string::npos;
+    const std::string cwd = absolute || !reusable ? std::string() : dos::CurrentDirectoryPosix();
+    if (!m_resolved.empty() && m_resolvedFor == m_path && m_resolvedFrom == cwd)
         if (std::shared_ptr<const IniDocument> doc = Cache().Load(m_resolved))
             return doc;
     m_resolved.clear();
@@ -88,9 +92,9 @@ std::shared_ptr<const IniDocument> SettingsMgr::LoadIni() const {
     if (!path)
         return nullptr;
     std::shared_ptr<const IniDocument> doc = Cache().Load(*path);
-    const bool absolute = m_path.size() >= 3 && m_path[1] == ':' && m_path[2] == '\\';
-    if (doc && absolute) {
+    if (doc && reusable && (absolute || !cwd.empty())) {
         m_resolvedFor = m_path;
+        m_resolvedFrom = cwd;
         m_resolved = *path;
     }
     return doc;

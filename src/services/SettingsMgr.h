@@ -52,8 +52,10 @@ private:
     int m_rootKey{-1}; // index of the predefined registry root, -1 for none
     std::string m_subKey;
     mutable std::shared_ptr<IniFileCache> m_iniCache;
-    // The POSIX path that the (absolute) DOS path last named; used while that file exists.
+    // The POSIX path that the DOS path last named (from the current directory m_resolvedFrom
+    // for a relative one); used while that file exists.
     mutable std::string m_resolvedFor;
+    mutable std::string m_resolvedFrom;
     mutable std::string m_resolved;
 };
 

@@ -158,6 +158,26 @@ TEST_F(ProfileFileTest, EveryChangeBetweenTwoCallsIsSeen) {
     }
 }
 
+TEST_F(ProfileFileTest, CachesOfOneFileShareItsParsedFormAndEachSeesChanges) {
+    write("[s]\nk=1\n");
+    IniFileCache first, second;
+    const auto read = [&](IniFileCache& c) {
+        return profile::GetString(c, dir.file("t.ini"), "s", "k", "dflt", 256).text;
+    };
+    EXPECT_EQ(read(first), "1");
+    EXPECT_EQ(read(second), "1");
+    write("[s]\nk=2\n");
+    EXPECT_EQ(read(second), "2");
+    EXPECT_EQ(read(first), "2");
+    IniFileCache third;
+    EXPECT_EQ(read(third), "2");
+    EXPECT_TRUE(profile::WriteString(first, dir.file("t.ini"), "s", "k", "3"));
+    EXPECT_EQ(read(third), "3");
+    EXPECT_EQ(read(second), "3");
+    IniFileCache fourth;
+    EXPECT_EQ(read(fourth), "3");
+}
+
 TEST_F(ProfileFileTest, AFileWrittenLongAgoIsTrustedByItsStamps) {
     write("[s]\nk=1\n");
     const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};

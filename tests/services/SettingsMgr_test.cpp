@@ -77,6 +77,32 @@ TEST_F(SettingsMgrIni, ChangesByOthersBetweenTwoCallsAreSeen) {
     EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "Back");
 }
 
+TEST(SettingsMgrRelativePath, FollowsTheCurrentDirectory) {
+    const std::filesystem::path saved = std::filesystem::current_path();
+    test::ScratchDir first, second;
+    first.write("qv.ini", "[Global]\r\nFirstScreen=First\r\n");
+    second.write("QV.INI", "[Global]\r\nFirstScreen=Second\r\n");
+    std::filesystem::create_directory(first.path() / "sub");
+    SettingsMgr store;
+    std::filesystem::current_path(first.path());
+    store.SetPath(SM_INI, "qv.ini");
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "First");
+    std::filesystem::current_path(second.path());
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "Second");
+    std::filesystem::current_path(first.path());
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "First");
+    std::filesystem::remove(first.file("qv.ini"));
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen", "none"), "none");
+    // With '..' in it, from a folder below.
+    std::filesystem::create_directory(second.path() / "sub");
+    std::filesystem::current_path(first.path() / "sub");
+    store.SetPath(SM_INI, "..\\qv.ini");
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen", "none"), "none");
+    std::filesystem::current_path(second.path() / "sub");
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "Second");
+    std::filesystem::current_path(saved);
+}
+
 TEST_F(SettingsMgrIni, GetSectionFillsAndGrowsTheList) {
     std::string file = "[Big]\r\n";
     for (int i = 1; i <= 25; ++i)
