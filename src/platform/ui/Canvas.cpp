@@ -9,37 +9,86 @@
 namespace qv::ui {
 
 void ControlImpl::redrawSurface() {
-    if (surface.isNull())
-        return;
+    surface = QImage();
+    surfaceDrawn = false;
+    if (widget)
+        widget->update();
+}
+
+const QImage& ControlImpl::readSurface() {
+    const int w = pixelWidth(), h = pixelHeight();
+    if (!surface.isNull() || w == 0 || h == 0)
+        return surface;
+    const QImage* pic = ImageOf(picture);
+    if (pic && pic->width() >= w && pic->height() >= h) {
+        surface = SharedRegion(*pic, QRect(0, 0, w, h));
+        return surface;
+    }
+    surface = QImage(w, h, QImage::Format_RGB32);
     surface.fill(MakeQColor(back));
-    if (const QImage* pic = ImageOf(picture)) {
+    if (pic) {
         QPainter p(&surface);
         p.drawImage(0, 0, *pic);
     }
-    if (widget)
-        widget->update();
+    return surface;
+}
+
+QImage& ControlImpl::drawingSurface() {
+    readSurface();
+    surfaceDrawn = true;
+    return surface;
 }
 
 void ControlImpl::resizeSurface() {
     const int w = pixelWidth(), h = pixelHeight();
     if (surface.width() == w && surface.height() == h)
         return;
-    QImage old = surface;
-    if (w == 0 || h == 0) {
-        surface = QImage();
+    if (!surfaceDrawn || w == 0 || h == 0) {
+        // Nothing but colour and picture: made again when next needed.
+        redrawSurface();
         return;
     }
+    const QImage old = surface;
     surface = QImage(w, h, QImage::Format_RGB32);
     surface.fill(MakeQColor(back));
     QPainter p(&surface);
     if (const QImage* pic = ImageOf(picture))
         p.drawImage(0, 0, *pic);
-    if (!old.isNull())
-        p.drawImage(0, 0, old);
+    p.drawImage(0, 0, old);
     p.end();
     if (widget)
         widget->update();
 }
+
+void ControlImpl::paintCanvas(QPainter& painter, const QRect& rect) const {
+    if (!surface.isNull()) {
+        painter.drawImage(rect.topLeft(), surface, rect);
+        return;
+    }
+    const QImage* pic = ImageOf(picture);
+    const QRect covered = pic ? rect & pic->rect() : QRect();
+    if (covered != rect)
+        painter.fillRect(rect, MakeQColor(back));
+    if (!covered.isEmpty())
+        painter.drawImage(covered.topLeft(), *pic, covered);
+}
+
+namespace {
+
+// A plain copy of a rectangle of `source` over the whole canvas needs no pixels of its own:
+// the canvas shares them with the source.
+bool ShareCoveringCopy(ControlImpl& d, const QImage& source, int dx, int dy, int dw, int dh, int sx,
+                       int sy, int sw, int sh, uint32_t rop) {
+    const QRect from(sx, sy, sw, sh);
+    if (rop != SRCCOPY || dx != 0 || dy != 0 || dw != d.pixelWidth() || dh != d.pixelHeight() ||
+        dw <= 0 || dh <= 0 || sw != dw || sh != dh || !source.rect().contains(from))
+        return false;
+    d.surface = SharedRegion(source, from);
+    d.surfaceDrawn = true;
+    return true;
+}
+
+} // namespace
 
 ScaleMode Canvas::scaleMode() const {
     return impl().scaleMode;
@@ -67,7 +116,7 @@ const Picture& Canvas::picture() const {
 }
 
 Picture Canvas::image() const {
-    return MakePicture(impl().surface);
+    return MakePicture(impl().readSurface());
 }
 
 void Canvas::setBackColour(Colour c) {
@@ -78,7 +127,7 @@ void Canvas::setBackColour(Colour c) {
 }
 
 Colour Canvas::pixel(int x, int y) const {
-    const QImage& s = impl().surface;
+    const QImage& s = impl().readSurface();
     if (x < 0 || y < 0 || x >= s.width() || y >= s.height())
         return -1;
     const QRgb rgb = reinterpret_cast<const QRgb*>(s.constScanLine(y))[x];
@@ -86,9 +135,10 @@ Colour Canvas::pixel(int x, int y) const {
 }
 
 void Canvas::setPixel(int x, int y, Colour colour) {
-    QImage& s = impl().surface;
-    if (x < 0 || y < 0 || x >= s.width() || y >= s.height())
+    ControlImpl& d = impl();
+    if (x < 0 || y < 0 || x >= d.pixelWidth() || y >= d.pixelHeight())
         return;
+    QImage& s = d.drawingSurface();
     reinterpret_cast<QRgb*>(s.scanLine(y))[x] =
         qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
     if (impl().widget)
@@ -101,8 +151,11 @@ void Canvas::paintPicture(const Picture& source, double dx, double dy, double dw
     if (!src)
         return;
     auto px = [this](double v) { return RoundEven(toPixels(v)); };
-    StretchCopyImage(impl().surface, px(dx), px(dy), px(dw), px(dh), *src, px(sx), px(sy), px(sw),
-                     px(sh), rop);
+    const int x = px(dx), y = px(dy), w = px(dw), h = px(dh);
+    const int fromX = px(sx), fromY = px(sy), fromW = px(sw), fromH = px(sh);
+    if (!ShareCoveringCopy(impl(), *src, x, y, w, h, fromX, fromY, fromW, fromH, rop))
+        StretchCopyImage(impl().drawingSurface(), x, y, w, h, *src, fromX, fromY, fromW, fromH,
+                         rop);
     refresh();
 }
 
@@ -111,8 +164,9 @@ void Canvas::paintPicture(const Picture& source, double dx, double dy) {
     if (!src)
         return;
     const int x = RoundEven(toPixels(dx)), y = RoundEven(toPixels(dy));
-    StretchCopyImage(impl().surface, x, y, src->width(), src->height(), *src, 0, 0, src->width(),
-                     src->height(), SRCCOPY);
+    const int w = src->width(), h = src->height();
+    if (!ShareCoveringCopy(impl(), *src, x, y, w, h, 0, 0, w, h, SRCCOPY))
+        StretchCopyImage(impl().drawingSurface(), x, y, w, h, *src, 0, 0, w, h, SRCCOPY);
     refresh();
 }
 

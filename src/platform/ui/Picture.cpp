@@ -4,6 +4,10 @@
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace qv::ui {
 
@@ -15,6 +19,19 @@ Picture MakePicture(QImage image) {
     auto data = std::make_shared<PictureData>();
     data->image = std::move(image);
     return Picture(std::move(data));
+}
+
+QImage SharedRegion(const QImage& source, const QRect& rect) {
+    if (rect == source.rect())
+        return source;
+    // The view keeps a reference to the source's pixels; writing to either copies them.
+    auto keep = std::make_unique<QImage>(source);
+    const uchar* first = keep->constScanLine(rect.top()) + rect.left() * (keep->depth() / 8);
+    const qsizetype bytesPerLine = keep->bytesPerLine();
+    const QImage::Format format = keep->format();
+    return QImage(
+        first, rect.width(), rect.height(), bytesPerLine, format,
+        [](void* info) { std::unique_ptr<QImage>(static_cast<QImage*>(info)); }, keep.release());
 }
 
 const QImage* ImageOf(const Picture& picture) {
@@ -79,23 +96,36 @@ void StretchCopyImage(QImage& dst, int dx, int dy, int dw, int dh, const QImage&
     const int adw = std::abs(dw), adh = std::abs(dh), asw = std::abs(sw), ash = std::abs(sh);
     const int dxStep = dw > 0 ? 1 : -1, dyStep = dh > 0 ? 1 : -1;
     const int sxStep = sw > 0 ? 1 : -1, syStep = sh > 0 ? 1 : -1;
-    std::vector<int> columns(static_cast<std::size_t>(adw));
-    for (int i = 0; i < adw; ++i)
-        columns[static_cast<std::size_t>(i)] = sx + sxStep * SampleIndex(i, asw, adw);
+    const int dstW = dst.width(), dstH = dst.height();
+    const int srcW = source.width(), srcH = source.height();
+    // Destination columns i with both ends inside their pictures, as pairs (x, xs).
+    std::vector<std::pair<int, int>> columns;
+    columns.reserve(static_cast<std::size_t>(adw));
+    for (int i = 0; i < adw; ++i) {
+        const int x = dx + dxStep * i;
+        const int xs = sx + sxStep * SampleIndex(i, asw, adw);
+        if (x >= 0 && x < dstW && xs >= 0 && xs < srcW)
+            columns.emplace_back(x, xs);
+    }
+    if (columns.empty())
+        return;
+    // A plain copy (same extents, both left to right) moves whole runs of a row.
+    const bool plain = dw == sw && dxStep == 1;
+    const int runX = columns.front().first, runXs = columns.front().second;
+    const std::size_t runBytes = columns.size() * sizeof(QRgb);
     for (int j = 0; j < adh; ++j) {
         const int y = dy + dyStep * j;
         const int ys = sy + syStep * SampleIndex(j, ash, adh);
-        if (y < 0 || y >= dst.height() || ys < 0 || ys >= source.height())
+        if (y < 0 || y >= dstH || ys < 0 || ys >= srcH)
             continue;
         const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(ys));
         QRgb* out = reinterpret_cast<QRgb*>(dst.scanLine(y));
-        for (int i = 0; i < adw; ++i) {
-            const int x = dx + dxStep * i;
-            const int xs = columns[static_cast<std::size_t>(i)];
-            if (x < 0 || x >= dst.width() || xs < 0 || xs >= source.width())
-                continue;
-            out[x] = in[xs];
+        if (plain) {
+            std::memmove(out + runX, in + runXs, runBytes);
+            continue;
         }
+        for (const auto& [x, xs] : columns)
+            out[x] = in[xs];
     }
 }
 

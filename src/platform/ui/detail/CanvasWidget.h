@@ -15,11 +15,17 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
-        const QImage& s = this->m_impl.surface;
-        if (s.isNull())
-            p.fillRect(e->rect(), MakeQColor(this->m_impl.back));
-        else
-            p.drawImage(e->rect().topLeft(), s, e->rect());
+        // Rectangle by rectangle: under a plain rectangular clip the pixels are copied
+        // straight, where the clip of a canvas with children would blend them span by span.
+        const QRegion& region = e->region();
+        if (region.rectCount() == 1) {
+            this->m_impl.paintCanvas(p, region.boundingRect());
+            return;
+        }
+        for (const QRect& r : region) {
+            p.setClipRect(r);
+            this->m_impl.paintCanvas(p, r);
+        }
     }
 };
 

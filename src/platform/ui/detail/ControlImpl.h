@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+class QPainter;
+
 namespace qv::ui {
 
 struct PictureData {
@@ -33,6 +35,10 @@ struct FontRecord {
 
 QFont MakeQFont(const FontRecord& font);
 QColor MakeQColor(Colour colour);
+
+// The pixels of `rect` (inside `source`) as an image that shares them with `source` until
+// either is written to.
+QImage SharedRegion(const QImage& source, const QRect& rect);
 
 // Copies between images as StretchCopy does.
 void StretchCopyImage(QImage& dst, int dx, int dy, int dw, int dh, const QImage& src, int sx,
@@ -73,18 +79,27 @@ struct ControlImpl {
     Colour back{Rgb(192, 192, 192)};
     FontRecord font;
 
-    // Canvases only.
+    // Canvases only. The persistent image is made when something reads or draws on it; until
+    // then the canvas shows its background colour with its picture at the top left. Where the
+    // picture covers the canvas the image shares the picture's pixels until drawn on.
     ScaleMode scaleMode{ScaleMode::Twips};
     Picture picture;
     QImage surface;
+    bool surfaceDrawn{false}; // the surface holds drawings, not only colour and picture
     bool isCanvas{false};
     // The control raises its click from a release over it (push buttons have their own).
     bool ownsClick{true};
 
     int pixelWidth() const { return std::max(0, TwipsToPixels(width)); }
     int pixelHeight() const { return std::max(0, TwipsToPixels(height)); }
+    // The persistent image, made now if it was not; null for a canvas without pixels.
+    const QImage& readSurface();
+    // The same, for drawing on: what is drawn stays until the canvas is cleared.
+    QImage& drawingSurface();
     void resizeSurface();
     void redrawSurface(); // background colour and picture, drawings dropped
+    // Paints the visible part `rect` of the canvas.
+    void paintCanvas(QPainter& painter, const QRect& rect) const;
 
     // Delivers a pointer event of the widget to the control's handlers.
     void mouseEvent(QMouseEvent* event, bool press, bool release, bool move);
