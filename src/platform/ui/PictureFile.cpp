@@ -77,6 +77,12 @@ Picture LoadPictureFile(std::string_view dosPath) {
     if (!file.open(QIODevice::ReadOnly) || !LooksComplete(file))
         return {};
     QImageReader reader(&file);
+    // A bitmap goes straight to the built-in decoder: asking every image plug-in whether it
+    // knows the file would load them all.
+    if (file.peek(2) == "BM") {
+        reader.setFormat("bmp");
+        reader.setAutoDetectImageFormat(false);
+    }
     reader.setAllocationLimit(MaxPictureMegabytes);
     // The size in the header is checked before any pixel is decoded.
     const QSize size = reader.size();
