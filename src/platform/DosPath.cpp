@@ -1,5 +1,6 @@
 #include "platform/DosPath.h"
 
+#include "platform/DosPathMemo.h"
 #include "platform/MountTable.h"
 #include "platform/TextCase.h"
 
@@ -179,8 +180,13 @@ std::string DriveRoot(char drive, const std::string& dRoot) {
 }
 
 std::string PosixCurrentDirectory() {
-    std::vector<char> buffer(PATH_MAX + 1);
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    char path[PATH_MAX + 1];
+    if (::getcwd(path, sizeof path))
+        return std::string(path);
+    if (errno != ERANGE)
+        return {};
+    std::vector<char> buffer(4 * sizeof path);
+    for (int attempt = 0; attempt < 3; ++attempt) {
         if (::getcwd(buffer.data(), buffer.size()))
             return std::string(buffer.data());
         if (errno != ERANGE)
@@ -254,9 +260,25 @@ struct ParsedPath {
     std::string root;
     std::vector<std::string> components;
     bool endsWithName = false; // the last written component is a name (not '.', '..', empty)
+    bool consultedDriveD = false;
+    std::string driveD; // the root of D: found then (empty: no D:)
 };
 
-std::optional<ParsedPath> Parse(std::string_view dosPath) {
+// What mapping a DOS path depends on besides the file system.
+struct Dependencies {
+    bool currentDirectory = false;
+    bool driveD = false;
+};
+
+Dependencies DependenciesOf(std::string_view dosPath) {
+    const bool hasDrive = dosPath.size() >= 2 && dosPath[1] == ':';
+    const std::string_view rest = hasDrive ? dosPath.substr(2) : dosPath;
+    const bool relative = rest.empty() || !IsSeparator(rest.front());
+    return {!hasDrive || relative, !hasDrive || relative || UpperAscii(dosPath[0]) == 'D'};
+}
+
+// `knownCwd`: the current directory as the caller read it (POSIX form); read here when null.
+std::optional<ParsedPath> Parse(std::string_view dosPath, const std::string* knownCwd = nullptr) {
     if (dosPath.empty() || dosPath.size() > MaxDosPathLength ||
         dosPath.find('\0') != std::string_view::npos)
         return std::nullopt;
@@ -276,10 +298,13 @@ std::optional<ParsedPath> Parse(std::string_view dosPath) {
     std::string dRoot;
     std::string cwd;
     char cwdDrive = '\0';
-    if (!hasDrive || relative || drive == 'D')
+    if (!hasDrive || relative || drive == 'D') {
         dRoot = DriveDRoot();
+        parsed.consultedDriveD = true;
+        parsed.driveD = dRoot;
+    }
     if (!hasDrive || relative) {
-        const std::string cwdPosix = PosixCurrentDirectory();
+        const std::string cwdPosix = knownCwd ? *knownCwd : PosixCurrentDirectory();
         cwd = cwdPosix.empty() ? std::string() : DosFormOf(cwdPosix, dRoot);
         cwdDrive = cwd.empty() ? '\0' : cwd[0];
     }
@@ -328,19 +353,40 @@ std::string PosixJoinAll(const ParsedPath& parsed) {
     return out;
 }
 
-} // namespace
+// A path found exactly as written is remembered (DosPathMemo) and mapped again only once
+// something on its way may have changed. A relative override of drive D: depends on the
+// current directory in a way the memo does not follow, and one that is not in canonical
+// form can change where it leads without any change on the file's way: neither is kept.
+std::optional<std::string> Resolve(std::string_view dosPath, const std::string* knownCwd) {
+    const Dependencies dependencies = DependenciesOf(dosPath);
+    const char* override = std::getenv(DriveDOverride);
+    const bool relativeOverride =
+        dependencies.driveD && override && *override != '\0' && *override != '/';
+    std::string cwd;
+    if (dependencies.currentDirectory)
+        cwd = knownCwd ? *knownCwd : PosixCurrentDirectory();
+    const MappingContext context{cwd, override ? std::optional<std::string_view>(override)
+                                               : std::nullopt};
+    if (!relativeOverride)
+        if (std::optional<std::string> known = RememberedMapping(dosPath, context))
+            return known;
 
-std::optional<std::string> ResolveExisting(std::string_view dosPath) {
     // Parse gives only roots that are folders now (Z: is '/', D: is checked there).
-    const auto parsed = Parse(dosPath);
+    const auto parsed = Parse(dosPath, &cwd);
     if (!parsed)
         return std::nullopt;
     if (parsed->components.empty())
         return parsed->root;
     // Fast path: the path exists exactly as written.
     const std::string exact = PosixJoinAll(*parsed);
-    if (exact.size() <= PATH_MAX && Exists(exact))
+    struct stat st {};
+    if (exact.size() <= PATH_MAX && ::stat(exact.c_str(), &st) == 0) {
+        const bool canonicalDriveD =
+            !parsed->consultedDriveD || !override || parsed->driveD == override;
+        if (!relativeOverride && canonicalDriveD && S_ISREG(st.st_mode))
+            RememberMapping(dosPath, context, exact);
         return exact;
+    }
     const auto folder = WalkFolders(*parsed, parsed->components.size() - 1);
     if (!folder)
         return std::nullopt;
@@ -348,6 +394,17 @@ std::optional<std::string> ResolveExisting(std::string_view dosPath) {
     if (!found || found->size() > PATH_MAX)
         return std::nullopt;
     return found;
+}
+
+} // namespace
+
+std::optional<std::string> ResolveExisting(std::string_view dosPath) {
+    return Resolve(dosPath, nullptr);
+}
+
+std::optional<std::string> ResolveExisting(std::string_view dosPath,
+                                           const std::string& currentDirectory) {
+    return Resolve(dosPath, &currentDirectory);
 }
 
 std::optional<std::string> ResolveForCreate(std::string_view dosPath) {

@@ -24,16 +24,44 @@ bool IsAsciiOnly(std::string_view text) {
     return true;
 }
 
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Folded names are compared often: plain ASCII is folded without ICU.
 std::string Fold(std::string_view text) {
     if (!IsAsciiOnly(text))
         return FoldCase(text);
     std::string out(text);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = FoldAscii(c);
     return out;
 }
+
+// The folded form of a name being looked up: short ASCII names are folded in place,
+// without an allocation; others as Fold does it.
+class FoldedName {
+public:
+    explicit FoldedName(std::string_view text) {
+        if (text.size() <= sizeof m_inline && IsAsciiOnly(text)) {
+            for (std::size_t i = 0; i < text.size(); ++i)
+                m_inline[i] = FoldAscii(text[i]);
+            m_view = std::string_view(m_inline, text.size());
+        } else {
+            m_other = Fold(text);
+            m_view = m_other;
+        }
+    }
+    FoldedName(const FoldedName&) = delete;
+    FoldedName& operator=(const FoldedName&) = delete;
+
+    std::string_view view() const { return m_view; }
+
+private:
+    char m_inline[64];
+    std::string m_other;
+    std::string_view m_view;
+};
 
 struct RawLine {
     std::size_t begin, contentEnd, end;
@@ -153,16 +181,19 @@ IniDocument IniDocument::Parse(std::string bytes, int codePage) {
 }
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
-    const auto it = m_sectionByName.find(Fold(Trim(name)));
+    const FoldedName folded(Trim(name));
+    const auto it = m_sectionByName.find(folded.view());
     return it == m_sectionByName.end() ? nullptr : &m_sections[it->second];
 }
 
 std::optional<std::string> IniDocument::FindValue(std::string_view section,
                                                   std::string_view key) const {
-    const auto sectionIt = m_sectionByName.find(Fold(Trim(section)));
-    if (sectionIt == m_sectionByName.end())
+    const Section* found = FindSection(section);
+    if (!found)
         return std::nullopt;
-    const auto keyIt = m_keyLine.find(KeyRef{sectionIt->second, Fold(Trim(key))});
+    const FoldedName folded(Trim(key));
+    const auto keyIt = m_keyLine.find(
+        KeyView{static_cast<std::size_t>(found - m_sections.data()), folded.view()});
     if (keyIt == m_keyLine.end())
         return std::nullopt;
     return std::string(DropQuotes(m_lines[keyIt->second].value));
@@ -233,7 +264,8 @@ std::string IniDocument::WithValue(std::string_view section, std::string_view ke
         return out;
     }
     const auto sectionIndex = static_cast<std::size_t>(found - m_sections.data());
-    const auto keyIt = m_keyLine.find(KeyRef{sectionIndex, Fold(Trim(key))});
+    const FoldedName folded(Trim(key));
+    const auto keyIt = m_keyLine.find(KeyView{sectionIndex, folded.view()});
     if (keyIt != m_keyLine.end()) {
         const Line& line = m_lines[keyIt->second];
         std::string out = m_bytes.substr(0, line.begin);

@@ -63,16 +63,36 @@ private:
         std::size_t headerLine{0};
         std::size_t bodyEnd{0}; // index of the next section's header line, or line count
     };
+    // Names are kept folded for comparison; look-ups hash a folded view without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
     struct KeyRef {
         std::size_t section{0};
         std::string foldedName;
-        bool operator==(const KeyRef&) const = default;
+    };
+    struct KeyView {
+        std::size_t section{0};
+        std::string_view foldedName;
     };
     struct KeyRefHash {
-        std::size_t operator()(const KeyRef& k) const {
-            std::size_t h = std::hash<std::string>{}(k.foldedName);
-            h ^= std::hash<std::size_t>{}(k.section) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        using is_transparent = void;
+        std::size_t operator()(const KeyRef& k) const { return Combine(k.section, k.foldedName); }
+        std::size_t operator()(const KeyView& k) const { return Combine(k.section, k.foldedName); }
+        static std::size_t Combine(std::size_t section, std::string_view name) {
+            std::size_t h = std::hash<std::string_view>{}(name);
+            h ^= std::hash<std::size_t>{}(section) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
             return h;
+        }
+    };
+    struct KeyRefEqual {
+        using is_transparent = void;
+        template <typename A, typename B> bool operator()(const A& a, const B& b) const {
+            return a.section == b.section &&
+                   std::string_view(a.foldedName) == std::string_view(b.foldedName);
         }
     };
 
@@ -86,8 +106,8 @@ private:
     int m_codePage{1252};
     std::vector<Line> m_lines;
     std::vector<Section> m_sections;
-    std::unordered_map<std::string, std::size_t> m_sectionByName;
-    std::unordered_map<KeyRef, std::size_t, KeyRefHash> m_keyLine;
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> m_sectionByName;
+    std::unordered_map<KeyRef, std::size_t, KeyRefHash, KeyRefEqual> m_keyLine;
 };
 
 } // namespace qv

@@ -64,7 +64,8 @@ void SettingsMgr::SetPath(int16_t mode, std::string_view path) {
         return;
     }
     // Binding to a file that does not exist creates it empty when it can; never an error.
-    if (dos::ResolveExisting(m_path))
+    ReadMappingContext();
+    if (MapPath())
         return;
     if (const std::optional<std::string> target = dos::ResolveForCreate(m_path))
         profile::CreateEmptyFile(*target);
@@ -80,24 +81,34 @@ IniFileCache& SettingsMgr::Cache() const {
 // used again as long as a file is there: for an absolute path always, for a relative one
 // while the current directory is the same folder path (one getcwd). A relative path with
 // '..' in it can climb to a drive's root, which depends on the drives: mapped every call.
-std::shared_ptr<const IniDocument> SettingsMgr::LoadIni() const {
+// Reads what the mapping depends on; true when m_resolved was found under the same.
+bool SettingsMgr::ReadMappingContext() const {
     const bool absolute = m_path.size() >= 3 && m_path[1] == ':' && m_path[2] == '\\';
-    const bool reusable = absolute || m_path.find("..") == std::string::npos;
-    const std::string cwd = absolute || !reusable ? std::string() : dos::CurrentDirectoryPosix();
-    if (!m_resolved.empty() && m_resolvedFor == m_path && m_resolvedFrom == cwd)
-        if (std::shared_ptr<const IniDocument> doc = Cache().Load(m_resolved))
-            return doc;
+    m_reusable = absolute || m_path.find("..") == std::string::npos;
+    m_cwdNeeded = !absolute && m_reusable;
+    m_cwd = m_cwdNeeded ? dos::CurrentDirectoryPosix() : std::string();
+    return !m_resolved.empty() && m_resolvedFor == m_path && m_resolvedFrom == m_cwd;
+}
+
+// Maps the path afresh in the context just read, and keeps the result for reuse.
+std::optional<std::string> SettingsMgr::MapPath() const {
     m_resolved.clear();
-    const std::optional<std::string> path = dos::ResolveExisting(m_path);
-    if (!path)
-        return nullptr;
-    std::shared_ptr<const IniDocument> doc = Cache().Load(*path);
-    if (doc && reusable && (absolute || !cwd.empty())) {
+    std::optional<std::string> path =
+        m_cwdNeeded ? dos::ResolveExisting(m_path, m_cwd) : dos::ResolveExisting(m_path);
+    if (path && m_reusable && (!m_cwdNeeded || !m_cwd.empty())) {
         m_resolvedFor = m_path;
-        m_resolvedFrom = cwd;
+        m_resolvedFrom = m_cwd;
         m_resolved = *path;
     }
-    return doc;
+    return path;
+}
+
+std::shared_ptr<const IniDocument> SettingsMgr::LoadIni() const {
+    if (ReadMappingContext())
+        if (std::shared_ptr<const IniDocument> doc = Cache().Load(m_resolved))
+            return doc;
+    const std::optional<std::string> path = MapPath();
+    return path ? Cache().Load(*path) : nullptr;
 }
 
 std::string SettingsMgr::IniPathForWriting() const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,8 @@ public:
 private:
     IniFileCache& Cache() const;
     std::shared_ptr<const IniDocument> LoadIni() const;
+    bool ReadMappingContext() const;
+    std::optional<std::string> MapPath() const;
     std::string IniPathForWriting() const;
     std::string SectionKeyPath(std::string_view section) const;
 
@@ -57,6 +60,10 @@ private:
     mutable std::string m_resolvedFor;
     mutable std::string m_resolvedFrom;
     mutable std::string m_resolved;
+    // What the mapping depends on, as read for the current call.
+    mutable bool m_reusable{false};
+    mutable bool m_cwdNeeded{false};
+    mutable std::string m_cwd;
 };
 
 } // namespace qv

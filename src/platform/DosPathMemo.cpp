@@ -1,0 +1,87 @@
+#include "platform/DosPathMemo.h"
+
+#include "platform/FileWatch.h"
+
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <unordered_map>
+
+namespace qv::dos {
+namespace {
+
+// Enough for every definition file of a disc; when full, the memo starts again.
+constexpr std::size_t MaxEntries = 256;
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
+struct Entry {
+    std::string currentDirectory;
+    std::optional<std::string> driveOverride;
+    std::string posixPath;
+    std::unique_ptr<FileWatch> watch;
+
+    bool Matches(const MappingContext& context) const {
+        return currentDirectory == context.currentDirectory &&
+               driveOverride.has_value() == context.driveOverride.has_value() &&
+               (!driveOverride || *driveOverride == *context.driveOverride);
+    }
+};
+
+struct Memo {
+    std::mutex lock;
+    std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries;
+};
+
+Memo& TheMemo() {
+    static Memo memo;
+    static std::once_flag forkHandlers;
+    // A forked child keeps the entries: their watches belong to the parent's inotify
+    // instance, so each reports a change there and is dropped on its next look-up.
+    std::call_once(forkHandlers, [] {
+        pthread_atfork([] { TheMemo().lock.lock(); }, [] { TheMemo().lock.unlock(); },
+                       [] { TheMemo().lock.unlock(); });
+    });
+    return memo;
+}
+
+} // namespace
+
+std::optional<std::string> RememberedMapping(std::string_view dosPath,
+                                             const MappingContext& context) {
+    Memo& memo = TheMemo();
+    const std::lock_guard guard(memo.lock);
+    const auto found = memo.entries.find(dosPath);
+    if (found == memo.entries.end() || !found->second.Matches(context))
+        return std::nullopt;
+    if (found->second.watch->Changed()) {
+        memo.entries.erase(found);
+        return std::nullopt;
+    }
+    return found->second.posixPath;
+}
+
+void RememberMapping(std::string_view dosPath, const MappingContext& context,
+                     const std::string& posixPath) {
+    // The watch begins after the path was found: whatever happens from here on is reported,
+    // and the caller's own look-up has just seen every name in place.
+    std::unique_ptr<FileWatch> watch = FileWatch::Start(posixPath);
+    if (!watch)
+        return;
+    Entry entry{std::string(context.currentDirectory),
+                context.driveOverride ? std::optional<std::string>(*context.driveOverride)
+                                      : std::nullopt,
+                posixPath, std::move(watch)};
+    Memo& memo = TheMemo();
+    const std::lock_guard guard(memo.lock);
+    if (memo.entries.size() >= MaxEntries)
+        memo.entries.clear();
+    memo.entries.insert_or_assign(std::string(dosPath), std::move(entry));
+}
+
+} // namespace qv::dos
