@@ -443,6 +443,14 @@ std::string CurrentDirectoryPosix() {
     return PosixCurrentDirectory();
 }
 
+void ReadCurrentDirectoryPosix(std::string& out) {
+    char path[PATH_MAX + 1];
+    if (::getcwd(path, sizeof path))
+        out.assign(path);
+    else
+        out = PosixCurrentDirectory();
+}
+
 std::string CurrentDirectory() {
     const std::string cwd = PosixCurrentDirectory();
     if (cwd.empty())

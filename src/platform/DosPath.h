@@ -29,6 +29,8 @@ std::string ToDosPath(std::string_view posixPath);
 std::string CurrentDirectory();
 // The current directory as a POSIX path (one getcwd), empty when it has none.
 std::string CurrentDirectoryPosix();
+// The same into `out`, reusing its storage.
+void ReadCurrentDirectoryPosix(std::string& out);
 bool SetCurrentDirectory(std::string_view dosPath);
 
 // The folder that holds the running executable, in DOS and in POSIX form.

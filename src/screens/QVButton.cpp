@@ -3,20 +3,13 @@
 #include "platform/TextCase.h"
 #include "services/MParse.h"
 #include "services/QVUniqueUtils.h"
+#include "services/QVUtilities.h"
 #include "services/SettingsMgr.h"
 #include "shell/QVGlobals.h"
 
 namespace qv {
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 // The argument text: what follows the first comma, or the whole text when it has none.
 std::string_view RestOf(std::string_view text) {

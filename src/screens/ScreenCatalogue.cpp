@@ -1,7 +1,6 @@
 #include "screens/ScreenCatalogue.h"
 
 #include "platform/Error.h"
-#include "platform/TextCase.h"
 #include "screens/QVButton.h"
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"
@@ -38,7 +37,8 @@ void ScreenCatalogue::LoadScreen(std::string_view scrpath) {
         }
         const QVButton& button = *top.next->item;
         ++top.next;
-        if (EqualsNoCase(button.TargetType(), "SCREEN"))
+        // The grammar gives its kinds in upper case.
+        if (button.TargetType() == "SCREEN")
             enter(button.Target());
     }
 }

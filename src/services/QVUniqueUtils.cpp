@@ -16,14 +16,6 @@ namespace {
 
 constexpr int SectionProbeSlots = 20;
 
-std::string TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // A property the control refuses is left as it was.
 void ApplyOrSkip(const std::function<void()>& apply) {
     try {
@@ -116,7 +108,7 @@ void ApplyFontSpec(FontProperties& control, std::string_view spec) {
         ApplyOrSkip([&] { control.setFontName("system"); });
         return;
     }
-    const std::string name = TrimBlanks(token);
+    const std::string name(TrimBlanks(token));
     if (!name.empty()) {
         try {
             control.setFontName(name);
@@ -149,7 +141,7 @@ void ApplyFontSpec(FontProperties& control, std::string_view spec) {
         token = GetToken({}, delims);
         if (token.empty())
             return;
-        const std::string field = TrimBlanks(token);
+        const std::string field(TrimBlanks(token));
         if (!field.empty())
             ApplyOrSkip([&] { apply(field); });
     }
@@ -159,7 +151,8 @@ void CleanApiString(std::string& text) {
     const auto quote = text.find('"');
     if (quote != std::string::npos)
         text.erase(quote);
-    text = TrimBlanks(ReplaceText(text, std::string_view("\0", 1), " "));
+    const std::string blanked = ReplaceText(text, std::string_view("\0", 1), " ");
+    text = TrimBlanks(blanked);
 }
 
 } // namespace qv

@@ -206,6 +206,13 @@ bool FileExists(std::string_view path) {
     }
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string ReplaceText(std::string_view text, std::string_view find, std::string_view repl,
                         int compare) {
     if (find.empty())

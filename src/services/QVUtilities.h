@@ -21,6 +21,10 @@ bool DirExists(std::string_view path);   // throws: empty path (5), bitshim miss
 bool DriveExists(std::string_view path); // as DirExists on the drive's root
 bool FileExists(std::string_view path);  // never throws
 
+// The text without the spaces at either end (only spaces: the definition files' texts are
+// trimmed so).
+std::string_view TrimBlanks(std::string_view text);
+
 // compare 0: exact; 1: letters compared without regard to case.
 std::string ReplaceText(std::string_view text, std::string_view find, std::string_view repl,
                         int compare = 0);

@@ -21,14 +21,6 @@ constexpr std::size_t RegistryNameBuffer = 256;
 constexpr std::array<std::string_view, 4> RootNames = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
                                                        "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 // Grows the list by 10 slots whenever entry i lies beyond its upper bound.
 void StoreEntry(SectionList& list, int i, std::string text) {
     if (i > list.upperBound())
@@ -86,7 +78,10 @@ bool SettingsMgr::ReadMappingContext() const {
     const bool absolute = m_path.size() >= 3 && m_path[1] == ':' && m_path[2] == '\\';
     m_reusable = absolute || m_path.find("..") == std::string::npos;
     m_cwdNeeded = !absolute && m_reusable;
-    m_cwd = m_cwdNeeded ? dos::CurrentDirectoryPosix() : std::string();
+    if (m_cwdNeeded)
+        dos::ReadCurrentDirectoryPosix(m_cwd);
+    else
+        m_cwd.clear();
     return !m_resolved.empty() && m_resolvedFor == m_path && m_resolvedFrom == m_cwd;
 }
 

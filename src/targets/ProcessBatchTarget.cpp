@@ -5,6 +5,7 @@
 #include "platform/TextCase.h"
 #include "platform/ui/MessageBox.h"
 #include "screens/QVButton.h"
+#include "services/QVUtilities.h"
 
 #include <fstream>
 #include <iterator>
@@ -14,13 +15,6 @@
 namespace qv {
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::optional<std::string> ReadWholeFile(std::string_view dosPath) {
     const std::optional<std::string> posix = dos::ResolveExisting(dosPath);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -238,6 +239,59 @@ TEST_F(DosPathTest, DriveDFollowsItsFolderWhenItComesBackOrIsReplaced) {
     EXPECT_EQ(ResolveExisting("D:\\"), other.string());
     fs::current_path(other);
     EXPECT_FALSE(ResolveExisting("D:\\").has_value());
+}
+
+// A path found as written is remembered; every change on its way between two look-ups
+// is still seen.
+TEST_F(DosPathTest, ARememberedPathFollowsEveryChangeOnItsWay) {
+    const auto other = [&] { return m_temp / "other"; };
+    struct Case {
+        const char* name;
+        const char* dosPath;
+        std::function<void()> change;
+        const char* expected; // below the scratch folder; empty: names nothing
+    };
+    const Case cases[] = {
+        {"file removed", "D:\\MENU\\Qv.ini", [&] { fs::remove(m_disc / "MENU" / "Qv.ini"); }, ""},
+        {"file renamed to another case", "D:\\MENU\\Qv.ini",
+         [&] { fs::rename(m_disc / "MENU" / "Qv.ini", m_disc / "MENU" / "QV.INI"); },
+         "disc/MENU/QV.INI"},
+        {"folder renamed to another case", "D:\\MENU\\Qv.ini",
+         [&] { fs::rename(m_disc / "MENU", m_disc / "Menu"); }, "disc/Menu/Qv.ini"},
+        {"folder replaced by a file", "D:\\Setup\\SETUP.EXE",
+         [&] {
+             fs::remove_all(m_disc / "Setup");
+             Touch(m_disc / "Setup");
+         },
+         ""},
+        {"current directory changed", "Qv.ini",
+         [&] {
+             Touch(m_disc / "Setup" / "Qv.ini");
+             fs::current_path(m_disc / "Setup");
+         },
+         "disc/Setup/Qv.ini"},
+        {"drive D: moved", "D:\\MENU\\Qv.ini",
+         [&] { ::setenv("QUORVEL_DRIVE_D", other().c_str(), 1); },
+         "other/MENU/Qv.ini"},
+        {"drive D: taken away", "D:\\MENU\\Qv.ini", [&] { ::setenv("QUORVEL_DRIVE_D", "", 1); },
+         ""},
+        {"Z: path, folder on the way removed", "", [&] { fs::remove_all(m_disc / "MENU"); },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        fs::create_directories(other() / "MENU");
+        Touch(other() / "MENU" / "Qv.ini");
+        const std::string dosPath = *c.dosPath ? c.dosPath : ToDosPath(Disc("MENU/Qv.ini"));
+        const std::optional<std::string> before = ResolveExisting(dosPath);
+        ASSERT_TRUE(before.has_value());
+        EXPECT_EQ(ResolveExisting(dosPath), before); // the second one is remembered
+        c.change();
+        const std::optional<std::string> after = ResolveExisting(dosPath);
+        EXPECT_EQ(after.value_or(""), *c.expected ? (m_temp / c.expected).string() : "");
+    }
 }
 
 TEST_F(DosPathTest, ACurrentDirectoryWithNamesWindowsCannotHoldStillWorks) {

@@ -176,6 +176,14 @@ TEST(SettingsMgrSetPath, CreatesAMissingIniFileWhenItCan) {
     store.SetPath(SM_INI, dir.dosFile("OLD.INI"));
     EXPECT_EQ(dir.read("old.ini"), "[s]\r\nk=v");
     EXPECT_EQ(store.GetStr("s", "k"), "v");
+    // A file that other stores have read and that is then removed is made again.
+    store.SetPath(SM_INI, dir.dosFile("old.ini"));
+    EXPECT_EQ(store.GetStr("s", "k"), "v");
+    std::filesystem::remove(dir.file("old.ini"));
+    SettingsMgr another;
+    another.SetPath(SM_INI, dir.dosFile("old.ini"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("old.ini")));
+    EXPECT_EQ(another.GetStr("s", "k", "gone"), "gone");
 }
 
 class SettingsMgrRegistry : public testing::Test {

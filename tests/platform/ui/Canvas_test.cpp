@@ -78,6 +78,56 @@ TEST(Canvas, PersistentImageKeepsDrawingsAndFollowsTheSize) {
     EXPECT_EQ(box.pixel(0, 0), Rgb(0, 0, 255));
 }
 
+// A canvas shares the pixels of a picture that covers it, and of a plain copy over all of it,
+// until one side is written to: writing never shows through on the other.
+TEST(Canvas, SharedPixelsAreCopiedWhenEitherSideIsWritten) {
+    Window window;
+    window.setScaleMode(ScaleMode::Pixels);
+    Picture picture = Picture::Filled(8, 6, Rgb(0, 0, 255));
+    picture.setPixel(3, 2, Rgb(9, 9, 9));
+
+    PictureBox box(window); // smaller than the picture: its top left
+    box.setScaleMode(ScaleMode::Pixels);
+    box.move(0, 0, 5, 4);
+    box.setPicture(picture);
+    EXPECT_EQ(box.pixel(3, 2), Rgb(9, 9, 9));
+    box.setPixel(0, 0, Rgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(0, 0), Rgb(0, 0, 255));
+    EXPECT_EQ(box.picture().pixel(0, 0), Rgb(0, 0, 255));
+    EXPECT_EQ(box.pixel(0, 0), Rgb(255, 0, 0));
+
+    PictureBox frame(window);
+    frame.setScaleMode(ScaleMode::Pixels);
+    frame.move(0, 0, 3, 2);
+    frame.setBackColour(Rgb(192, 192, 192));
+    frame.paintPicture(picture, 0, 0, 3, 2, 2, 1, 3, 2); // all of the frame
+    EXPECT_EQ(frame.pixel(1, 1), Rgb(9, 9, 9));
+    picture.setPixel(3, 2, Rgb(1, 2, 3));
+    EXPECT_EQ(frame.pixel(1, 1), Rgb(9, 9, 9));
+    const Picture before = frame.image();
+    frame.setPixel(1, 1, Rgb(0, 255, 0));
+    EXPECT_EQ(before.pixel(1, 1), Rgb(9, 9, 9));
+    // The copy is a drawing: a larger frame keeps it.
+    frame.move(0, 0, 4, 3);
+    EXPECT_EQ(frame.pixel(1, 1), Rgb(0, 255, 0));
+    EXPECT_EQ(frame.pixel(0, 0), picture.pixel(2, 1));
+    EXPECT_EQ(frame.pixel(3, 2), Rgb(192, 192, 192));
+    // A copy of a rectangle partly outside the source is no plain copy of all.
+    frame.paintPicture(picture, 0, 0, 4, 3, 6, 4, 4, 3);
+    EXPECT_EQ(frame.pixel(0, 0), Rgb(0, 0, 255));
+    EXPECT_EQ(frame.pixel(3, 2), Rgb(192, 192, 192));
+
+    // What is shown is what the canvas holds.
+    window.move(0, 0, 150, 150); // 10 x 10 pixels
+    window.setBackColour(Rgb(255, 255, 255));
+    window.setPicture(picture);
+    const QImage shown = window.impl().widget->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(6, 5), QColor(0, 0, 255)); // beside the frames
+    EXPECT_EQ(shown.pixelColor(9, 9), QColor(255, 255, 255));
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(0, 0, 255)); // the frame, copied into
+    EXPECT_EQ(shown.pixelColor(3, 2), QColor(192, 192, 192));
+}
+
 TEST(Canvas, AutoSizeTakesThePicturesSizeInTwips) {
     Window window;
     PictureBox temp(window);
