@@ -359,7 +359,8 @@ std::string PosixJoinAll(const ParsedPath& parsed) {
 // form can change where it leads without any change on the file's way: neither is kept.
 std::optional<std::string> Resolve(std::string_view dosPath, const std::string* knownCwd) {
     const Dependencies dependencies = DependenciesOf(dosPath);
-    const char* override = std::getenv(DriveDOverride);
+    // Drive D: matters only to paths that can reach it.
+    const char* override = dependencies.driveD ? std::getenv(DriveDOverride) : nullptr;
     const bool relativeOverride =
         dependencies.driveD && override && *override != '\0' && *override != '/';
     std::string cwd;

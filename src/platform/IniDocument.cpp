@@ -192,8 +192,8 @@ std::optional<std::string> IniDocument::FindValue(std::string_view section,
     if (!found)
         return std::nullopt;
     const FoldedName folded(Trim(key));
-    const auto keyIt = m_keyLine.find(
-        KeyView{static_cast<std::size_t>(found - m_sections.data()), folded.view()});
+    const auto keyIt =
+        m_keyLine.find(KeyView{static_cast<std::size_t>(found - m_sections.data()), folded.view()});
     if (keyIt == m_keyLine.end())
         return std::nullopt;
     return std::string(DropQuotes(m_lines[keyIt->second].value));

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -271,12 +271,10 @@ TEST_F(DosPathTest, ARememberedPathFollowsEveryChangeOnItsWay) {
          },
          "disc/Setup/Qv.ini"},
         {"drive D: moved", "D:\\MENU\\Qv.ini",
-         [&] { ::setenv("QUORVEL_DRIVE_D", other().c_str(), 1); },
-         "other/MENU/Qv.ini"},
+         [&] { ::setenv("QUORVEL_DRIVE_D", other().c_str(), 1); }, "other/MENU/Qv.ini"},
         {"drive D: taken away", "D:\\MENU\\Qv.ini", [&] { ::setenv("QUORVEL_DRIVE_D", "", 1); },
          ""},
-        {"Z: path, folder on the way removed", "", [&] { fs::remove_all(m_disc / "MENU"); },
-         ""},
+        {"Z: path, folder on the way removed", "", [&] { fs::remove_all(m_disc / "MENU"); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -83,6 +83,19 @@ void SendMoveToControlUnderPointer(QWidget* released, const QPointF& globalPos) 
 }
 
 void ControlImpl::applyFont() {
+    if (!widget || fontQueued)
+        return;
+    // Name, size and style usually change one after the other, and each font the widget takes
+    // is looked up and laid out: it takes the last one, once, before it is next painted.
+    fontQueued = true;
+    QMetaObject::invokeMethod(
+        widget, [this] { flushFont(); }, Qt::QueuedConnection);
+}
+
+void ControlImpl::flushFont() {
+    if (!fontQueued)
+        return;
+    fontQueued = false;
     if (widget)
         widget->setFont(MakeQFont(font));
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <cstdlib>
+#include <optional>
 
 namespace qv::ui {
 
@@ -67,6 +68,47 @@ bool LooksComplete(QFile& file) {
     return true;
 }
 
+// The common bitmap (24 bits a pixel, uncompressed) decoded a row at a time, as the
+// toolkit's decoder would but without its per-pixel work. Nothing when the file is of
+// another kind, which then goes to that decoder.
+std::optional<QImage> ReadPlainBitmap(QFile& file) {
+    const QByteArray head = file.peek(54);
+    if (head.size() < 54 || !head.startsWith("BM"))
+        return std::nullopt;
+    const uint32_t offset = Le32(head, 10), infoSize = Le32(head, 14);
+    const auto width = static_cast<int32_t>(Le32(head, 18));
+    const auto height = static_cast<int32_t>(Le32(head, 22));
+    if (infoSize < 40 || Le16(head, 26) != 1 || Le16(head, 28) != 24 || Le32(head, 30) != 0 ||
+        width <= 0 || width > MaxPictureSide || height == 0 || height < -MaxPictureSide ||
+        height > MaxPictureSide || offset < 14 + infoSize)
+        return std::nullopt;
+    const int rows = std::abs(height);
+    const qint64 stride = ((int64_t{width} * 24 + 31) / 32) * 4;
+    if (file.size() < static_cast<qint64>(offset) + stride * rows ||
+        int64_t{width} * rows * 4 > int64_t{MaxPictureMegabytes} * 1024 * 1024)
+        return std::nullopt;
+    QImage image(width, rows, QImage::Format_RGB32);
+    if (image.isNull() || !file.seek(offset))
+        return std::nullopt;
+    QByteArray row(static_cast<qsizetype>(stride), Qt::Uninitialized);
+    for (int i = 0; i < rows; ++i) {
+        if (file.read(row.data(), stride) != stride)
+            return std::nullopt;
+        // Rows are stored from the bottom up unless the height is negative.
+        QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(height > 0 ? rows - 1 - i : i));
+        const auto* in = reinterpret_cast<const unsigned char*>(row.constData());
+        for (int x = 0; x < width; ++x, in += 3)
+            out[x] = qRgb(in[2], in[1], in[0]);
+    }
+    const auto dpmX = static_cast<int32_t>(Le32(head, 38));
+    const auto dpmY = static_cast<int32_t>(Le32(head, 42));
+    if (dpmX > 0)
+        image.setDotsPerMeterX(dpmX);
+    if (dpmY > 0)
+        image.setDotsPerMeterY(dpmY);
+    return image;
+}
+
 } // namespace
 
 Picture LoadPictureFile(std::string_view dosPath) {
@@ -75,6 +117,10 @@ Picture LoadPictureFile(std::string_view dosPath) {
         return {};
     QFile file(QString::fromStdString(*path));
     if (!file.open(QIODevice::ReadOnly) || !LooksComplete(file))
+        return {};
+    if (std::optional<QImage> plain = ReadPlainBitmap(file))
+        return MakePicture(std::move(*plain));
+    if (!file.seek(0))
         return {};
     QImageReader reader(&file);
     // A bitmap goes straight to the built-in decoder: asking every image plug-in whether it

@@ -87,6 +87,15 @@ void WindowImpl::geometryChanged() {
     inResize = false;
 }
 
+// Font changes still queued take effect before the window is first painted.
+void FlushQueuedFonts(QWidget* window) {
+    if (auto* control = dynamic_cast<ControlWidget*>(window))
+        control->controlImpl().flushFont();
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (auto* control = dynamic_cast<ControlWidget*>(child))
+            control->controlImpl().flushFont();
+}
+
 void QuitWhenNoWindowIsLeft() {
     if (g_openWindows == 0)
         QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
@@ -172,6 +181,8 @@ void Window::show() {
     }
     d.visible = true;
     QWidget* w = d.widget;
+    if (!w->isVisible())
+        FlushQueuedFonts(w);
     if (!d.style.taskBarEntry)
         MarkSkipTaskbar(w);
     w->show();

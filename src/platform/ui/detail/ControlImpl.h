@@ -53,7 +53,8 @@ struct ControlImpl {
     virtual ~ControlImpl();
 
     // Pushes the recorded state to the widget.
-    virtual void applyFont();
+    virtual void applyFont(); // queued: see flushFont
+    void flushFont();         // gives the widget the font now if a change is queued
     virtual void applyColours();
     virtual void applyGeometry();
     virtual void applyVisible();
@@ -78,6 +79,7 @@ struct ControlImpl {
     Colour fore{0};
     Colour back{Rgb(192, 192, 192)};
     FontRecord font;
+    bool fontQueued{false};
 
     // Canvases only. The persistent image is made when something reads or draws on it; until
     // then the canvas shows its background colour with its picture at the top left. Where the
