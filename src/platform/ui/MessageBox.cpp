@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <iostream>
+#include <cstdio>
 
 namespace qv::ui {
 
@@ -14,7 +14,8 @@ public:
                        const std::string& title) override {
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
             // Nobody can answer a box nobody sees: write it down and take the first button.
-            std::cerr << title << ": " << text << '\n';
+            const std::string line = title + ": " + text + '\n';
+            std::fwrite(line.data(), 1, line.size(), stderr);
             return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
         }
         QMessageBox box;
