@@ -2,6 +2,7 @@
 // with 8 user buttons each, spread over 20 INI files, against parsing those files once with
 // the INI engine.
 #include "platform/CodePage.h"
+#include "platform/DosPath.h"
 #include "platform/IniDocument.h"
 #include "shell/GlobalSettings.h"
 #include "shell/MainForm.h"
@@ -61,8 +62,8 @@ std::filesystem::path MakeDisc(int screens) {
 void BM_LoadGlobalSettings(benchmark::State& state) {
     const int screens = static_cast<int>(state.range(0));
     const auto folder = MakeDisc(screens);
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    const std::string previous = qv::dos::CurrentDirectoryPosix();
+    qv::dos::SetCurrentDirectoryPosix(folder.string());
     for (auto _ : state) {
         state.PauseTiming();
         qv::QVGlobals::Reset();
@@ -76,7 +77,7 @@ void BM_LoadGlobalSettings(benchmark::State& state) {
         form.reset();
         state.ResumeTiming();
     }
-    std::filesystem::current_path(previous);
+    qv::dos::SetCurrentDirectoryPosix(previous);
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LoadGlobalSettings)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);

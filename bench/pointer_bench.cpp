@@ -31,7 +31,7 @@ std::filesystem::path WriteDisc() {
 
 void BM_PointerMoves(benchmark::State& state) {
     const std::filesystem::path disc = WriteDisc();
-    std::filesystem::current_path(disc);
+    qv::dos::SetCurrentDirectoryPosix(disc.string());
     qv::MainForm form;
     form.TextToolTip = "Global tip";
     qv::ScreenCatalogue(form.Screens, {}).LoadScreen("m.ini|Main");

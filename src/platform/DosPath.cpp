@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -179,7 +180,7 @@ std::string DriveRoot(char drive, const std::string& dRoot) {
     }
 }
 
-std::string PosixCurrentDirectory() {
+std::string ReadSystemCurrentDirectory() {
     char path[PATH_MAX + 1];
     if (::getcwd(path, sizeof path))
         return std::string(path);
@@ -194,6 +195,50 @@ std::string PosixCurrentDirectory() {
         buffer.resize(buffer.size() * 4);
     }
     return {};
+}
+
+// The process's current directory in POSIX form. The program changes it only through
+// SetCurrentDirectory, so it is read from the system on first use (again while it could
+// not be read) and kept from then on: resolving a relative path costs no system call.
+class KnownCurrentDirectory {
+public:
+    static KnownCurrentDirectory& Instance() {
+        static KnownCurrentDirectory known;
+        return known;
+    }
+
+    void CopyTo(std::string& out) {
+        const std::lock_guard guard(m_lock);
+        if (m_posix.empty())
+            m_posix = ReadSystemCurrentDirectory();
+        out.assign(m_posix);
+    }
+    std::string Get() {
+        std::string out;
+        CopyTo(out);
+        return out;
+    }
+    // Changes the process's directory and keeps what the system reports for it then.
+    bool Change(const std::string& posixPath) {
+        const std::lock_guard guard(m_lock);
+        if (::chdir(posixPath.c_str()) != 0)
+            return false;
+        m_posix = ReadSystemCurrentDirectory();
+        return true;
+    }
+
+private:
+    KnownCurrentDirectory() {
+        pthread_atfork([] { Instance().m_lock.lock(); }, [] { Instance().m_lock.unlock(); },
+                       [] { Instance().m_lock.unlock(); });
+    }
+
+    std::mutex m_lock;
+    std::string m_posix;
+};
+
+std::string PosixCurrentDirectory() {
+    return KnownCurrentDirectory::Instance().Get();
 }
 
 // The DOS form of a canonical absolute POSIX path, given the root of D:.
@@ -445,11 +490,7 @@ std::string CurrentDirectoryPosix() {
 }
 
 void ReadCurrentDirectoryPosix(std::string& out) {
-    char path[PATH_MAX + 1];
-    if (::getcwd(path, sizeof path))
-        out.assign(path);
-    else
-        out = PosixCurrentDirectory();
+    KnownCurrentDirectory::Instance().CopyTo(out);
 }
 
 std::string CurrentDirectory() {
@@ -463,7 +504,11 @@ bool SetCurrentDirectory(std::string_view dosPath) {
     const auto target = ResolveExisting(dosPath);
     if (!target || !IsDirectory(*target))
         return false;
-    return ::chdir(target->c_str()) == 0;
+    return KnownCurrentDirectory::Instance().Change(*target);
+}
+
+bool SetCurrentDirectoryPosix(const std::string& posixPath) {
+    return KnownCurrentDirectory::Instance().Change(posixPath);
 }
 
 namespace {

@@ -14,7 +14,7 @@ namespace qv::dos {
 // path without a drive is taken from the current directory. UNC paths name nothing.
 std::optional<std::string> ResolveExisting(std::string_view dosPath);
 // The same with the current directory as the caller has just read it
-// (CurrentDirectoryPosix), so that it is read once.
+// (CurrentDirectoryPosix).
 std::optional<std::string> ResolveExisting(std::string_view dosPath,
                                            const std::string& currentDirectory);
 
@@ -26,12 +26,17 @@ std::optional<std::string> ResolveForCreate(std::string_view dosPath);
 std::string ToDosPath(std::string_view posixPath);
 
 // The process's current directory in DOS form, and changing it (false when it fails).
+// The directory is kept here: read from the system once, then changed only by the two
+// setters below, so reading it and resolving relative paths cost no system call. A change
+// made behind this layer's back (chdir) is not seen.
 std::string CurrentDirectory();
-// The current directory as a POSIX path (one getcwd), empty when it has none.
+// The current directory as a POSIX path, empty when it has none.
 std::string CurrentDirectoryPosix();
 // The same into `out`, reusing its storage.
 void ReadCurrentDirectoryPosix(std::string& out);
 bool SetCurrentDirectory(std::string_view dosPath);
+// Changes to a folder given by its POSIX path, as found (false when it fails).
+bool SetCurrentDirectoryPosix(const std::string& posixPath);
 
 // The folder that holds the running executable, in DOS and in POSIX form.
 std::string ProgramFolder();

@@ -24,11 +24,16 @@ public:
     using iterator = typename std::list<Entry>::iterator;
 
     void add(std::string key, T item) {
-        std::string folded = FoldCase(key);
-        if (m_index.contains(folded))
+        const auto [slot, added] = m_index.try_emplace(FoldCase(key), m_entries.end());
+        if (!added)
             throw DuplicateKeyError();
-        m_entries.push_back({std::move(key), std::move(item)});
-        m_index.emplace(std::move(folded), std::prev(m_entries.end()));
+        try {
+            m_entries.push_back({std::move(key), std::move(item)});
+        } catch (...) {
+            m_index.erase(slot);
+            throw;
+        }
+        slot->second = std::prev(m_entries.end());
     }
 
     // The item under the key, or nullptr.

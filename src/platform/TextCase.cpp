@@ -6,23 +6,46 @@
 namespace qv {
 namespace {
 
-// Applies a per-code-point mapping; malformed bytes are copied through unchanged.
-template <typename Map> std::string MapCodePoints(std::string_view text, Map map) {
+constexpr bool IsAscii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+constexpr char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+constexpr char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Applies a per-character mapping: ASCII bytes by `ascii` (the system's rules keep ASCII
+// within ASCII), other code points by `map` through ICU; malformed bytes are copied
+// through unchanged.
+template <typename AsciiMap, typename Map>
+std::string MapCodePoints(std::string_view text, AsciiMap ascii, Map map) {
     std::string out;
-    out.reserve(text.size());
+    out.resize(text.size());
+    std::size_t done = 0;
+    while (done < text.size() && IsAscii(text[done])) {
+        out[done] = ascii(text[done]);
+        ++done;
+    }
+    if (done == text.size())
+        return out;
+    out.resize(done);
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const int32_t length = static_cast<int32_t>(text.size());
-    int32_t i = 0;
+    int32_t i = static_cast<int32_t>(done);
     while (i < length) {
+        if (IsAscii(text[i])) {
+            out.push_back(ascii(text[i++]));
+            continue;
+        }
         const int32_t begin = i;
         UChar32 c = 0;
         U8_NEXT(bytes, i, length, c);
         if (c < 0) {
             out.append(text.substr(begin, i - begin));
-            continue;
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(map(c)));
             continue;
         }
         const UChar32 mapped = map(c);
@@ -41,17 +64,29 @@ template <typename Map> std::string MapCodePoints(std::string_view text, Map map
 } // namespace
 
 std::string UpperCase(std::string_view text) {
-    return MapCodePoints(text, [](UChar32 c) { return u_toupper(c); });
+    return MapCodePoints(text, UpperAscii, [](UChar32 c) { return u_toupper(c); });
 }
 
 std::string LowerCase(std::string_view text) {
-    return MapCodePoints(text, [](UChar32 c) { return u_tolower(c); });
+    return MapCodePoints(text, LowerAscii, [](UChar32 c) { return u_tolower(c); });
 }
 
 std::string FoldCase(std::string_view text) {
-    return MapCodePoints(text, [](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); });
+    return MapCodePoints(text, LowerAscii,
+                         [](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); });
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return FoldCase(a) == FoldCase(b); }
+// Folding maps each character on its own and an ASCII character to one ASCII byte, so a
+// common ASCII prefix is compared in place; only what follows it is folded.
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    std::size_t i = 0;
+    const std::size_t common = std::min(a.size(), b.size());
+    for (; i < common && IsAscii(a[i]) && IsAscii(b[i]); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    if (i == a.size() || i == b.size())
+        return a.size() == b.size(); // a character never folds to nothing
+    return FoldCase(a.substr(i)) == FoldCase(b.substr(i));
+}
 
 } // namespace qv

@@ -71,7 +71,7 @@ IniFileCache& SettingsMgr::Cache() const {
 
 // Mapping a DOS path costs a look-up per folder, so the POSIX path a DOS path led to is
 // used again as long as a file is there: for an absolute path always, for a relative one
-// while the current directory is the same folder path (one getcwd). A relative path with
+// while the current directory is the same folder path. A relative path with
 // '..' in it can climb to a drive's root, which depends on the drives: mapped every call.
 // Reads what the mapping depends on; true when m_resolved was found under the same.
 bool SettingsMgr::ReadMappingContext() const {

@@ -1,5 +1,6 @@
 #include "platform/BitShimLibrary.h"
 #include "platform/Error.h"
+#include "support/CurrentDirectory.h"
 
 #include <climits>
 #include <cmath>
@@ -57,11 +58,9 @@ TEST_F(BitShimLibraryTest, CallsTheExportsOfTheLibraryBesideTheProgram) {
 }
 
 TEST_F(BitShimLibraryTest, IsFoundByAbsolutePathNotThroughTheCurrentDirectory) {
-    const fs::path saved = fs::current_path();
-    fs::current_path(m_temp); // holds no library
+    const qv::test::ScopedCurrentDirectory inTemp(m_temp); // holds no library
     BitShimLibrary::Instance().UseFolder({});
     EXPECT_EQ(BitShimLibrary::Instance().emExists(m_temp.string(), 2), 1);
-    fs::current_path(saved);
 }
 
 TEST_F(BitShimLibraryTest, AMissingLibraryIsFileNotFound) {

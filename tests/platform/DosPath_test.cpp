@@ -1,4 +1,5 @@
 #include "platform/DosPath.h"
+#include "support/CurrentDirectory.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,11 +33,11 @@ protected:
         Touch(m_disc / "two words" / "x");
         m_savedCwd = fs::current_path();
         ::setenv("QUORVEL_DRIVE_D", m_disc.c_str(), 1);
-        fs::current_path(m_disc / "MENU");
+        qv::test::EnterFolder(m_disc / "MENU");
     }
 
     void TearDown() override {
-        fs::current_path(m_savedCwd);
+        qv::test::EnterFolder(m_savedCwd);
         ::unsetenv("QUORVEL_DRIVE_D");
         std::error_code ignored;
         fs::remove_all(m_temp, ignored);
@@ -208,7 +209,7 @@ TEST_F(DosPathTest, CurrentDirectoryIsReportedAndChangedInDosForm) {
 }
 
 TEST_F(DosPathTest, DriveDGoesAwayWithItsFolder) {
-    fs::current_path(m_temp);
+    qv::test::EnterFolder(m_temp);
     ASSERT_TRUE(ResolveExisting("D:\\").has_value());
     fs::remove_all(m_disc);
     EXPECT_FALSE(ResolveExisting("D:\\").has_value());
@@ -218,7 +219,7 @@ TEST_F(DosPathTest, DriveDGoesAwayWithItsFolder) {
 }
 
 TEST_F(DosPathTest, DriveDFollowsItsFolderWhenItComesBackOrIsReplaced) {
-    fs::current_path(m_temp);
+    qv::test::EnterFolder(m_temp);
     ASSERT_EQ(ResolveExisting("D:\\menu\\qv.ini"), Disc("MENU/Qv.ini"));
     // Removed and made again (a disc taken out and put back): D: is there again.
     fs::remove_all(m_disc);
@@ -237,7 +238,7 @@ TEST_F(DosPathTest, DriveDFollowsItsFolderWhenItComesBackOrIsReplaced) {
     // A relative override follows the current directory.
     ::setenv("QUORVEL_DRIVE_D", "other", 1);
     EXPECT_EQ(ResolveExisting("D:\\"), other.string());
-    fs::current_path(other);
+    qv::test::EnterFolder(other);
     EXPECT_FALSE(ResolveExisting("D:\\").has_value());
 }
 
@@ -267,7 +268,7 @@ TEST_F(DosPathTest, ARememberedPathFollowsEveryChangeOnItsWay) {
         {"current directory changed", "Qv.ini",
          [&] {
              Touch(m_disc / "Setup" / "Qv.ini");
-             fs::current_path(m_disc / "Setup");
+             qv::test::EnterFolder(m_disc / "Setup");
          },
          "disc/Setup/Qv.ini"},
         {"drive D: moved", "D:\\MENU\\Qv.ini",
@@ -295,7 +296,7 @@ TEST_F(DosPathTest, ARememberedPathFollowsEveryChangeOnItsWay) {
 TEST_F(DosPathTest, ACurrentDirectoryWithNamesWindowsCannotHoldStillWorks) {
     fs::create_directories(m_disc / "odd:name*");
     Touch(m_disc / "odd:name*" / "Qv.ini");
-    fs::current_path(m_disc / "odd:name*");
+    qv::test::EnterFolder(m_disc / "odd:name*");
     EXPECT_EQ(ResolveExisting(".\\QV.INI"), Disc("odd:name*/Qv.ini"));
     EXPECT_EQ(ResolveForCreate("new.ini"), Disc("odd:name*/new.ini"));
     EXPECT_FALSE(ResolveExisting("D:\\odd:name*\\Qv.ini").has_value()); // not as written

@@ -1,11 +1,13 @@
 #include "platform/Error.h"
 #include "services/MParse.h"
 #include "services/QVUniqueUtils.h"
+#include "support/CurrentDirectory.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace qv {
@@ -244,12 +246,11 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "qvspec-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_folder);
+        m_previous.emplace(m_folder);
     }
     void TearDown() override {
         std::error_code ignored;
-        std::filesystem::current_path(m_previous, ignored);
+        m_previous.reset();
         std::filesystem::remove_all(m_folder, ignored);
     }
     void write(const std::string& name, const std::string& text) const {
@@ -259,7 +260,7 @@ protected:
 
 private:
     std::filesystem::path m_folder;
-    std::filesystem::path m_previous;
+    std::optional<qv::test::ScopedCurrentDirectory> m_previous;
 };
 
 TEST_F(SpecExistsTest, TrueOnlyForASectionWithEntries) {

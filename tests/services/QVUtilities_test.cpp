@@ -1,6 +1,7 @@
 #include "platform/BitShimLibrary.h"
 #include "platform/Error.h"
 #include "services/QVUtilities.h"
+#include "support/CurrentDirectory.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -162,11 +163,11 @@ protected:
         std::ofstream(m_disc / "Setup" / "Setup.exe") << "x";
         m_savedCwd = fs::current_path();
         ::setenv("QUORVEL_DRIVE_D", m_disc.c_str(), 1);
-        fs::current_path(m_disc / "CD" / "MENU");
+        qv::test::EnterFolder(m_disc / "CD" / "MENU");
     }
     void TearDown() override {
         BitShimLibrary::Instance().UseFolder({});
-        fs::current_path(m_savedCwd);
+        qv::test::EnterFolder(m_savedCwd);
         ::unsetenv("QUORVEL_DRIVE_D");
         std::error_code ignored;
         fs::remove_all(m_disc, ignored);
@@ -197,7 +198,7 @@ TEST_F(QVUtilitiesDisc, NormalizePath) {
 }
 
 TEST_F(QVUtilitiesDisc, NormalizePathAtTheRootOfADrive) {
-    fs::current_path(m_disc);
+    qv::test::EnterFolder(m_disc);
     EXPECT_EQ(NormalizePath("..\\x"), "D:\\x");
     EXPECT_EQ(NormalizePath(".\\x"), "D:\\x");
     EXPECT_EQ(fs::current_path(), m_disc);
@@ -247,7 +248,7 @@ TEST_F(QVUtilitiesDisc, DriveExists) {
     for (const auto& c : cases)
         EXPECT_EQ(DriveExists(c.input), *c.expected == '1') << c.input;
     // Without a disc, drive D: is gone.
-    fs::current_path(m_savedCwd);
+    qv::test::EnterFolder(m_savedCwd);
     fs::remove_all(m_disc);
     EXPECT_FALSE(DriveExists("D:\\setup\\x.ini"));
 }

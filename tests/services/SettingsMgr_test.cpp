@@ -1,5 +1,6 @@
 #include "platform/Error.h"
 #include "services/SettingsMgr.h"
+#include "support/CurrentDirectory.h"
 #include "support/ScratchDir.h"
 
 #include <filesystem>
@@ -78,29 +79,28 @@ TEST_F(SettingsMgrIni, ChangesByOthersBetweenTwoCallsAreSeen) {
 }
 
 TEST(SettingsMgrRelativePath, FollowsTheCurrentDirectory) {
-    const std::filesystem::path saved = std::filesystem::current_path();
+    const test::ScopedCurrentDirectory restore;
     test::ScratchDir first, second;
     first.write("qv.ini", "[Global]\r\nFirstScreen=First\r\n");
     second.write("QV.INI", "[Global]\r\nFirstScreen=Second\r\n");
     std::filesystem::create_directory(first.path() / "sub");
     SettingsMgr store;
-    std::filesystem::current_path(first.path());
+    test::EnterFolder(first.path());
     store.SetPath(SM_INI, "qv.ini");
     EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "First");
-    std::filesystem::current_path(second.path());
+    test::EnterFolder(second.path());
     EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "Second");
-    std::filesystem::current_path(first.path());
+    test::EnterFolder(first.path());
     EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "First");
     std::filesystem::remove(first.file("qv.ini"));
     EXPECT_EQ(store.GetStr("Global", "FirstScreen", "none"), "none");
     // With '..' in it, from a folder below.
     std::filesystem::create_directory(second.path() / "sub");
-    std::filesystem::current_path(first.path() / "sub");
+    test::EnterFolder(first.path() / "sub");
     store.SetPath(SM_INI, "..\\qv.ini");
     EXPECT_EQ(store.GetStr("Global", "FirstScreen", "none"), "none");
-    std::filesystem::current_path(second.path() / "sub");
+    test::EnterFolder(second.path() / "sub");
     EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "Second");
-    std::filesystem::current_path(saved);
 }
 
 TEST_F(SettingsMgrIni, GetSectionFillsAndGrowsTheList) {

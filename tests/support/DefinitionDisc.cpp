@@ -8,19 +8,19 @@
 
 namespace qv::test {
 
-DefinitionDisc::DefinitionDisc() : m_previous(std::filesystem::current_path()) {
+DefinitionDisc::DefinitionDisc() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qvdisc-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary folder");
     m_folder = pattern;
-    std::filesystem::current_path(m_folder);
+    m_previous.emplace(m_folder);
     QVGlobals::Reset();
 }
 
 DefinitionDisc::~DefinitionDisc() {
     QVGlobals::Reset();
     std::error_code ignored;
-    std::filesystem::current_path(m_previous, ignored);
+    m_previous.reset();
     std::filesystem::remove_all(m_folder, ignored);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "support/CurrentDirectory.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace qv::test {
@@ -22,7 +25,7 @@ public:
 
 private:
     std::filesystem::path m_folder;
-    std::filesystem::path m_previous;
+    std::optional<ScopedCurrentDirectory> m_previous;
 };
 
 } // namespace qv::test

@@ -1,6 +1,7 @@
 #include "platform/DosPath.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
+#include "support/CurrentDirectory.h"
 #include "support/ScratchDir.h"
 #include "targets/NoCD.h"
 #include "targets/TestForCD.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,10 +31,10 @@ protected:
         fs::create_directories(m_scratch.path() / "drive" / "menu");
         m_scratch.write("drive/menu/qv.ini", "[Global]\r\n");
         setenv("QUORVEL_DRIVE_D", drive().c_str(), 1);
-        m_oldCwd = fs::current_path();
+        m_oldCwd.emplace();
     }
     void TearDown() override {
-        fs::current_path(m_oldCwd);
+        m_oldCwd.reset();
         unsetenv("QUORVEL_DRIVE_D");
     }
 
@@ -41,7 +43,7 @@ protected:
     void putBack() { fs::rename(m_scratch.file("away"), drive()); }
 
     test::ScratchDir m_scratch;
-    fs::path m_oldCwd;
+    std::optional<qv::test::ScopedCurrentDirectory> m_oldCwd;
 };
 
 const std::string ConfigPath = "D:\\menu\\qv.ini";
@@ -81,7 +83,7 @@ TEST_F(StandInDrive, MissingDriveAsksAgainAfterEveryAnswerUntilItIsBack) {
 }
 
 TEST_F(StandInDrive, RelativePathIsTestedOnTheCurrentDrive) {
-    fs::current_path(drive());
+    qv::test::EnterFolder(drive());
     int asked = 0;
     EXPECT_TRUE(VerifyMedia(".\\menu\\qv.ini", true, [&](const std::string&) { ++asked; }));
     EXPECT_EQ(asked, 0);
