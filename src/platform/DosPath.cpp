@@ -4,6 +4,7 @@
 #include "platform/MountTable.h"
 #include "platform/TextCase.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -224,8 +225,10 @@ public:
         if (::chdir(posixPath.c_str()) != 0)
             return false;
         m_posix = ReadSystemCurrentDirectory();
+        m_changes.fetch_add(1, std::memory_order_release);
         return true;
     }
+    std::uint64_t Changes() const { return m_changes.load(std::memory_order_acquire); }
 
 private:
     KnownCurrentDirectory() {
@@ -235,6 +238,7 @@ private:
 
     std::mutex m_lock;
     std::string m_posix;
+    std::atomic<std::uint64_t> m_changes{0};
 };
 
 std::string PosixCurrentDirectory() {
@@ -491,6 +495,10 @@ std::string CurrentDirectoryPosix() {
 
 void ReadCurrentDirectoryPosix(std::string& out) {
     KnownCurrentDirectory::Instance().CopyTo(out);
+}
+
+std::uint64_t CurrentDirectoryChanges() {
+    return KnownCurrentDirectory::Instance().Changes();
 }
 
 std::string CurrentDirectory() {

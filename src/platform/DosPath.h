@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ std::string CurrentDirectory();
 std::string CurrentDirectoryPosix();
 // The same into `out`, reusing its storage.
 void ReadCurrentDirectoryPosix(std::string& out);
+// How often the current directory has been changed: while the count stays, the current
+// directory read before is still the current one. Costs no lock.
+std::uint64_t CurrentDirectoryChanges();
 bool SetCurrentDirectory(std::string_view dosPath);
 // Changes to a folder given by its POSIX path, as found (false when it fails).
 bool SetCurrentDirectoryPosix(const std::string& posixPath);

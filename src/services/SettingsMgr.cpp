@@ -40,6 +40,11 @@ void SettingsMgr::SetPath(int16_t mode, std::string_view path) {
     m_path = std::string(path);
     m_iniCache.reset();
     m_resolved.clear();
+    const bool absolute = m_path.size() >= 3 && m_path[1] == ':' && m_path[2] == '\\';
+    m_reusable = absolute || m_path.find("..") == std::string::npos;
+    m_cwdNeeded = !absolute && m_reusable;
+    if (!m_cwdNeeded)
+        m_cwd.clear();
     if (m_mode != SettingsMgrConst::SM_INI) {
         const std::size_t slash = m_path.find('\\');
         if (slash == std::string::npos)
@@ -73,15 +78,16 @@ IniFileCache& SettingsMgr::Cache() const {
 // used again as long as a file is there: for an absolute path always, for a relative one
 // while the current directory is the same folder path. A relative path with
 // '..' in it can climb to a drive's root, which depends on the drives: mapped every call.
-// Reads what the mapping depends on; true when m_resolved was found under the same.
+// Reads what the mapping depends on (the current directory only when the count of its
+// changes has moved); true when m_resolved was found under the same.
 bool SettingsMgr::ReadMappingContext() const {
-    const bool absolute = m_path.size() >= 3 && m_path[1] == ':' && m_path[2] == '\\';
-    m_reusable = absolute || m_path.find("..") == std::string::npos;
-    m_cwdNeeded = !absolute && m_reusable;
-    if (m_cwdNeeded)
-        dos::ReadCurrentDirectoryPosix(m_cwd);
-    else
-        m_cwd.clear();
+    if (m_cwdNeeded) {
+        const std::uint64_t changes = dos::CurrentDirectoryChanges();
+        if (!m_cwdChanges || *m_cwdChanges != changes || m_cwd.empty()) {
+            dos::ReadCurrentDirectoryPosix(m_cwd);
+            m_cwdChanges = changes;
+        }
+    }
     return !m_resolved.empty() && m_resolvedFor == m_path && m_resolvedFrom == m_cwd;
 }
 

@@ -60,10 +60,12 @@ private:
     mutable std::string m_resolvedFor;
     mutable std::string m_resolvedFrom;
     mutable std::string m_resolved;
-    // What the mapping depends on, as read for the current call.
-    mutable bool m_reusable{false};
-    mutable bool m_cwdNeeded{false};
+    // What the mapping depends on: set with the path, and the current directory as last read
+    // (at the count of changes m_cwdChanges) when the path is relative.
+    bool m_reusable{false};
+    bool m_cwdNeeded{false};
     mutable std::string m_cwd;
+    mutable std::optional<std::uint64_t> m_cwdChanges;
 };
 
 } // namespace qv
