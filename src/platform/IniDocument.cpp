@@ -2,6 +2,9 @@
 
 #include "platform/TextCase.h"
 
+#include <bit>
+#include <limits>
+
 namespace qv {
 namespace {
 
@@ -129,6 +132,58 @@ std::string OneLine(std::string_view text) {
     return out;
 }
 
+// Sections with up to this many keys are scanned; larger ones get a hash table.
+constexpr std::size_t kScanLimit = 32;
+
+std::uint32_t HashName(std::string_view folded) {
+    const auto h = static_cast<std::uint64_t>(std::hash<std::string_view>{}(folded));
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// A power of two at least twice the entry count, so a probe always meets an empty slot.
+std::size_t TableSize(std::size_t count) {
+    return std::bit_ceil(count * 2);
+}
+
+// The entry in an open-addressing table with this hash for which `matches` holds.
+template <typename SlotType, typename Matches>
+std::optional<std::size_t> Probe(const SlotType* slots, std::size_t slotCount, std::uint32_t hash,
+                                 Matches matches) {
+    const std::size_t mask = slotCount - 1;
+    for (std::size_t pos = hash & mask;; pos = (pos + 1) & mask) {
+        const SlotType& slot = slots[pos];
+        if (slot.entry == 0)
+            return std::nullopt;
+        if (slot.hash == hash && matches(slot.entry - 1))
+            return slot.entry - 1;
+    }
+}
+
+// Puts entries 0 .. count-1 into an empty table in order; of entries with equal names
+// the first stays.
+template <typename SlotType, typename HashOf, typename SameName>
+void FillTable(SlotType* slots, std::size_t slotCount, std::size_t count, HashOf hashOf,
+               SameName sameName) {
+    const std::size_t mask = slotCount - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t hash = hashOf(i);
+        for (std::size_t pos = hash & mask;; pos = (pos + 1) & mask) {
+            SlotType& slot = slots[pos];
+            if (slot.entry == 0) {
+                slot.hash = hash;
+                slot.entry = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            if (slot.hash == hash && sameName(slot.entry - 1, i))
+                break;
+        }
+    }
+}
+
+bool FitsTable(std::size_t count) {
+    return count < std::numeric_limits<std::uint32_t>::max() / 2;
+}
+
 } // namespace
 
 IniDocument IniDocument::Parse(std::string bytes, int codePage) {
@@ -158,32 +213,111 @@ IniDocument IniDocument::Parse(std::string bytes, int codePage) {
         } else if (text.front() == '[' && text.find(']') != std::string_view::npos) {
             line.kind = Line::Kind::Section;
             line.name = Trim(text.substr(1, text.find(']') - 1));
-            if (!doc.m_sections.empty())
-                doc.m_sections.back().bodyEnd = index;
-            doc.m_sectionByName.try_emplace(Fold(line.name), doc.m_sections.size());
-            doc.m_sections.push_back({index, index + 1});
+            if (!doc.m_sections.empty()) {
+                Section& previous = doc.m_sections.back();
+                previous.bodyEnd = index;
+                previous.keyCount = doc.m_keys.size() - previous.firstKey;
+            }
+            Section added;
+            added.headerLine = index;
+            added.bodyEnd = index + 1;
+            added.name = doc.StoreFoldedName(line.name);
+            added.firstKey = doc.m_keys.size();
+            doc.m_sections.push_back(added);
         } else if (const std::size_t eq = text.find('='); eq != std::string_view::npos) {
             line.kind = Line::Kind::Key;
             line.name = Trim(text.substr(0, eq));
             line.value = Trim(text.substr(eq + 1));
             if (!doc.m_sections.empty())
-                doc.m_keyLine.try_emplace(KeyRef{doc.m_sections.size() - 1, Fold(line.name)},
-                                          index);
+                doc.m_keys.push_back({doc.StoreFoldedName(line.name), index});
         } else {
             line.kind = Line::Kind::Bare;
             line.name = text;
         }
         doc.m_lines.push_back(std::move(line));
     }
-    if (!doc.m_sections.empty())
-        doc.m_sections.back().bodyEnd = doc.m_lines.size();
+    if (!doc.m_sections.empty()) {
+        Section& last = doc.m_sections.back();
+        last.bodyEnd = doc.m_lines.size();
+        last.keyCount = doc.m_keys.size() - last.firstKey;
+    }
+    for (Section& section : doc.m_sections)
+        doc.BuildKeyTable(section);
+    doc.BuildSectionTable();
     return doc;
+}
+
+IniDocument::NameRef IniDocument::StoreFoldedName(std::string_view name) {
+    const std::size_t offset = m_names.size();
+    if (IsAsciiOnly(name)) {
+        for (char c : name)
+            m_names += FoldAscii(c);
+    } else {
+        m_names += FoldCase(name);
+    }
+    const std::string_view folded = std::string_view(m_names).substr(offset);
+    return {HashName(folded), static_cast<std::uint32_t>(folded.size()), offset};
+}
+
+void IniDocument::BuildKeyTable(Section& section) {
+    if (section.keyCount <= kScanLimit || !FitsTable(section.keyCount))
+        return;
+    section.firstSlot = m_keySlots.size();
+    section.slotCount = TableSize(section.keyCount);
+    m_keySlots.resize(section.firstSlot + section.slotCount);
+    const KeyEntry* keys = m_keys.data() + section.firstKey;
+    FillTable(
+        m_keySlots.data() + section.firstSlot, section.slotCount, section.keyCount,
+        [&](std::size_t i) { return keys[i].name.hash; },
+        [&](std::size_t a, std::size_t b) {
+            return NameText(keys[a].name) == NameText(keys[b].name);
+        });
+}
+
+void IniDocument::BuildSectionTable() {
+    if (m_sections.empty() || !FitsTable(m_sections.size()))
+        return;
+    m_sectionSlots.resize(TableSize(m_sections.size()));
+    FillTable(
+        m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size(),
+        [&](std::size_t i) { return m_sections[i].name.hash; },
+        [&](std::size_t a, std::size_t b) {
+            return NameText(m_sections[a].name) == NameText(m_sections[b].name);
+        });
 }
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
     const FoldedName folded(Trim(name));
-    const auto it = m_sectionByName.find(folded.view());
-    return it == m_sectionByName.end() ? nullptr : &m_sections[it->second];
+    const std::string_view text = folded.view();
+    const std::uint32_t hash = HashName(text);
+    if (m_sectionSlots.empty()) {
+        for (const Section& section : m_sections)
+            if (section.name.hash == hash && NameText(section.name) == text)
+                return &section;
+        return nullptr;
+    }
+    const std::optional<std::size_t> found =
+        Probe(m_sectionSlots.data(), m_sectionSlots.size(), hash,
+              [&](std::size_t i) { return NameText(m_sections[i].name) == text; });
+    return found ? &m_sections[*found] : nullptr;
+}
+
+std::optional<std::size_t> IniDocument::FindKeyLine(const Section& section,
+                                                    std::string_view key) const {
+    const FoldedName folded(Trim(key));
+    const std::string_view text = folded.view();
+    const std::uint32_t hash = HashName(text);
+    const KeyEntry* keys = m_keys.data() + section.firstKey;
+    if (section.slotCount == 0) {
+        for (std::size_t i = 0; i < section.keyCount; ++i)
+            if (keys[i].name.hash == hash && NameText(keys[i].name) == text)
+                return keys[i].line;
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> found =
+        Probe(m_keySlots.data() + section.firstSlot, section.slotCount, hash,
+              [&](std::size_t i) { return NameText(keys[i].name) == text; });
+    return found ? std::optional<std::size_t>(keys[*found].line) : std::nullopt;
 }
 
 std::optional<std::string> IniDocument::FindValue(std::string_view section,
@@ -191,12 +325,10 @@ std::optional<std::string> IniDocument::FindValue(std::string_view section,
     const Section* found = FindSection(section);
     if (!found)
         return std::nullopt;
-    const FoldedName folded(Trim(key));
-    const auto keyIt =
-        m_keyLine.find(KeyView{static_cast<std::size_t>(found - m_sections.data()), folded.view()});
-    if (keyIt == m_keyLine.end())
+    const std::optional<std::size_t> line = FindKeyLine(*found, key);
+    if (!line)
         return std::nullopt;
-    return std::string(DropQuotes(m_lines[keyIt->second].value));
+    return std::string(DropQuotes(m_lines[*line].value));
 }
 
 std::optional<std::vector<std::string>> IniDocument::SectionLines(std::string_view section) const {
@@ -263,11 +395,8 @@ std::string IniDocument::WithValue(std::string_view section, std::string_view ke
         out += Encode(OneLine(Trim(key)) + "=" + cleanValue) + eol;
         return out;
     }
-    const auto sectionIndex = static_cast<std::size_t>(found - m_sections.data());
-    const FoldedName folded(Trim(key));
-    const auto keyIt = m_keyLine.find(KeyView{sectionIndex, folded.view()});
-    if (keyIt != m_keyLine.end()) {
-        const Line& line = m_lines[keyIt->second];
+    if (const std::optional<std::size_t> keyLine = FindKeyLine(*found, key)) {
+        const Line& line = m_lines[*keyLine];
         std::string out = m_bytes.substr(0, line.begin);
         out += Encode(line.name + "=" + cleanValue);
         out.append(m_bytes, line.contentEnd, std::string::npos);

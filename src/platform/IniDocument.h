@@ -3,10 +3,10 @@
 #include "platform/CodePage.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -59,44 +59,42 @@ public:
     std::optional<std::string> WithSectionEmptied(std::string_view section) const;
 
 private:
+    // Folded names live in one shared buffer; an index entry refers to its name there.
+    struct NameRef {
+        std::uint32_t hash{0};
+        std::uint32_t length{0};
+        std::size_t offset{0};
+    };
+    // One slot of an open-addressing table: the entry's hash and its position + 1 (0 = empty).
+    struct Slot {
+        std::uint32_t hash{0};
+        std::uint32_t entry{0};
+    };
+    struct KeyEntry {
+        NameRef name;
+        std::size_t line{0};
+    };
     struct Section {
         std::size_t headerLine{0};
         std::size_t bodyEnd{0}; // index of the next section's header line, or line count
-    };
-    // Names are kept folded for comparison; look-ups hash a folded view without a copy.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    struct KeyRef {
-        std::size_t section{0};
-        std::string foldedName;
-    };
-    struct KeyView {
-        std::size_t section{0};
-        std::string_view foldedName;
-    };
-    struct KeyRefHash {
-        using is_transparent = void;
-        std::size_t operator()(const KeyRef& k) const { return Combine(k.section, k.foldedName); }
-        std::size_t operator()(const KeyView& k) const { return Combine(k.section, k.foldedName); }
-        static std::size_t Combine(std::size_t section, std::string_view name) {
-            std::size_t h = std::hash<std::string_view>{}(name);
-            h ^= std::hash<std::size_t>{}(section) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-            return h;
-        }
-    };
-    struct KeyRefEqual {
-        using is_transparent = void;
-        template <typename A, typename B> bool operator()(const A& a, const B& b) const {
-            return a.section == b.section &&
-                   std::string_view(a.foldedName) == std::string_view(b.foldedName);
-        }
+        NameRef name;
+        // The section's keys in line order, duplicates included: m_keys[firstKey, +keyCount).
+        std::size_t firstKey{0};
+        std::size_t keyCount{0};
+        // A section with many keys also gets a table: m_keySlots[firstSlot, +slotCount).
+        std::size_t firstSlot{0};
+        std::size_t slotCount{0};
     };
 
     const Section* FindSection(std::string_view name) const;
+    // The line of a key of a section; nothing when the key is missing.
+    std::optional<std::size_t> FindKeyLine(const Section& section, std::string_view key) const;
+    NameRef StoreFoldedName(std::string_view name);
+    std::string_view NameText(const NameRef& name) const {
+        return std::string_view(m_names).substr(name.offset, name.length);
+    }
+    void BuildKeyTable(Section& section);
+    void BuildSectionTable();
     std::string Encode(std::string_view utf8) const;
     std::string LineEnd() const;
 
@@ -106,8 +104,10 @@ private:
     int m_codePage{1252};
     std::vector<Line> m_lines;
     std::vector<Section> m_sections;
-    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> m_sectionByName;
-    std::unordered_map<KeyRef, std::size_t, KeyRefHash, KeyRefEqual> m_keyLine;
+    std::string m_names;              // folded section and key names, back to back
+    std::vector<KeyEntry> m_keys;     // every section's keys, section after section
+    std::vector<Slot> m_keySlots;     // the tables of sections with many keys
+    std::vector<Slot> m_sectionSlots; // all sections, the first of duplicates only
 };
 
 } // namespace qv
