@@ -2,13 +2,17 @@
 
 namespace qv {
 
-Error OverflowError() { return {ErrorNumber::Overflow, "Overflow"}; }
+Error OverflowError() {
+    return {ErrorNumber::Overflow, "Overflow"};
+}
 
 Error InvalidArgumentError() {
     return {ErrorNumber::InvalidArgument, "Invalid procedure call or argument"};
 }
 
-Error DivisionByZeroError() { return {ErrorNumber::DivisionByZero, "Division by zero"}; }
+Error DivisionByZeroError() {
+    return {ErrorNumber::DivisionByZero, "Division by zero"};
+}
 
 Error SubscriptOutOfRangeError() {
     return {ErrorNumber::SubscriptOutOfRange, "Subscript out of range"};
@@ -23,6 +27,8 @@ Error FileNotFoundError(const std::string& name) {
     return {ErrorNumber::FileNotFound, "File not found: " + name};
 }
 
-Error DllLoadError() { return {ErrorNumber::DllLoad, "Error in loading DLL"}; }
+Error DllLoadError() {
+    return {ErrorNumber::DllLoad, "Error in loading DLL"};
+}
 
 } // namespace qv

@@ -24,7 +24,7 @@ inline std::array<std::shared_ptr<QVButton>, 4> StdButtons;
 inline std::shared_ptr<QVButton> StdURLButton;
 inline int16_t UserButtonBottom = 0;
 inline int16_t UserButtonSpacing = 0;
-inline QVForm* CurrentScreen = nullptr; // owned by the screen catalogue
+inline QVForm* CurrentScreen = nullptr;          // owned by the screen catalogue
 inline std::unique_ptr<CObjStack> ScreenHistory; // created on first use
 
 // Back to the empty state (tests load several configurations in one process).

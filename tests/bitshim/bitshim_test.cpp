@@ -12,9 +12,9 @@ TEST(Bitshim, Shifts) {
         int32_t value, count, left, right;
     };
     const Case cases[] = {
-        {768, 8, 196608, 3},       {-1, 31, INT_MIN, -1},    {768, 40, 196608, 3},
-        {1, 31, INT_MIN, 0},       {1, 32, 1, 1},            {-256, 4, -4096, -16},
-        {1, 33, 2, 0},             {INT_MIN, 31, 0, -1},     {0x7fffffff, -1, INT_MIN, 0},
+        {768, 8, 196608, 3}, {-1, 31, INT_MIN, -1}, {768, 40, 196608, 3},
+        {1, 31, INT_MIN, 0}, {1, 32, 1, 1},         {-256, 4, -4096, -16},
+        {1, 33, 2, 0},       {INT_MIN, 31, 0, -1},  {0x7fffffff, -1, INT_MIN, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(emShiftLeft(c.value, c.count), c.left) << c.value << " << " << c.count;
@@ -41,10 +41,12 @@ TEST(Bitshim, ExistsByMode) {
         const char* path;
         int32_t mode, expected;
     } cases[] = {
-        {file.c_str(), 1, 1}, {file.c_str(), 2, 0},    {file.c_str(), 3, -1},
-        {file.c_str(), 0, 0}, {file.c_str(), 4, 0},    {d.c_str(), 2, 1},
-        {d.c_str(), 1, 0},    {"/", 2, 1},             {missing.c_str(), 1, 0},
-        {missing.c_str(), 2, 0}, {missing.c_str(), 3, 0}, {"", 3, 0},
+        {file.c_str(), 1, 1},    {file.c_str(), 2, 0},
+        {file.c_str(), 3, -1},   {file.c_str(), 0, 0},
+        {file.c_str(), 4, 0},    {d.c_str(), 2, 1},
+        {d.c_str(), 1, 0},       {"/", 2, 1},
+        {missing.c_str(), 1, 0}, {missing.c_str(), 2, 0},
+        {missing.c_str(), 3, 0}, {"", 3, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(emExists(c.path, c.mode), c.expected) << c.path << " mode " << c.mode;

@@ -55,17 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     HexAndOctal, NumericValueCases,
-    testing::Values(ValueCase{"&HFF", 255}, ValueCase{"&hff", 255}, ValueCase{"&H0000FF", 255},
-                    ValueCase{"&HFFFFFF", 16777215}, ValueCase{"& H F F", 255},
-                    ValueCase{"&H7FFF", 32767}, ValueCase{"&HFFFF", 65535},
-                    ValueCase{"&H8000", 32768}, ValueCase{"&H00FFFF", 65535},
-                    ValueCase{"&H10000", 65536}, ValueCase{"&H7FFFFFFF", 2147483647},
-                    ValueCase{"&H80000000", -2147483648.0}, ValueCase{"&HFFFFFFFF", -1},
-                    ValueCase{"&H100000000", 4294967296.0}, ValueCase{"&HFFxyz", 255},
-                    ValueCase{"&H", 0}, ValueCase{"&HG", 0}, ValueCase{"&", 0},
-                    ValueCase{"-&HFF", 0}, ValueCase{"&O17", 15}, ValueCase{"&o17", 15},
-                    ValueCase{"&O178", 15}, ValueCase{"&O177777", 65535}, ValueCase{"&O200000", 65536},
-                    ValueCase{"&O37777777777", -1}, ValueCase{"&X12", 0}));
+    testing::Values(
+        ValueCase{"&HFF", 255}, ValueCase{"&hff", 255}, ValueCase{"&H0000FF", 255},
+        ValueCase{"&HFFFFFF", 16777215}, ValueCase{"& H F F", 255}, ValueCase{"&H7FFF", 32767},
+        ValueCase{"&HFFFF", 65535}, ValueCase{"&H8000", 32768}, ValueCase{"&H00FFFF", 65535},
+        ValueCase{"&H10000", 65536}, ValueCase{"&H7FFFFFFF", 2147483647},
+        ValueCase{"&H80000000", -2147483648.0}, ValueCase{"&HFFFFFFFF", -1},
+        ValueCase{"&H100000000", 4294967296.0}, ValueCase{"&HFFxyz", 255}, ValueCase{"&H", 0},
+        ValueCase{"&HG", 0}, ValueCase{"&", 0}, ValueCase{"-&HFF", 0}, ValueCase{"&O17", 15},
+        ValueCase{"&o17", 15}, ValueCase{"&O178", 15}, ValueCase{"&O177777", 65535},
+        ValueCase{"&O200000", 65536}, ValueCase{"&O37777777777", -1}, ValueCase{"&X12", 0}));
 
 TEST(NumericValue, HugeDigitRunsNeitherHangNorOverflow) {
     const std::string nines(1 << 20, '9');
