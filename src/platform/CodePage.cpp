@@ -132,7 +132,10 @@ int AnsiCodePageForLocale(uint32_t localeId) {
 }
 
 int SystemCodePage() {
-    return AnsiCodePageForLocale(sys::SystemDefaultLocaleId());
+    // Fixed for the life of the process, as the system's ANSI code page is: worked out once
+    // rather than on every file read.
+    static const int codePage = AnsiCodePageForLocale(sys::SystemDefaultLocaleId());
+    return codePage;
 }
 
 std::string DecodeCodePage(std::string_view bytes, int codePage) {

@@ -13,7 +13,7 @@ namespace qv {
 // Western languages, 932 for Japanese, 1251 for Cyrillic and so on.
 int AnsiCodePageForLocale(uint32_t localeId);
 
-// The code page of the system locale.
+// The code page of the system locale, worked out once per process.
 int SystemCodePage();
 
 // 8-bit text in `codePage` to UTF-8. Never fails: bytes without a character become U+FFFD.

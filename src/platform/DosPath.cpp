@@ -101,14 +101,6 @@ std::string JoinPosix(const std::string& root, std::string_view name) {
     return out;
 }
 
-bool IsUnder(std::string_view path, std::string_view root) {
-    if (root == "/")
-        return !path.empty() && path.front() == '/';
-    if (path.size() < root.size() || path.substr(0, root.size()) != root)
-        return false;
-    return path.size() == root.size() || path[root.size()] == '/';
-}
-
 std::string RealPath(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                          &std::free);
@@ -257,7 +249,7 @@ std::string DosFormOf(std::string_view posixPath, const std::string& dRoot) {
     }
     std::string_view rest = lexical;
     std::string out;
-    if (!dRoot.empty() && IsUnder(lexical, dRoot)) {
+    if (!dRoot.empty() && mounts::IsUnder(lexical, dRoot)) {
         out = "D:";
         rest = dRoot == "/" ? rest : rest.substr(dRoot.size());
     } else {

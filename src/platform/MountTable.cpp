@@ -32,14 +32,6 @@ std::string UnescapeMountField(std::string_view field) {
     return out;
 }
 
-bool IsUnder(std::string_view path, std::string_view root) {
-    if (root == "/")
-        return !path.empty() && path.front() == '/';
-    if (path.size() < root.size() || path.substr(0, root.size()) != root)
-        return false;
-    return path.size() == root.size() || path[root.size()] == '/';
-}
-
 // Every mount point of the table text, in the table's order.
 std::vector<std::string> ParseMountPoints(std::string_view text) {
     std::vector<std::string> points;
@@ -132,6 +124,14 @@ bool Stale(const Table& table) {
 }
 
 } // namespace
+
+bool IsUnder(std::string_view path, std::string_view root) {
+    if (root == "/")
+        return !path.empty() && path.front() == '/';
+    if (path.size() < root.size() || path.substr(0, root.size()) != root)
+        return false;
+    return path.size() == root.size() || path[root.size()] == '/';
+}
 
 std::string MountPointOf(const std::string& posixPath) {
     RegisterForkHandlers();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The mount table of this process, kept in memory. /proc/self/mountinfo stays open and is
 // polled on every look-up (the kernel flags it when something is mounted or unmounted), so
@@ -10,6 +11,9 @@ namespace qv::mounts {
 // The mount point that holds a canonical absolute POSIX path: the longest mount point that
 // is a prefix of it ('/' when no other is).
 std::string MountPointOf(const std::string& posixPath);
+
+// True when a canonical absolute POSIX path is `root` itself or lies below it.
+bool IsUnder(std::string_view path, std::string_view root);
 
 // Counts the times the table was read (for tests and benchmarks).
 unsigned long ReadCount();

@@ -122,6 +122,21 @@ std::string SettingsMgr::SectionKeyPath(std::string_view section) const {
     return m_subKey + "\\" + std::string(section);
 }
 
+std::optional<SettingsMgr::OpenedKey> SettingsMgr::OpenRegistryKey(const std::string& keyPath,
+                                                                   bool create) const {
+    if (m_rootKey < 0)
+        return std::nullopt;
+    std::unique_ptr<RegistryStore> store = RegistryStore::Open();
+    if (!store)
+        return std::nullopt;
+    const auto root = static_cast<RegistryRoot>(m_rootKey);
+    const std::optional<RegKey> key =
+        create ? store->CreateKey(root, keyPath) : store->OpenKey(root, keyPath);
+    if (!key)
+        return std::nullopt;
+    return OpenedKey{std::move(store), *key};
+}
+
 std::string SettingsMgr::MyGetSetting(std::string_view section, std::string_view item,
                                       std::string_view defaultValue) const {
     if (m_mode == SettingsMgrConst::SM_INI) {
@@ -129,18 +144,12 @@ std::string SettingsMgr::MyGetSetting(std::string_view section, std::string_view
             profile::GetString(LoadIni().get(), section, item, defaultValue, IniKeyBuffer);
         return got.count <= 0 ? std::string(defaultValue) : std::move(got.text);
     }
-    if (m_rootKey < 0)
-        return std::string(defaultValue);
-    const std::unique_ptr<RegistryStore> store = RegistryStore::Open();
-    if (!store)
-        return std::string(defaultValue);
-    const std::optional<RegKey> key =
-        store->OpenKey(static_cast<RegistryRoot>(m_rootKey), SectionKeyPath(section));
-    if (!key)
+    const std::optional<OpenedKey> opened = OpenRegistryKey(SectionKeyPath(section), false);
+    if (!opened)
         return std::string(defaultValue);
     std::string data;
     uint32_t type = 0;
-    store->QueryString(*key, item, RegistryDataBuffer, data, type);
+    opened->store->QueryString(opened->key, item, RegistryDataBuffer, data, type);
     const std::string text(TrimBlanks(std::string_view(data).substr(0, data.find('\0'))));
     return text.empty() ? std::string(defaultValue) : text;
 }
@@ -153,15 +162,8 @@ void SettingsMgr::MySaveSetting(std::string_view section, std::string_view item,
             profile::WriteString(Cache(), path, section, item, value);
         return;
     }
-    if (m_rootKey < 0)
-        return;
-    const std::unique_ptr<RegistryStore> store = RegistryStore::Open();
-    if (!store)
-        return;
-    const std::optional<RegKey> key =
-        store->CreateKey(static_cast<RegistryRoot>(m_rootKey), SectionKeyPath(section));
-    if (key)
-        store->SetString(*key, item, value);
+    if (const std::optional<OpenedKey> opened = OpenRegistryKey(SectionKeyPath(section), true))
+        opened->store->SetString(opened->key, item, value);
 }
 
 std::string SettingsMgr::GetStr(std::string_view section, std::string_view item,
@@ -202,22 +204,18 @@ void SettingsMgr::GetSection(std::string_view section, SectionList& list, int* n
             *nEntries = i - 1;
         return;
     }
-    if (m_rootKey < 0)
+    const std::optional<OpenedKey> opened = OpenRegistryKey(SectionKeyPath(section), false);
+    if (!opened)
         return;
-    const std::unique_ptr<RegistryStore> store = RegistryStore::Open();
-    if (!store)
-        return;
-    const std::optional<RegKey> key =
-        store->OpenKey(static_cast<RegistryRoot>(m_rootKey), SectionKeyPath(section));
-    if (!key)
-        return;
+    RegistryStore& store = *opened->store;
+    const RegKey& key = opened->key;
     std::string name;
     for (uint32_t index = 0;
-         store->EnumKey(*key, index, RegistryNameBuffer, name) == RegStatus::Success; ++index)
+         store.EnumKey(key, index, RegistryNameBuffer, name) == RegStatus::Success; ++index)
         StoreEntry(list, i++, name);
     std::string data;
-    for (uint32_t index = 0; store->EnumValue(*key, index, RegistryNameBuffer, RegistryDataBuffer,
-                                              name, data) == RegStatus::Success;
+    for (uint32_t index = 0; store.EnumValue(key, index, RegistryNameBuffer, RegistryDataBuffer,
+                                             name, data) == RegStatus::Success;
          ++index)
         StoreEntry(list, i++, name + "=" + MyGetSetting(section, name, {}));
     StoreEntry(list, i, std::string());
@@ -235,11 +233,8 @@ void SettingsMgr::SaveSection(std::string_view section, const SectionList& keys)
                           std::string_view(entry).substr(eq + 1));
             continue;
         }
-        if (m_mode == SettingsMgrConst::SM_INI || m_rootKey < 0)
-            continue;
-        if (const std::unique_ptr<RegistryStore> store = RegistryStore::Open())
-            store->CreateKey(static_cast<RegistryRoot>(m_rootKey),
-                             SectionKeyPath(section) + "\\" + entry);
+        if (m_mode != SettingsMgrConst::SM_INI)
+            OpenRegistryKey(SectionKeyPath(section) + "\\" + entry, true);
     }
 }
 
@@ -252,20 +247,15 @@ void SettingsMgr::DeleteSection(std::string_view section, bool deleteKeys) {
     SectionList entries(20);
     GetSection(section, entries);
     for (int i = 1; i <= entries.upperBound() && !entries[i].empty(); ++i) {
-        if (m_rootKey < 0)
-            return;
-        const std::unique_ptr<RegistryStore> store = RegistryStore::Open();
-        const std::optional<RegKey> key =
-            store ? store->OpenKey(static_cast<RegistryRoot>(m_rootKey), SectionKeyPath(section))
-                  : std::nullopt;
-        if (!key)
+        const std::optional<OpenedKey> opened = OpenRegistryKey(SectionKeyPath(section), false);
+        if (!opened)
             return;
         const std::string& entry = entries[i];
         const std::size_t eq = entry.find('=');
         if (eq != std::string::npos)
-            store->DeleteValue(*key, std::string_view(entry).substr(0, eq));
+            opened->store->DeleteValue(opened->key, std::string_view(entry).substr(0, eq));
         else if (deleteKeys)
-            store->DeleteKey(*key, entry);
+            opened->store->DeleteKey(opened->key, entry);
     }
 }
 

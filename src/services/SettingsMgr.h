@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RegistryStore.h"
 #include "services/SectionList.h"
 
 #include <cstdint>
@@ -49,6 +50,14 @@ private:
     std::optional<std::string> MapPath() const;
     std::string IniPathForWriting() const;
     std::string SectionKeyPath(std::string_view section) const;
+    // The registry key at `keyPath` below the store's root, opened (or, with `create`,
+    // created with its missing parents) in a fresh connection; nothing when there is no
+    // root or the key cannot be had.
+    struct OpenedKey {
+        std::unique_ptr<RegistryStore> store;
+        RegKey key;
+    };
+    std::optional<OpenedKey> OpenRegistryKey(const std::string& keyPath, bool create) const;
 
     std::string m_path;
     int16_t m_mode{SettingsMgrConst::SM_INI};
