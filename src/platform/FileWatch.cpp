@@ -1,5 +1,7 @@
 #include "platform/FileWatch.h"
 
+#include "platform/ChangeSignal.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -97,6 +99,7 @@ private:
     void CloseLocked();
     void ForgetInChild();
     void PollLocked();
+    bool NewsMayWait() const;
     void ReadEventsLocked();
     void MarkAllLocked();
     void Dispatch(const inotify_event& event);
@@ -106,7 +109,8 @@ private:
     std::mutex m_lock;
     int m_inotify{-1};
     int m_mounts{-1};
-    int m_epoll{-1}; // both of the above: one cheap wait tells whether either has news
+    int m_epoll{-1};         // both of the above: one cheap wait tells whether either has news
+    bool m_signalled{false}; // the kernel signals queued events (ChangeSignal)
     unsigned m_generation{1};
     std::unordered_map<int, std::vector<Subscriber>> m_byDescriptor;
     std::unordered_map<FileWatch*, std::vector<int>> m_descriptors;
@@ -129,6 +133,7 @@ bool FileWatcher::OpenLocked() {
         CloseLocked();
         return false;
     }
+    m_signalled = change_signal::Arrange(m_inotify);
     return true;
 }
 
@@ -140,6 +145,7 @@ void FileWatcher::CloseLocked() {
     if (m_epoll >= 0)
         ::close(m_epoll);
     m_inotify = m_mounts = m_epoll = -1;
+    m_signalled = false;
     MarkAllLocked();
     m_byDescriptor.clear();
     m_descriptors.clear();
@@ -149,6 +155,7 @@ void FileWatcher::CloseLocked() {
 // A forked child shares the open instance with its parent; it lets go of it (reading
 // from it would take the parent's events) and starts its own when it needs one.
 void FileWatcher::ForgetInChild() {
+    change_signal::ForgetInChild();
     CloseLocked();
     m_lock.unlock(); // taken by the forking thread before the fork
 }
@@ -203,6 +210,15 @@ void FileWatcher::PollLocked() {
     }
     if (events)
         ReadEventsLocked();
+}
+
+// On the thread the kernel signals, no signal since the last poll means no event queued:
+// the signal is raised inside the writer's system call, and it is taken by this thread
+// before it returns from any system call of its own. Elsewhere only a poll can tell.
+bool FileWatcher::NewsMayWait() const {
+    if (!m_signalled || !change_signal::ArrivesOnThisThread())
+        return true;
+    return change_signal::TakePending();
 }
 
 void FileWatcher::ReadEventsLocked() {
@@ -297,7 +313,7 @@ bool FileWatcher::Changed(FileWatch& watch) {
     const std::lock_guard guard(m_lock);
     if (watch.m_generation != m_generation || m_inotify < 0)
         return true;
-    if (!watch.m_changed)
+    if (!watch.m_changed && NewsMayWait())
         PollLocked();
     return watch.m_changed;
 }

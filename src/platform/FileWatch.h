@@ -5,10 +5,12 @@
 
 namespace qv {
 
-// Tells whether a file may have changed since the watch began, at the cost of one poll of
-// the process's single inotify instance. The file, every folder above it and the mount
-// table are watched; the kernel queues the events in the changing process's own system
-// call, so a change made before a call of Changed() is reported by it.
+// Tells whether a file may have changed since the watch began. The file, every folder
+// above it and the mount table are watched by the process's single inotify instance; the
+// kernel queues the events in the changing process's own system call, so a change made
+// before a call of Changed() is reported by it. On the thread that the kernel signals when
+// events are queued (ChangeSignal), a call with no signal since the last costs no system
+// call; elsewhere it costs one poll.
 class FileWatch {
 public:
     // A watch on the regular file at a canonical absolute path, or nullptr where changes

@@ -1,6 +1,7 @@
 #include "platform/FileWatch.h"
 #include "support/ScratchDir.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qv {
@@ -71,6 +73,60 @@ TEST_F(FileWatchTest, EveryChangeToWhatThePathNamesIsReported) {
     }
 }
 
+// A change is reported by the first call after it, whoever made it and on whichever thread
+// the call is made: the thread the kernel signals learns of it without a poll.
+TEST_F(FileWatchTest, AChangeIsReportedAtOnceWhoeverMadeIt) {
+    auto writeSameSize = [this](char digit) {
+        const std::string text = std::string("[s]\nk=") + digit + "\n";
+        const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+        const bool ok =
+            fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    };
+    {
+        const std::unique_ptr<FileWatch> watch = FileWatch::Start(file);
+        ASSERT_NE(watch, nullptr);
+        EXPECT_FALSE(watch->Changed());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ::_exit(writeSameSize('2') ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(watch->Changed()) << "another process";
+    }
+    {
+        const std::unique_ptr<FileWatch> watch = FileWatch::Start(file);
+        EXPECT_FALSE(watch->Changed());
+        std::thread([&] { writeSameSize('3'); }).join();
+        EXPECT_TRUE(watch->Changed()) << "another thread";
+    }
+    {
+        const std::unique_ptr<FileWatch> watch = FileWatch::Start(file);
+        EXPECT_FALSE(watch->Changed());
+        bool before = true;
+        bool after = false;
+        std::thread([&] {
+            before = watch->Changed();
+            writeSameSize('4');
+            after = watch->Changed();
+        }).join();
+        EXPECT_FALSE(before);
+        EXPECT_TRUE(after) << "asked on another thread";
+    }
+    {
+        const std::unique_ptr<FileWatch> watch = FileWatch::Start(file);
+        EXPECT_FALSE(watch->Changed());
+        writeSameSize('5');
+        bool seen = false;
+        std::thread([&] { seen = watch->Changed(); }).join();
+        EXPECT_TRUE(seen) << "made here, asked on another thread";
+    }
+}
+
 TEST_F(FileWatchTest, OtherNamesNearbyAndOtherWatchesDoNotCount) {
     const std::unique_ptr<FileWatch> watch = FileWatch::Start(file);
     ASSERT_NE(watch, nullptr);
@@ -122,7 +178,14 @@ TEST_F(FileWatchTest, AMountOnThePathIsReportedAndAForkedChildWatchesOnItsOwn) {
         const std::string folder = (root / "disc").string();
         if (::mount("qv-test", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
             ::_exit(77);
-        ::_exit(inside->Changed() ? 0 : 4);
+        // A mount is learnt from a thread that waits on the mount table: reported as soon
+        // as that thread has run.
+        for (int i = 0; i < 5000; ++i) {
+            if (inside->Changed())
+                ::_exit(0);
+            ::usleep(1000);
+        }
+        ::_exit(4);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
