@@ -68,6 +68,11 @@ void BM_LoadGlobalSettings(benchmark::State& state) {
         state.PauseTiming();
         qv::QVGlobals::Reset();
         auto form = std::make_unique<qv::MainForm>();
+        // As at start-up, nothing read before may be used: a new time stamp on every file
+        // makes each of them read and parsed again.
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            std::filesystem::last_write_time(entry.path(),
+                                             std::filesystem::file_time_type::clock::now());
         state.ResumeTiming();
         qv::LoadGlobalSettings(*form, "QV.INI");
         benchmark::DoNotOptimize(form->Screens.count());

@@ -121,6 +121,10 @@ bool TakePending() {
     return g_pending.exchange(false);
 }
 
+bool Pending() {
+    return g_pending.load();
+}
+
 void ForgetInChild() {
     g_mountWatchRunning.store(false);
     g_arrangement.fetch_add(1);

@@ -20,6 +20,8 @@ bool ArrivesOnThisThread();
 // True when an event may have been queued since the last call (or since the arrangement);
 // clears the flag. Meaningful on the arranging thread only.
 bool TakePending();
+// The same without clearing it.
+bool Pending();
 
 // In a forked child: the parent's arrangement and its mount-table thread are not the
 // child's. The child arranges afresh when it opens its own descriptor.

@@ -404,9 +404,11 @@ std::optional<std::string> Resolve(std::string_view dosPath, const std::string* 
     const char* override = dependencies.driveD ? std::getenv(DriveDOverride) : nullptr;
     const bool relativeOverride =
         dependencies.driveD && override && *override != '\0' && *override != '/';
-    std::string cwd;
-    if (dependencies.currentDirectory)
-        cwd = knownCwd ? *knownCwd : PosixCurrentDirectory();
+    // The caller's current directory is used in place; only one read here is kept.
+    std::string readCwd;
+    if (dependencies.currentDirectory && !knownCwd)
+        readCwd = PosixCurrentDirectory();
+    const std::string& cwd = knownCwd && dependencies.currentDirectory ? *knownCwd : readCwd;
     const MappingContext context{cwd, override ? std::optional<std::string_view>(override)
                                                : std::nullopt};
     if (!relativeOverride)

@@ -109,9 +109,9 @@ private:
     std::mutex m_lock;
     int m_inotify{-1};
     int m_mounts{-1};
-    int m_epoll{-1};         // both of the above: one cheap wait tells whether either has news
-    bool m_signalled{false}; // the kernel signals queued events (ChangeSignal)
-    unsigned m_generation{1};
+    int m_epoll{-1}; // both of the above: one cheap wait tells whether either has news
+    std::atomic<bool> m_signalled{false}; // the kernel signals queued events (ChangeSignal)
+    std::atomic<unsigned> m_generation{1};
     std::unordered_map<int, std::vector<Subscriber>> m_byDescriptor;
     std::unordered_map<FileWatch*, std::vector<int>> m_descriptors;
 };
@@ -283,7 +283,7 @@ std::unique_ptr<FileWatch> FileWatcher::Start(const std::string& path) {
     // Events already queued concern the watches there are, not this one.
     PollLocked();
     auto watch = std::make_unique<FileWatch>(FileWatch::Key{});
-    watch->m_generation = m_generation;
+    watch->m_generation = m_generation.load();
     // Folders from the root down, then the file, none through a symbolic link (a folder
     // watch fails on a link; the file must be a regular file itself): a name swapped on
     // the way after its folder is watched is reported, and one swapped before fails here.
@@ -310,6 +310,13 @@ std::unique_ptr<FileWatch> FileWatcher::Start(const std::string& path) {
 }
 
 bool FileWatcher::Changed(FileWatch& watch) {
+    if (watch.m_changed.load())
+        return true;
+    // With no signal since the last poll every queued event has been dispatched, by that
+    // poll under the lock, so the watch's flag is the answer and the lock is not needed.
+    if (m_signalled.load() && change_signal::ArrivesOnThisThread() && !change_signal::Pending() &&
+        watch.m_generation.load() == m_generation.load())
+        return false;
     const std::lock_guard guard(m_lock);
     if (watch.m_generation != m_generation || m_inotify < 0)
         return true;

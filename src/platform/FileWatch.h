@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -36,8 +37,9 @@ public:
 private:
     friend class FileWatcher;
 
-    bool m_changed{false};
-    unsigned m_generation{0};
+    // Written under the watcher's lock; read without it on the signalled thread.
+    std::atomic<bool> m_changed{false};
+    std::atomic<unsigned> m_generation{0};
 };
 
 } // namespace qv

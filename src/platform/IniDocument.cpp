@@ -41,29 +41,54 @@ std::string Fold(std::string_view text) {
     return out;
 }
 
-// The folded form of a name being looked up: short ASCII names are folded in place,
-// without an allocation; others as Fold does it.
+// FNV-1a over the folded bytes: names are short, and this can run while folding.
+constexpr std::uint32_t HashSeed = 2166136261u;
+constexpr std::uint32_t HashStep(std::uint32_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+}
+
+std::uint32_t HashName(std::string_view folded) {
+    std::uint32_t hash = HashSeed;
+    for (char c : folded)
+        hash = HashStep(hash, c);
+    return hash;
+}
+
+// The folded form of a name being looked up, and its hash: short ASCII names are folded
+// and hashed in one pass in place, without an allocation; others as Fold does it.
 class FoldedName {
 public:
     explicit FoldedName(std::string_view text) {
-        if (text.size() <= sizeof m_inline && IsAsciiOnly(text)) {
-            for (std::size_t i = 0; i < text.size(); ++i)
-                m_inline[i] = FoldAscii(text[i]);
-            m_view = std::string_view(m_inline, text.size());
-        } else {
-            m_other = Fold(text);
-            m_view = m_other;
+        if (text.size() <= sizeof m_inline) {
+            std::uint32_t hash = HashSeed;
+            unsigned char high = 0;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                const char c = FoldAscii(text[i]);
+                high |= static_cast<unsigned char>(c);
+                m_inline[i] = c;
+                hash = HashStep(hash, c);
+            }
+            if (high < 0x80) {
+                m_view = std::string_view(m_inline, text.size());
+                m_hash = hash;
+                return;
+            }
         }
+        m_other = Fold(text);
+        m_view = m_other;
+        m_hash = HashName(m_view);
     }
     FoldedName(const FoldedName&) = delete;
     FoldedName& operator=(const FoldedName&) = delete;
 
     std::string_view view() const { return m_view; }
+    std::uint32_t hash() const { return m_hash; }
 
 private:
     char m_inline[64];
     std::string m_other;
     std::string_view m_view;
+    std::uint32_t m_hash{0};
 };
 
 struct RawLine {
@@ -134,11 +159,6 @@ std::string OneLine(std::string_view text) {
 
 // Sections with up to this many keys are scanned; larger ones get a hash table.
 constexpr std::size_t kScanLimit = 32;
-
-std::uint32_t HashName(std::string_view folded) {
-    const auto h = static_cast<std::uint64_t>(std::hash<std::string_view>{}(folded));
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
 
 // A power of two at least twice the entry count, so a probe always meets an empty slot.
 std::size_t TableSize(std::size_t count) {
@@ -289,7 +309,7 @@ void IniDocument::BuildSectionTable() {
 const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
     const FoldedName folded(Trim(name));
     const std::string_view text = folded.view();
-    const std::uint32_t hash = HashName(text);
+    const std::uint32_t hash = folded.hash();
     if (m_sectionSlots.empty()) {
         for (const Section& section : m_sections)
             if (section.name.hash == hash && NameText(section.name) == text)
@@ -306,7 +326,7 @@ std::optional<std::size_t> IniDocument::FindKeyLine(const Section& section,
                                                     std::string_view key) const {
     const FoldedName folded(Trim(key));
     const std::string_view text = folded.view();
-    const std::uint32_t hash = HashName(text);
+    const std::uint32_t hash = folded.hash();
     const KeyEntry* keys = m_keys.data() + section.firstKey;
     if (section.slotCount == 0) {
         for (std::size_t i = 0; i < section.keyCount; ++i)

@@ -40,11 +40,10 @@ void SettingsMgr::SetPath(int16_t mode, std::string_view path) {
     m_path = std::string(path);
     m_iniCache.reset();
     m_resolved.clear();
+    m_remembered = false;
     const bool absolute = m_path.size() >= 3 && m_path[1] == ':' && m_path[2] == '\\';
     m_reusable = absolute || m_path.find("..") == std::string::npos;
     m_cwdNeeded = !absolute && m_reusable;
-    if (!m_cwdNeeded)
-        m_cwd.clear();
     if (m_mode != SettingsMgrConst::SM_INI) {
         const std::size_t slash = m_path.find('\\');
         if (slash == std::string::npos)
@@ -61,7 +60,6 @@ void SettingsMgr::SetPath(int16_t mode, std::string_view path) {
         return;
     }
     // Binding to a file that does not exist creates it empty when it can; never an error.
-    ReadMappingContext();
     if (MapPath())
         return;
     if (const std::optional<std::string> target = dos::ResolveForCreate(m_path))
@@ -76,40 +74,33 @@ IniFileCache& SettingsMgr::Cache() const {
 
 // Mapping a DOS path costs a look-up per folder, so the POSIX path a DOS path led to is
 // used again as long as a file is there: for an absolute path always, for a relative one
-// while the current directory is the same folder path. A relative path with
-// '..' in it can climb to a drive's root, which depends on the drives: mapped every call.
-// Reads what the mapping depends on (the current directory only when the count of its
-// changes has moved); true when m_resolved was found under the same.
-bool SettingsMgr::ReadMappingContext() const {
-    if (m_cwdNeeded) {
-        const std::uint64_t changes = dos::CurrentDirectoryChanges();
-        if (!m_cwdChanges || *m_cwdChanges != changes || m_cwd.empty()) {
-            dos::ReadCurrentDirectoryPosix(m_cwd);
-            m_cwdChanges = changes;
-        }
-    }
-    return !m_resolved.empty() && m_resolvedFor == m_path && m_resolvedFrom == m_cwd;
+// while the current directory has not changed. A relative path with '..' in it can climb
+// to a drive's root, which depends on the drives: mapped every call.
+bool SettingsMgr::RemembersMapping() const {
+    return m_remembered && (!m_cwdNeeded || m_mappedAtChange == dos::CurrentDirectoryChanges());
 }
 
-// Maps the path afresh in the context just read, and keeps the result for reuse.
-std::optional<std::string> SettingsMgr::MapPath() const {
-    m_resolved.clear();
-    std::optional<std::string> path =
-        m_cwdNeeded ? dos::ResolveExisting(m_path, m_cwd) : dos::ResolveExisting(m_path);
-    if (path && m_reusable && (!m_cwdNeeded || !m_cwd.empty())) {
-        m_resolvedFor = m_path;
-        m_resolvedFrom = m_cwd;
-        m_resolved = *path;
+// Maps the path afresh into m_resolved (false when it names no file), and remembers the
+// result where it may be used again. The count of changes is read first, so that a change
+// during the mapping makes the next call map again.
+bool SettingsMgr::MapPath() const {
+    m_remembered = false;
+    m_mappedAtChange = dos::CurrentDirectoryChanges();
+    std::optional<std::string> path = dos::ResolveExisting(m_path);
+    if (!path) {
+        m_resolved.clear();
+        return false;
     }
-    return path;
+    m_resolved = std::move(*path);
+    m_remembered = m_reusable;
+    return true;
 }
 
 std::shared_ptr<const IniDocument> SettingsMgr::LoadIni() const {
-    if (ReadMappingContext())
+    if (RemembersMapping())
         if (std::shared_ptr<const IniDocument> doc = Cache().Load(m_resolved))
             return doc;
-    const std::optional<std::string> path = MapPath();
-    return path ? Cache().Load(*path) : nullptr;
+    return MapPath() ? Cache().Load(m_resolved) : nullptr;
 }
 
 std::string SettingsMgr::IniPathForWriting() const {

@@ -46,8 +46,8 @@ public:
 private:
     IniFileCache& Cache() const;
     std::shared_ptr<const IniDocument> LoadIni() const;
-    bool ReadMappingContext() const;
-    std::optional<std::string> MapPath() const;
+    bool RemembersMapping() const;
+    bool MapPath() const;
     std::string IniPathForWriting() const;
     std::string SectionKeyPath(std::string_view section) const;
     // The registry key at `keyPath` below the store's root, opened (or, with `create`,
@@ -64,17 +64,15 @@ private:
     int m_rootKey{-1}; // index of the predefined registry root, -1 for none
     std::string m_subKey;
     mutable std::shared_ptr<IniFileCache> m_iniCache;
-    // The POSIX path that the DOS path last named (from the current directory m_resolvedFrom
-    // for a relative one); used while that file exists.
-    mutable std::string m_resolvedFor;
-    mutable std::string m_resolvedFrom;
+    // The POSIX path that the DOS path last named. It is used again while that file exists
+    // (`m_remembered`), for a relative path only while the current directory has not
+    // changed since (its count of changes was `m_mappedAtChange`).
     mutable std::string m_resolved;
-    // What the mapping depends on: set with the path, and the current directory as last read
-    // (at the count of changes m_cwdChanges) when the path is relative.
+    mutable bool m_remembered{false};
+    mutable std::uint64_t m_mappedAtChange{0};
+    // What the mapping depends on, set with the path.
     bool m_reusable{false};
     bool m_cwdNeeded{false};
-    mutable std::string m_cwd;
-    mutable std::optional<std::uint64_t> m_cwdChanges;
 };
 
 } // namespace qv
