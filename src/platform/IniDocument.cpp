@@ -342,10 +342,21 @@ std::optional<std::size_t> IniDocument::FindKeyLine(const Section& section,
 
 std::optional<std::string> IniDocument::FindValue(std::string_view section,
                                                   std::string_view key) const {
+    const std::optional<std::size_t> number = SectionNumber(section);
+    return number ? FindValueIn(*number, key) : std::nullopt;
+}
+
+std::optional<std::size_t> IniDocument::SectionNumber(std::string_view section) const {
     const Section* found = FindSection(section);
-    if (!found)
+    return found ? std::optional<std::size_t>(static_cast<std::size_t>(found - m_sections.data()))
+                 : std::nullopt;
+}
+
+std::optional<std::string> IniDocument::FindValueIn(std::size_t sectionNumber,
+                                                    std::string_view key) const {
+    if (sectionNumber >= m_sections.size())
         return std::nullopt;
-    const std::optional<std::size_t> line = FindKeyLine(*found, key);
+    const std::optional<std::size_t> line = FindKeyLine(m_sections[sectionNumber], key);
     if (!line)
         return std::nullopt;
     return std::string(DropQuotes(m_lines[*line].value));

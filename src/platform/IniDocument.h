@@ -46,6 +46,10 @@ public:
     // The value of a key with one pair of matching quotes dropped; nothing when the section
     // or the key is missing.
     std::optional<std::string> FindValue(std::string_view section, std::string_view key) const;
+    // The same in two steps, for a caller that reads several keys of one section: the
+    // section's number in this document (nothing when it is missing), then a key in it.
+    std::optional<std::size_t> SectionNumber(std::string_view section) const;
+    std::optional<std::string> FindValueIn(std::size_t sectionNumber, std::string_view key) const;
     // The lines of a section as a section read gives them ('key=value' or a bare line);
     // nothing when the section is missing.
     std::optional<std::vector<std::string>> SectionLines(std::string_view section) const;

@@ -61,9 +61,15 @@ std::string TargetOf(const std::string& path) {
 
 Result GetString(const IniDocument* doc, std::string_view section, std::string_view key,
                  std::string_view defaultValue, std::size_t bufferChars) {
+    return GetStringIn(doc, doc ? doc->SectionNumber(section) : std::nullopt, key, defaultValue,
+                       bufferChars);
+}
+
+Result GetStringIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
+                   std::string_view key, std::string_view defaultValue, std::size_t bufferChars) {
     const int codePage = doc ? doc->codePage() : SystemCodePage();
-    if (doc)
-        if (std::optional<std::string> value = doc->FindValue(section, key))
+    if (doc && sectionNumber)
+        if (std::optional<std::string> value = doc->FindValueIn(*sectionNumber, key))
             return CutResult(std::move(*value), bufferChars, codePage);
     return CutResult(TrimEnd(defaultValue), bufferChars, codePage);
 }

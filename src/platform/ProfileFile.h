@@ -3,6 +3,7 @@
 #include "platform/IniFileCache.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ Result GetSection(IniFileCache& cache, const std::string& path, std::string_view
 Result GetString(const IniDocument* doc, std::string_view section, std::string_view key,
                  std::string_view defaultValue, std::size_t bufferChars);
 Result GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars);
+// A key of a section already found in the document (its SectionNumber; nothing: missing).
+Result GetStringIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
+                   std::string_view key, std::string_view defaultValue, std::size_t bufferChars);
 
 // Sets a key, creating the file, the section and the key as needed. Every other line of
 // the file stays byte for byte, in the file's encoding. The file is replaced atomically.

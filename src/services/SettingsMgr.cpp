@@ -103,6 +103,19 @@ std::shared_ptr<const IniDocument> SettingsMgr::LoadIni() const {
     return MapPath() ? Cache().Load(m_resolved) : nullptr;
 }
 
+std::optional<std::size_t>
+SettingsMgr::SectionNumberIn(const std::shared_ptr<const IniDocument>& doc,
+                             std::string_view section) const {
+    if (!doc)
+        return std::nullopt;
+    if (doc != m_sectionDocument || section != m_sectionName) {
+        m_sectionNumber = doc->SectionNumber(section);
+        m_sectionName.assign(section);
+        m_sectionDocument = doc;
+    }
+    return m_sectionNumber;
+}
+
 std::string SettingsMgr::IniPathForWriting() const {
     if (std::optional<std::string> existing = dos::ResolveExisting(m_path))
         return *existing;
@@ -131,8 +144,9 @@ std::optional<SettingsMgr::OpenedKey> SettingsMgr::OpenRegistryKey(const std::st
 std::string SettingsMgr::MyGetSetting(std::string_view section, std::string_view item,
                                       std::string_view defaultValue) const {
     if (m_mode == SettingsMgrConst::SM_INI) {
-        profile::Result got =
-            profile::GetString(LoadIni().get(), section, item, defaultValue, IniKeyBuffer);
+        const std::shared_ptr<const IniDocument> doc = LoadIni();
+        profile::Result got = profile::GetStringIn(doc.get(), SectionNumberIn(doc, section), item,
+                                                   defaultValue, IniKeyBuffer);
         return got.count <= 0 ? std::string(defaultValue) : std::move(got.text);
     }
     const std::optional<OpenedKey> opened = OpenRegistryKey(SectionKeyPath(section), false);

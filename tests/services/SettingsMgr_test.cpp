@@ -76,6 +76,11 @@ TEST_F(SettingsMgrIni, ChangesByOthersBetweenTwoCallsAreSeen) {
     EXPECT_EQ(store.GetStr("Global", "FirstScreen", "gone"), "gone");
     dir.write("qv.ini", "[Global]\r\nFirstScreen=Back\r\n");
     EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "Back");
+    // The section read before now comes second: it is looked for again in the new file.
+    dir.write("qv.ini", "[Other]\r\nFirstScreen=Wrong\r\n[Global]\r\nFirstScreen=Moved\r\n");
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "Moved");
+    EXPECT_EQ(store.GetStr("Other", "FirstScreen"), "Wrong");
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "Moved");
 }
 
 TEST(SettingsMgrRelativePath, FollowsTheCurrentDirectory) {
