@@ -38,7 +38,7 @@ void EnsureSized(SectionList& list) {
 void SettingsMgr::SetPath(int16_t mode, std::string_view path) {
     m_mode = mode;
     m_path = std::string(path);
-    m_iniCache.reset();
+    m_iniCache.Invalidate();
     m_resolved.clear();
     m_remembered = false;
     const bool absolute = m_path.size() >= 3 && m_path[1] == ':' && m_path[2] == '\\';
@@ -67,9 +67,7 @@ void SettingsMgr::SetPath(int16_t mode, std::string_view path) {
 }
 
 IniFileCache& SettingsMgr::Cache() const {
-    if (!m_iniCache)
-        m_iniCache = std::make_shared<IniFileCache>();
-    return *m_iniCache;
+    return m_iniCache;
 }
 
 // Mapping a DOS path costs a look-up per folder, so the POSIX path a DOS path led to is

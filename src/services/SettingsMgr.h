@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/IniFileCache.h"
 #include "platform/RegistryStore.h"
 #include "services/SectionList.h"
 
@@ -10,9 +11,6 @@
 #include <string_view>
 
 namespace qv {
-
-class IniDocument;
-class IniFileCache;
 
 namespace SettingsMgrConst {
 inline constexpr int16_t SM_INI = 0;
@@ -65,7 +63,7 @@ private:
     int16_t m_mode{SettingsMgrConst::SM_INI};
     int m_rootKey{-1}; // index of the predefined registry root, -1 for none
     std::string m_subKey;
-    mutable std::shared_ptr<IniFileCache> m_iniCache;
+    mutable IniFileCache m_iniCache;
     // The POSIX path that the DOS path last named. It is used again while that file exists
     // (`m_remembered`), for a relative path only while the current directory has not
     // changed since (its count of changes was `m_mappedAtChange`).
