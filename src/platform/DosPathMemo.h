@@ -8,7 +8,7 @@
 // Only paths whose every component exists exactly as written are kept: the name as
 // written wins over any other case, so the answer stays while each name on the way is
 // there. An entry holds a FileWatch of the file (the file, every folder above it and the
-// mount table), so a look-up costs one poll; anything reported drops the entry.
+// mount table), so a look-up costs at most one poll; anything reported drops the entry.
 namespace qv::dos {
 
 // What else a mapping depended on: the current directory (empty when the path does not

@@ -13,7 +13,7 @@ namespace qv {
 
 // The parsed form of one INI file, checked against the file on every load so that a
 // change is always seen. Where the kernel reports changes (FileWatch, set up before the
-// file is read), a load with nothing reported costs one poll. Elsewhere the file's
+// file is read), a load with nothing reported costs at most one poll. Elsewhere the file's
 // identity, size and time stamps are compared; a file whose time stamp is younger than
 // the file system's coarsest stamp step (2 s) could be written again without its stamp
 // moving, so until its content has been read well after its last stamp, each load also
