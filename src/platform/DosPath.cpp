@@ -398,23 +398,22 @@ std::string PosixJoinAll(const ParsedPath& parsed) {
 // something on its way may have changed. A relative override of drive D: depends on the
 // current directory in a way the memo does not follow, and one that is not in canonical
 // form can change where it leads without any change on the file's way: neither is kept.
-std::optional<std::string> Resolve(std::string_view dosPath, const std::string* knownCwd) {
+std::optional<std::string> Resolve(std::string_view dosPath) {
     const Dependencies dependencies = DependenciesOf(dosPath);
     // Drive D: matters only to paths that can reach it.
     const char* override = dependencies.driveD ? std::getenv(DriveDOverride) : nullptr;
     const bool relativeOverride =
         dependencies.driveD && override && *override != '\0' && *override != '/';
-    // The caller's current directory is used in place; only one read here is kept.
-    std::string readCwd;
-    if (dependencies.currentDirectory && !knownCwd)
-        readCwd = PosixCurrentDirectory();
-    const std::string& cwd = knownCwd && dependencies.currentDirectory ? *knownCwd : readCwd;
-    const MappingContext context{cwd, override ? std::optional<std::string_view>(override)
-                                               : std::nullopt};
+    // The count is read before the directory itself: a change in between makes the memo
+    // entry made here miss next time.
+    const MappingContext context{dependencies.currentDirectory ? CurrentDirectoryChanges() : 0,
+                                 override ? std::optional<std::string_view>(override)
+                                          : std::nullopt};
     if (!relativeOverride)
         if (std::optional<std::string> known = RememberedMapping(dosPath, context))
             return known;
 
+    const std::string cwd = dependencies.currentDirectory ? PosixCurrentDirectory() : std::string();
     // Parse gives only roots that are folders now (Z: is '/', D: is checked there).
     const auto parsed = Parse(dosPath, &cwd);
     if (!parsed)
@@ -443,12 +442,7 @@ std::optional<std::string> Resolve(std::string_view dosPath, const std::string* 
 } // namespace
 
 std::optional<std::string> ResolveExisting(std::string_view dosPath) {
-    return Resolve(dosPath, nullptr);
-}
-
-std::optional<std::string> ResolveExisting(std::string_view dosPath,
-                                           const std::string& currentDirectory) {
-    return Resolve(dosPath, &currentDirectory);
+    return Resolve(dosPath);
 }
 
 std::optional<std::string> ResolveForCreate(std::string_view dosPath) {

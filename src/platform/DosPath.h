@@ -14,10 +14,6 @@ namespace qv::dos {
 // looked up as written, then without regard to case (first match in byte order wins). A
 // path without a drive is taken from the current directory. UNC paths name nothing.
 std::optional<std::string> ResolveExisting(std::string_view dosPath);
-// The same with the current directory as the caller has just read it
-// (CurrentDirectoryPosix).
-std::optional<std::string> ResolveExisting(std::string_view dosPath,
-                                           const std::string& currentDirectory);
 
 // The POSIX path for a file to create: every existing folder resolved as above, the last
 // component as written. Nothing when a folder on the way is missing.

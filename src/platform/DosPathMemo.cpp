@@ -21,13 +21,13 @@ struct TextHash {
 };
 
 struct Entry {
-    std::string currentDirectory;
+    std::uint64_t currentDirectoryChanges{0};
     std::optional<std::string> driveOverride;
     std::string posixPath;
     std::unique_ptr<FileWatch> watch;
 
     bool Matches(const MappingContext& context) const {
-        return currentDirectory == context.currentDirectory &&
+        return currentDirectoryChanges == context.currentDirectoryChanges &&
                driveOverride.has_value() == context.driveOverride.has_value() &&
                (!driveOverride || *driveOverride == *context.driveOverride);
     }
@@ -73,7 +73,7 @@ void RememberMapping(std::string_view dosPath, const MappingContext& context,
     std::unique_ptr<FileWatch> watch = FileWatch::Start(posixPath);
     if (!watch)
         return;
-    Entry entry{std::string(context.currentDirectory),
+    Entry entry{context.currentDirectoryChanges,
                 context.driveOverride ? std::optional<std::string>(*context.driveOverride)
                                       : std::nullopt,
                 posixPath, std::move(watch)};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +12,11 @@
 // mount table), so a look-up costs at most one poll; anything reported drops the entry.
 namespace qv::dos {
 
-// What else a mapping depended on: the current directory (empty when the path does not
-// take it) and the drive D: override (nothing when unset).
+// What else a mapping depended on: the current directory, by its count of changes
+// (CurrentDirectoryChanges; 0 when the path does not take it), and the drive D: override
+// (nothing when unset).
 struct MappingContext {
-    std::string_view currentDirectory;
+    std::uint64_t currentDirectoryChanges{0};
     std::optional<std::string_view> driveOverride;
 };
 
