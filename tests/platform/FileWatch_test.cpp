@@ -1,6 +1,7 @@
 #include "platform/FileWatch.h"
 #include "support/ScratchDir.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -124,6 +125,33 @@ TEST_F(FileWatchTest, AChangeIsReportedAtOnceWhoeverMadeIt) {
         bool seen = false;
         std::thread([&] { seen = watch->Changed(); }).join();
         EXPECT_TRUE(seen) << "made here, asked on another thread";
+    }
+}
+
+// Where SIGIO is someone else's (or blocked), every call polls: changes are still seen.
+TEST_F(FileWatchTest, WithoutTheSignalEveryCallPolls) {
+    for (const bool blocked : {false, true}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (blocked) {
+                sigset_t mask;
+                sigemptyset(&mask);
+                sigaddset(&mask, SIGIO);
+                ::pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+            } else {
+                ::signal(SIGIO, SIG_IGN);
+            }
+            const std::unique_ptr<FileWatch> watch = FileWatch::Start(file);
+            if (!watch || watch->Changed())
+                ::_exit(1);
+            dir.write("disc/menu/qv.ini", "[s]\nk=7\n");
+            ::_exit(watch->Changed() ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << (blocked ? "blocked" : "handled elsewhere");
     }
 }
 
