@@ -363,18 +363,35 @@ std::optional<std::string> IniDocument::FindValueIn(std::size_t sectionNumber,
 }
 
 std::optional<std::vector<std::string>> IniDocument::SectionLines(std::string_view section) const {
+    std::vector<std::string> out;
+    const bool found = VisitSectionLines(
+        section, [&](std::string_view name, std::optional<std::string_view> value) {
+            std::string line(name);
+            if (value) {
+                line += '=';
+                line += *value;
+            }
+            out.push_back(std::move(line));
+            return true;
+        });
+    return found ? std::optional(std::move(out)) : std::nullopt;
+}
+
+bool IniDocument::VisitSectionLines(std::string_view section, const LineVisitor& visit) const {
     const Section* found = FindSection(section);
     if (!found)
-        return std::nullopt;
-    std::vector<std::string> out;
+        return false;
     for (std::size_t i = found->headerLine + 1; i < found->bodyEnd; ++i) {
         const Line& line = m_lines[i];
-        if (line.kind == Line::Kind::Key)
-            out.push_back(line.name + "=" + line.value);
-        else if (line.kind == Line::Kind::Bare)
-            out.push_back(line.name);
+        if (line.kind == Line::Kind::Key) {
+            if (!visit(line.name, std::string_view(line.value)))
+                break;
+        } else if (line.kind == Line::Kind::Bare) {
+            if (!visit(line.name, std::nullopt))
+                break;
+        }
     }
-    return out;
+    return true;
 }
 
 std::string IniDocument::Encode(std::string_view utf8) const {

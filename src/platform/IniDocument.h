@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,11 @@ public:
     // The lines of a section as a section read gives them ('key=value' or a bare line);
     // nothing when the section is missing.
     std::optional<std::vector<std::string>> SectionLines(std::string_view section) const;
+    // The same lines one by one without making them: a key's name and value, or a bare
+    // line's text and no value. `visit` returns false to stop. False when the section is
+    // missing.
+    using LineVisitor = std::function<bool(std::string_view, std::optional<std::string_view>)>;
+    bool VisitSectionLines(std::string_view section, const LineVisitor& visit) const;
     bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
 
     // The file's bytes with a key set (section and key created as needed).

@@ -82,24 +82,36 @@ Result GetString(IniFileCache& cache, const std::string& path, std::string_view 
 Result GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars) {
     if (!doc || bufferChars < 2)
         return {};
-    const std::optional<std::vector<std::string>> lines = doc->SectionLines(section);
-    if (!lines)
-        return {};
+    const int codePage = doc->codePage();
     Result result;
     std::size_t used = 0; // 8-bit characters, without the final NUL
-    for (const std::string& line : *lines) {
-        const std::size_t length = EightBitLength(line, doc->codePage());
-        if (used + length + 1 <= bufferChars - 1) {
-            result.text += line;
-            result.text.push_back('\0');
-            used += length + 1;
-            continue;
-        }
-        const std::string_view part = CutToEightBit(line, bufferChars - 2 - used, doc->codePage());
-        result.text += part;
-        used += EightBitLength(part, doc->codePage());
-        break;
-    }
+    const bool found = doc->VisitSectionLines(
+        section, [&](std::string_view name, std::optional<std::string_view> value) {
+            const std::size_t length =
+                EightBitLength(name, codePage) + (value ? 1 + EightBitLength(*value, codePage) : 0);
+            if (used + length + 1 <= bufferChars - 1) {
+                result.text += name;
+                if (value) {
+                    result.text += '=';
+                    result.text += *value;
+                }
+                result.text.push_back('\0');
+                used += length + 1;
+                return true;
+            }
+            // The first line that does not fit: what fits of it, and no more lines.
+            std::string line(name);
+            if (value) {
+                line += '=';
+                line += *value;
+            }
+            const std::string_view part = CutToEightBit(line, bufferChars - 2 - used, codePage);
+            result.text += part;
+            used += EightBitLength(part, codePage);
+            return false;
+        });
+    if (!found)
+        return {};
     result.count = static_cast<int>(used);
     return result;
 }
