@@ -11,11 +11,38 @@ E2E_BIN_DIR=${QV_BIN_DIR:-$E2E_SOURCE_DIR/build/default/bin}
 E2E_TMP=""
 E2E_XVFB_PID=""
 E2E_APP_PID=""
+E2E_APP_STATUS=""
 E2E_FAILURES=0
+E2E_SHELL_PID=""
 
 e2e_log() { echo "[$(date +%H:%M:%S)] $*" >&2; }
 
+# Prints every log of the test folder (the program's, the X server's) to the error output,
+# so that a failure shows them in the test run's output.
+e2e_print_logs() {
+  local log
+  for log in "$E2E_TMP"/*.log; do
+    [[ -f $log ]] || continue
+    e2e_log "--- ${log##*/}:"
+    cat "$log" >&2
+  done
+}
+
+# The EXIT trap. A subshell inherits the trap and runs it when it exits on an error of its
+# own (an unset variable under "set -u", say); only the test's own shell may stop the
+# program and the X server and remove the folder, so a subshell leaves them alone.
 e2e_cleanup() {
+  local status=$?
+  if [[ $BASHPID != "$E2E_SHELL_PID" ]]; then
+    echo "e2e: a subshell ended with status $status (${BASH_COMMAND})" >&2
+    return
+  fi
+  local failed=0
+  if (((status != 0 && status != 77) || E2E_FAILURES > 0)); then failed=1; fi
+  if ((failed)) && [[ -n $E2E_TMP && -d $E2E_TMP ]]; then
+    e2e_log "the test failed (status $status); its logs follow"
+    e2e_print_logs
+  fi
   if [[ -n $E2E_APP_PID ]] && kill -0 "$E2E_APP_PID" 2>/dev/null; then
     kill "$E2E_APP_PID" 2>/dev/null || true
     wait "$E2E_APP_PID" 2>/dev/null || true
@@ -25,7 +52,7 @@ e2e_cleanup() {
     wait "$E2E_XVFB_PID" 2>/dev/null || true
   fi
   if [[ -n $E2E_TMP && -d $E2E_TMP ]]; then
-    if ((E2E_FAILURES > 0)) && [[ -n ${E2E_KEEP:-} ]]; then
+    if ((failed)) && [[ -n ${E2E_KEEP:-} ]]; then
       e2e_log "kept $E2E_TMP"
     else
       rm -rf "$E2E_TMP"
@@ -33,21 +60,29 @@ e2e_cleanup() {
   fi
 }
 
-# Starts a private X server on a display it chooses itself and points DISPLAY at it.
+# Seconds since the epoch, for waits bounded by time rather than by a count of polls (a
+# poll takes far longer than its pause on a loaded machine).
+e2e_now() { date +%s; }
+
+# Starts a private X server on a display it chooses itself and points DISPLAY at it; waits
+# up to E2E_XVFB_TIMEOUT seconds (default 60) for it to answer. Without -noreset the server
+# resets when its last client leaves, and a client that connects during the reset (the
+# program, right after the check here) is refused.
 e2e_start_xvfb() {
   local fdfile=$E2E_TMP/display
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" 2>"$E2E_TMP/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fdfile" \
+    2>"$E2E_TMP/xvfb.log" &
   E2E_XVFB_PID=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
+  local deadline=$(($(e2e_now) + ${E2E_XVFB_TIMEOUT:-60}))
+  while (($(e2e_now) < deadline)); do
     if [[ -s $fdfile ]]; then
       export DISPLAY=":$(head -n1 "$fdfile")"
       if xdpyinfo >/dev/null 2>&1; then return 0; fi
     fi
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
     sleep 0.1
   done
-  echo "Xvfb did not start" >&2
-  cat "$E2E_TMP/xvfb.log" >&2
+  e2e_log "Xvfb did not start"
   return 1
 }
 
@@ -59,6 +94,7 @@ e2e_setup() {
     fi
   done
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-e2e.XXXXXX")
+  E2E_SHELL_PID=$BASHPID
   trap e2e_cleanup EXIT
   mkdir -p "$E2E_TMP/runtime" "$E2E_TMP/state" "$E2E_TMP/config" "$E2E_TMP/shots"
   chmod 700 "$E2E_TMP/runtime"
@@ -66,9 +102,11 @@ e2e_setup() {
   export XDG_CONFIG_HOME=$E2E_TMP/config HOME=$E2E_TMP
   export QUORVEL_SYSTEM_LOCALE=${QUORVEL_SYSTEM_LOCALE:-en_US}
   unset QT_QPA_PLATFORM
+  # In a sanitizer build an abort (a fatal error of Qt, say) prints its stack to the log.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_abort=1
   E2E_DISC=$E2E_TMP/disc
-  "$E2E_SOURCE_DIR/tools/assemble-demo-disc" "$E2E_BIN_DIR" "$E2E_DISC" >/dev/null
-  e2e_start_xvfb
+  "$E2E_SOURCE_DIR/tools/assemble-demo-disc" "$E2E_BIN_DIR" "$E2E_DISC" >/dev/null || exit 1
+  e2e_start_xvfb || exit 1
 }
 
 # Starts Qv32 from the disc folder and waits until its first screen is painted.
@@ -79,21 +117,26 @@ e2e_start_app() {
   e2e_wait_stable
 }
 
-e2e_app_running() { kill -0 "$E2E_APP_PID" 2>/dev/null; }
+# Whether the program is still running. Once it has ended, its status is kept in
+# E2E_APP_STATUS and its process id is forgotten, so that the cleanup never signals another
+# process that has since been given the same id.
+e2e_app_running() {
+  [[ -n $E2E_APP_PID ]] || return 1
+  kill -0 "$E2E_APP_PID" 2>/dev/null && return 0
+  wait "$E2E_APP_PID" 2>/dev/null
+  E2E_APP_STATUS=$?
+  E2E_APP_PID=""
+  return 1
+}
 
 # Waits until the process has ended; fails after the timeout in seconds.
 e2e_wait_app_exit() {
-  local timeout=${1:-10} i
-  for ((i = 0; i < timeout * 10; i++)); do
-    if ! e2e_app_running; then
-      wait "$E2E_APP_PID" 2>/dev/null
-      E2E_APP_STATUS=$?
-      E2E_APP_PID=""
-      return 0
-    fi
+  local deadline=$(($(e2e_now) + ${1:-10}))
+  while e2e_app_running; do
+    (($(e2e_now) < deadline)) || return 1
     sleep 0.1
   done
-  return 1
+  return 0
 }
 
 # Mapped top-level windows as lines "id x y width height name" (name may be empty).
@@ -118,22 +161,23 @@ e2e_main_window() {
   e2e_windows | awk '$6 == "Quorvel" && NF == 6 && $4 >= 400 {print $1; exit}'
 }
 
+# Waits up to the given seconds (default 60: a sanitizer build starts slowly on a loaded
+# machine) for the main window and sets E2E_MAIN and its place and size.
 e2e_wait_main_window() {
-  local i
-  for ((i = 0; i < 200; i++)); do
+  local deadline=$(($(e2e_now) + ${1:-60}))
+  while (($(e2e_now) < deadline)); do
     E2E_MAIN=$(e2e_main_window)
     if [[ -n $E2E_MAIN ]]; then
       read -r _ E2E_MAIN_X E2E_MAIN_Y E2E_MAIN_W E2E_MAIN_H _ < <(e2e_windows | grep "^$E2E_MAIN ")
       return 0
     fi
     if ! e2e_app_running; then
-      echo "Qv32 ended before its window appeared:" >&2
-      cat "$E2E_TMP/app.log" >&2
+      e2e_log "Qv32 ended with status $E2E_APP_STATUS before its window appeared"
       return 1
     fi
     sleep 0.1
   done
-  echo "the main window did not appear" >&2
+  e2e_log "the main window did not appear"
   return 1
 }
 
@@ -152,7 +196,7 @@ e2e_window_area_checksum() {
     md5sum | cut -c1-32
 }
 
-e2e_screenshot() { xwd -id "${2:-$E2E_MAIN}" -silent | convert xwd:- "$1"; }
+e2e_screenshot() { xwd -id "${2:-${E2E_MAIN:-}}" -silent | convert xwd:- "$1"; }
 
 # Waits until the main window shows the same pixels on three polls in a row.
 e2e_wait_stable() {

@@ -44,7 +44,7 @@ e2e_check "a press released off its button still activates it" test "$(e2e_check
 
 read -r exit_x exit_y < <(e2e_control_button_centre 3)
 e2e_click "$exit_x" "$exit_y"
-if e2e_wait_app_exit 10; then
+if e2e_wait_app_exit 30; then
   e2e_check "Exit ends the program with status 0" test "$E2E_APP_STATUS" -eq 0
 else
   e2e_check "Exit ends the program" false

@@ -35,7 +35,7 @@ e2e_check "the main window has no frame" undecorated "$E2E_MAIN"
 
 # A second start ends at once with status 0 and shows nothing.
 before=$(e2e_windows | sort)
-QUORVEL_DRIVE_D=$E2E_DISC timeout 10 "$E2E_DISC/Qv32" >"$E2E_TMP/second.log" 2>&1
+QUORVEL_DRIVE_D=$E2E_DISC timeout 60 "$E2E_DISC/Qv32" >"$E2E_TMP/second.log" 2>&1
 second=$?
 sleep 0.5
 e2e_check "a second start ends with status 0" test "$second" -eq 0
@@ -44,7 +44,7 @@ e2e_check "the first instance is still running" e2e_app_running
 
 # Closing the task-bar entry ends the program, leaving no window.
 "$CLOSE_TOOL" "$entry"
-if e2e_wait_app_exit 10; then
+if e2e_wait_app_exit 30; then
   e2e_check "closing the task-bar entry ends the program with status 0" test "$E2E_APP_STATUS" -eq 0
 else
   e2e_check "closing the task-bar entry ends the program" false
@@ -68,7 +68,7 @@ if [[ -n $wait_dialog ]]; then
   e2e_check "the wait dialog is left out of the task bar" skips_taskbar "$wait_dialog"
   e2e_check "the main window never appeared" test -z "$(e2e_main_window)"
   "$CLOSE_TOOL" "$message" # closing the box answers its single OK
-  if e2e_wait_app_exit 10; then
+  if e2e_wait_app_exit 30; then
     e2e_check "after the report the program ends with status 0" test "$E2E_APP_STATUS" -eq 0
   else
     e2e_check "after the report the program ends" false
