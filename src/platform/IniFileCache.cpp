@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -37,8 +39,8 @@ uint64_t HashBytes(std::string_view bytes) {
     return hash ^ bytes.size();
 }
 
-// Documents whose watch has reported nothing, newest first, shared by every cache of the
-// process. Bounded in count and in file bytes.
+// Documents whose watch has reported nothing, shared by every cache of the process.
+// Bounded in count and in file bytes; the least recently used go first.
 class SharedDocuments {
 public:
     static constexpr std::size_t MaxDocuments = 32;
@@ -52,43 +54,55 @@ public:
     // The document of a path while its watch has reported nothing.
     std::pair<std::shared_ptr<const IniDocument>, std::shared_ptr<FileWatch>>
     Find(const std::string& path) {
+        const std::size_t hash = HashOf(path);
         const std::lock_guard guard(m_lock);
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if (it->path != path)
+            if (it->pathHash != hash || it->path != path)
                 continue;
             if (it->watch->Changed()) {
                 m_entries.erase(it);
                 return {};
             }
-            std::rotate(m_entries.begin(), it, it + 1);
-            return {m_entries.front().document, m_entries.front().watch};
+            it->lastUse = ++m_clock;
+            return {it->document, it->watch};
         }
         return {};
     }
 
     void Publish(const std::string& path, std::shared_ptr<const IniDocument> document,
                  std::shared_ptr<FileWatch> watch) {
+        const std::size_t hash = HashOf(path);
         const std::lock_guard guard(m_lock);
-        std::erase_if(m_entries, [&](const Shared& e) { return e.path == path; });
+        std::erase_if(m_entries,
+                      [&](const Shared& e) { return e.pathHash == hash && e.path == path; });
         if (document->bytes().size() > MaxBytes)
             return;
-        m_entries.insert(m_entries.begin(), {path, std::move(document), std::move(watch)});
-        std::size_t bytes = 0;
-        std::size_t keep = 0;
-        while (keep < m_entries.size() && keep < MaxDocuments &&
-               bytes + m_entries[keep].document->bytes().size() <= MaxBytes)
-            bytes += m_entries[keep++].document->bytes().size();
-        m_entries.resize(keep);
+        m_entries.push_back({path, hash, std::move(document), std::move(watch), ++m_clock});
+        for (;;) {
+            std::size_t bytes = 0;
+            for (const Shared& e : m_entries)
+                bytes += e.document->bytes().size();
+            if (m_entries.size() <= MaxDocuments && bytes <= MaxBytes)
+                return;
+            m_entries.erase(std::min_element(
+                m_entries.begin(), m_entries.end(),
+                [](const Shared& x, const Shared& y) { return x.lastUse < y.lastUse; }));
+        }
     }
 
 private:
     struct Shared {
         std::string path;
+        std::size_t pathHash{0};
         std::shared_ptr<const IniDocument> document;
         std::shared_ptr<FileWatch> watch;
+        std::uint64_t lastUse{0};
     };
+    static std::size_t HashOf(std::string_view path) { return std::hash<std::string_view>{}(path); }
+
     std::mutex m_lock;
     std::vector<Shared> m_entries;
+    std::uint64_t m_clock{0};
 };
 
 struct FdCloser {
