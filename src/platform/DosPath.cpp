@@ -200,16 +200,11 @@ public:
         return known;
     }
 
-    void CopyTo(std::string& out) {
+    std::string Get() {
         const std::lock_guard guard(m_lock);
         if (m_posix.empty())
             m_posix = ReadSystemCurrentDirectory();
-        out.assign(m_posix);
-    }
-    std::string Get() {
-        std::string out;
-        CopyTo(out);
-        return out;
+        return m_posix;
     }
     // Changes the process's directory and keeps what the system reports for it then.
     bool Change(const std::string& posixPath) {
@@ -479,10 +474,6 @@ std::string ToDosPath(std::string_view posixPath) {
 
 std::string CurrentDirectoryPosix() {
     return PosixCurrentDirectory();
-}
-
-void ReadCurrentDirectoryPosix(std::string& out) {
-    KnownCurrentDirectory::Instance().CopyTo(out);
 }
 
 std::uint64_t CurrentDirectoryChanges() {

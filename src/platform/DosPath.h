@@ -29,8 +29,6 @@ std::string ToDosPath(std::string_view posixPath);
 std::string CurrentDirectory();
 // The current directory as a POSIX path, empty when it has none.
 std::string CurrentDirectoryPosix();
-// The same into `out`, reusing its storage.
-void ReadCurrentDirectoryPosix(std::string& out);
 // How often the current directory has been changed: while the count stays, the current
 // directory read before is still the current one. Costs no lock.
 std::uint64_t CurrentDirectoryChanges();

@@ -66,10 +66,6 @@ void SettingsMgr::SetPath(int16_t mode, std::string_view path) {
         profile::CreateEmptyFile(*target);
 }
 
-IniFileCache& SettingsMgr::Cache() const {
-    return m_iniCache;
-}
-
 // Mapping a DOS path costs a look-up per folder, so the POSIX path a DOS path led to is
 // used again as long as a file is there: for an absolute path always, for a relative one
 // while the current directory has not changed. A relative path with '..' in it can climb
@@ -96,9 +92,9 @@ bool SettingsMgr::MapPath() const {
 
 std::shared_ptr<const IniDocument> SettingsMgr::LoadIni() const {
     if (RemembersMapping())
-        if (std::shared_ptr<const IniDocument> doc = Cache().Load(m_resolved))
+        if (std::shared_ptr<const IniDocument> doc = m_iniCache.Load(m_resolved))
             return doc;
-    return MapPath() ? Cache().Load(m_resolved) : nullptr;
+    return MapPath() ? m_iniCache.Load(m_resolved) : nullptr;
 }
 
 std::optional<std::size_t>
@@ -162,7 +158,7 @@ void SettingsMgr::MySaveSetting(std::string_view section, std::string_view item,
     if (m_mode == SettingsMgrConst::SM_INI) {
         const std::string path = IniPathForWriting();
         if (!path.empty())
-            profile::WriteString(Cache(), path, section, item, value);
+            profile::WriteString(m_iniCache, path, section, item, value);
         return;
     }
     if (const std::optional<OpenedKey> opened = OpenRegistryKey(SectionKeyPath(section), true))
@@ -244,7 +240,7 @@ void SettingsMgr::SaveSection(std::string_view section, const SectionList& keys)
 void SettingsMgr::DeleteSection(std::string_view section, bool deleteKeys) {
     if (m_mode == SettingsMgrConst::SM_INI) {
         if (const std::optional<std::string> path = dos::ResolveExisting(m_path))
-            profile::EmptySection(Cache(), *path, section);
+            profile::EmptySection(m_iniCache, *path, section);
         return;
     }
     SectionList entries(20);

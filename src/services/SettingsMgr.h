@@ -42,7 +42,6 @@ public:
     void MySaveSetting(std::string_view section, std::string_view item, std::string_view value);
 
 private:
-    IniFileCache& Cache() const;
     std::shared_ptr<const IniDocument> LoadIni() const;
     std::optional<std::size_t> SectionNumberIn(const std::shared_ptr<const IniDocument>& doc,
                                                std::string_view section) const;
