@@ -4,6 +4,7 @@
 #include "platform/DosPath.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
+#include "screens/QVGlobals.h"
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"
 #include "services/SectionList.h"
@@ -101,9 +102,10 @@ BENCHMARK(BM_SpecExists);
 
 void BM_ButtonInit(benchmark::State& state) {
     TheDisc();
+    const qv::QVGlobals globals;
     for (auto _ : state) {
         qv::QVButton button;
-        button.Init("SCREENS.INI|S50B3", "Button");
+        button.Init("SCREENS.INI|S50B3", "Button", globals);
         benchmark::DoNotOptimize(button);
     }
 }
@@ -111,9 +113,10 @@ BENCHMARK(BM_ButtonInit);
 
 void BM_ScreenDefinition(benchmark::State& state) {
     TheDisc();
+    const qv::QVGlobals globals;
     for (auto _ : state) {
         qv::QVForm form;
-        form.Init("SCREENS.INI|Screen50", "");
+        form.Init("SCREENS.INI|Screen50", "", globals);
         benchmark::DoNotOptimize(form);
     }
 }

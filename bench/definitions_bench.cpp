@@ -4,9 +4,9 @@
 #include "platform/CodePage.h"
 #include "platform/DosPath.h"
 #include "platform/IniDocument.h"
+#include "screens/QVGlobals.h"
 #include "shell/GlobalSettings.h"
 #include "shell/MainForm.h"
-#include "shell/QVGlobals.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -66,7 +66,6 @@ void BM_LoadGlobalSettings(benchmark::State& state) {
     qv::dos::SetCurrentDirectoryPosix(folder.string());
     for (auto _ : state) {
         state.PauseTiming();
-        qv::QVGlobals::Reset();
         auto form = std::make_unique<qv::MainForm>();
         // As at start-up, nothing read before may be used: a new time stamp on every file
         // makes each of them read and parsed again.

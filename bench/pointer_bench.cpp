@@ -2,11 +2,11 @@
 // buttons and the background, as the routing handles them after start-up.
 #include "platform/DosPath.h"
 #include "platform/ui/Application.h"
+#include "screens/QVGlobals.h"
 #include "screens/ScreenCatalogue.h"
 #include "screens/ShowScreen.h"
 #include "shell/MainForm.h"
 #include "shell/PointerRouting.h"
-#include "shell/QVGlobals.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -34,7 +34,7 @@ void BM_PointerMoves(benchmark::State& state) {
     qv::dos::SetCurrentDirectoryPosix(disc.string());
     qv::MainForm form;
     form.TextToolTip = "Global tip";
-    qv::ScreenCatalogue(form.Screens, {}).LoadScreen("m.ini|Main");
+    qv::ScreenCatalogue(form.Screens, form.Globals(), {}).LoadScreen("m.ini|Main");
     qv::ConnectPointerRouting(form);
     qv::ShowScreen(form, "m.ini|Main");
 

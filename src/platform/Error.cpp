@@ -31,4 +31,10 @@ Error DllLoadError() {
     return {ErrorNumber::DllLoad, "Error in loading DLL"};
 }
 
+std::string RunTimeErrorText(const std::exception& error) {
+    if (const auto* e = dynamic_cast<const Error*>(&error))
+        return "Run-time error '" + std::to_string(e->number()) + "':\r\n\r\n" + e->description();
+    return std::string("Run-time error:\r\n\r\n") + error.what();
+}
+
 } // namespace qv

@@ -44,4 +44,8 @@ Error DuplicateKeyError();
 Error FileNotFoundError(const std::string& name);
 Error DllLoadError();
 
+// The report of an error that nothing handled: "Run-time error 'N':", a blank line and the
+// description.
+std::string RunTimeErrorText(const std::exception& error);
+
 } // namespace qv

@@ -2,15 +2,16 @@
 
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
+#include "screens/QVGlobals.h"
+#include "screens/ScreenWindow.h"
 #include "screens/ShowScreen.h"
 #include "services/QVUtilities.h"
-#include "shell/QVGlobals.h"
 #include "targets/TestForCD.h"
 
 namespace qv {
 
-void ActivateButton(MainForm& form, const std::string& key) {
-    QVForm* screen = QVGlobals::CurrentScreen;
+void ActivateButton(ScreenWindow& form, const std::string& key) {
+    QVForm* screen = form.Globals().CurrentScreen;
     if (!screen)
         return;
     const std::shared_ptr<QVButton>* found = LookupItem(screen->Buttons, key);
@@ -18,8 +19,8 @@ void ActivateButton(MainForm& form, const std::string& key) {
         return;
     // Held here: the screen shown next may be one that no longer holds this button.
     const std::shared_ptr<QVButton> button = *found;
-    VerifyMedia(QVGlobals::ConfigPath, true);
-    ShowScreen(form, button->Click());
+    VerifyMedia(form.Globals().ConfigPath, true);
+    ShowScreen(form, button->Click(form));
 }
 
 } // namespace qv

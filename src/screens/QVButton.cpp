@@ -1,11 +1,13 @@
 #include "screens/QVButton.h"
 
 #include "platform/TextCase.h"
+#include "screens/QVForm.h"
+#include "screens/QVGlobals.h"
 #include "services/MParse.h"
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"
 #include "services/SettingsMgr.h"
-#include "shell/QVGlobals.h"
+#include "targets/ProcessLaunchTarget.h"
 
 namespace qv {
 
@@ -19,7 +21,7 @@ std::string_view RestOf(std::string_view text) {
 
 } // namespace
 
-void QVButton::Init(std::string_view bpath, std::string_view butType) {
+void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGlobals& globals) {
     m_buttonType = std::string(butType);
     m_buttonPath = std::string(bpath);
 
@@ -33,7 +35,7 @@ void QVButton::Init(std::string_view bpath, std::string_view butType) {
     m_fontSpec = store.GetStr(section, "Font");
 
     std::string text;
-    if (QVGlobals::OSVersionText.find("NT") != std::string::npos) {
+    if (globals.IsNT()) {
         const std::string target = store.GetStr(section, "Target");
         text = store.GetStr(section, "TargetNT", target);
     } else {
@@ -66,6 +68,23 @@ void QVButton::SetTarget(std::string_view text) {
         m_targetType = "UNKNOWN";
         m_target = QualifySpec(ownFile, keyword);
     }
+}
+
+namespace {
+
+LaunchContext ContextOf(LaunchHost& host, const QVForm* owner) {
+    return {host, owner ? owner->TargetTexts() : LaunchTexts{}};
+}
+
+} // namespace
+
+bool QVButton::ProcessLaunchTarget(LaunchHost& host, const std::string& targType,
+                                   const std::string& targ) {
+    return qv::ProcessLaunchTarget(ContextOf(host, m_owner), targType, targ);
+}
+
+void QVButton::ProcessBatchTarget(LaunchHost& host, const std::string& batchFile) {
+    qv::ProcessBatchTarget(ContextOf(host, m_owner), batchFile);
 }
 
 } // namespace qv

@@ -11,14 +11,18 @@ class Label;
 class PictureBox;
 } // namespace ui
 
+class LaunchHost;
 class QVForm;
+class ScreenWindow;
+struct QVGlobals;
 
 // One button of the menu, read from one INI section named by its spec ('file|section').
 // Init reads the section; writing Target runs the target grammar, which splits the
 // target text into the kind (TargetType) and its argument text (Target).
 //
 // How the button is shown and how it reacts to the pointer and to a click are added next to
-// this class by the display code; the launch runners by the target code.
+// this class by the display code. Its targets are run by the target code, to which the
+// button only forwards.
 class QVButton {
 public:
     // The screen that shows the button at present; not owned.
@@ -29,8 +33,9 @@ public:
     const std::string& ButtonPath() const { return m_buttonPath; }
 
     // Binds the button to its spec and presentation type ("Button" or "RollOver") and reads
-    // its section. Reports nothing: a missing file or section gives empty texts.
-    void Init(std::string_view bpath, std::string_view butType);
+    // its section, with the NT targets where `globals` names an NT system. Reports nothing:
+    // a missing file or section gives empty texts.
+    void Init(std::string_view bpath, std::string_view butType, const QVGlobals& globals);
 
     const std::string& ToolTip() const { return m_toolTip; }
     void SetToolTip(std::string text) { m_toolTip = std::move(text); }
@@ -71,12 +76,15 @@ public:
     // Whether (x, y), in the face's container units, lies on the face, edges included.
     bool UnderMouse(double x, double y) const;
 
-    // Carries out the target and returns the spec of the screen to show next (empty: none).
-    std::string Click();
-    // Runs one target that is no navigation; true when it succeeded.
-    bool ProcessLaunchTarget(const std::string& targType, const std::string& targ);
+    // Carries out the target on `window`, the window of the current screen, and returns the
+    // spec of the screen to show next (empty: none).
+    std::string Click(ScreenWindow& window);
+    // Runs one target that is no navigation with the texts of the owning screen; true when it
+    // succeeded.
+    bool ProcessLaunchTarget(LaunchHost& host, const std::string& targType,
+                             const std::string& targ);
     // Runs the targets of a batch file one after the other until one fails.
-    void ProcessBatchTarget(const std::string& batchFile);
+    void ProcessBatchTarget(LaunchHost& host, const std::string& batchFile);
 
 private:
     QVForm* m_owner{nullptr};

@@ -3,46 +3,36 @@
 #include "screens/CObjStack.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
-#include "shell/MainForm.h"
-#include "shell/QVGlobals.h"
+#include "screens/QVGlobals.h"
+#include "screens/ScreenWindow.h"
 
 namespace qv {
 
-namespace {
-
-CObjStack& ScreenHistory() {
-    if (!QVGlobals::ScreenHistory)
-        QVGlobals::ScreenHistory = std::make_unique<CObjStack>();
-    return *QVGlobals::ScreenHistory;
-}
-
-} // namespace
-
-std::string QVButton::Click() {
-    QVForm* screen = QVGlobals::CurrentScreen;
+std::string QVButton::Click(ScreenWindow& window) {
+    QVGlobals& globals = window.Globals();
+    QVForm* screen = globals.CurrentScreen;
     const std::string current = screen ? screen->ScreenPath() : std::string();
 
     if (m_targetType == "SCREEN") {
-        ScreenHistory().Push(current);
+        globals.ScreenHistory.Push(current);
         return m_target;
     }
     if (m_targetType == "EXIT") {
-        if (screen && screen->DisplayWindow())
-            screen->DisplayWindow()->close();
+        window.CloseWindow();
         return {};
     }
     if (m_targetType == "BACK") {
         std::string previous;
-        ScreenHistory().Pop(previous);
+        globals.ScreenHistory.Pop(previous);
         return previous;
     }
     if (m_targetType == "UNKNOWN")
         return current;
     if (m_targetType == "BATCH") {
-        ProcessBatchTarget(m_target);
+        ProcessBatchTarget(window, m_target);
         return current;
     }
-    ProcessLaunchTarget(m_targetType, m_target);
+    ProcessLaunchTarget(window, m_targetType, m_target);
     return current;
 }
 

@@ -1,19 +1,19 @@
 #include "screens/QVForm.h"
 
 #include "screens/QVButton.h"
+#include "screens/QVGlobals.h"
 #include "services/QVUniqueUtils.h"
 #include "services/SettingsMgr.h"
-#include "shell/QVGlobals.h"
 
 namespace qv {
 
-void QVForm::Init(std::string_view scrpath, std::string_view bmap) {
+void QVForm::Init(std::string_view scrpath, std::string_view bmap, const QVGlobals& globals) {
     m_screenPath = std::string(scrpath);
     m_bitmap = std::string(bmap);
-    LoadDefinition();
+    LoadDefinition(globals);
 }
 
-void QVForm::LoadDefinition() {
+void QVForm::LoadDefinition(const QVGlobals& globals) {
     const std::string file = SpecFile(m_screenPath);
     const std::string section = SpecSection(m_screenPath);
     SettingsMgr store;
@@ -26,7 +26,7 @@ void QVForm::LoadDefinition() {
         if (SpecSection(spec).empty())
             break;
         auto button = std::make_shared<QVButton>();
-        button->Init(spec, "Button");
+        button->Init(spec, "Button", globals);
         Buttons.add(std::move(spec), std::move(button));
     }
     for (int j = 0;; ++j) {
@@ -45,20 +45,20 @@ void QVForm::LoadDefinition() {
     DefaultTextTip = store.GetStr(section, "DefaultTextTip");
     DefaultTextTipFont = store.GetStr(section, "DefaultTextTipFont");
 
-    LoadStandardButton(store, "Help", m_stdHelp, QVGlobals::StdButtons[2], "Button");
-    LoadStandardButton(store, "Back", m_stdBack, QVGlobals::StdButtons[1], "Button");
-    LoadStandardButton(store, "Exit", m_stdExit, QVGlobals::StdButtons[3], "Button");
-    LoadStandardButton(store, "URL", m_stdURL, QVGlobals::StdURLButton, "RollOver");
+    LoadStandardButton(store, globals, "Help", m_stdHelp, globals.StdButtons[2], "Button");
+    LoadStandardButton(store, globals, "Back", m_stdBack, globals.StdButtons[1], "Button");
+    LoadStandardButton(store, globals, "Exit", m_stdExit, globals.StdButtons[3], "Button");
+    LoadStandardButton(store, globals, "URL", m_stdURL, globals.StdURLButton, "RollOver");
 }
 
-void QVForm::LoadStandardButton(const SettingsMgr& store, std::string_view name,
-                                std::shared_ptr<QVButton>& slot,
+void QVForm::LoadStandardButton(const SettingsMgr& store, const QVGlobals& globals,
+                                std::string_view name, std::shared_ptr<QVButton>& slot,
                                 const std::shared_ptr<QVButton>& global, std::string_view type) {
     std::string spec =
         QualifySpec(SpecFile(m_screenPath), store.GetStr(SpecSection(m_screenPath), name));
     if (!SpecSection(spec).empty()) {
         slot = std::make_shared<QVButton>();
-        slot->Init(spec, type);
+        slot->Init(spec, type, globals);
         Buttons.add(std::move(spec), slot);
     } else if (!global) {
         slot.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/KeyedCollection.h"
+#include "targets/LaunchHost.h"
 
 #include <memory>
 #include <string>
@@ -8,9 +9,10 @@
 
 namespace qv {
 
-class MainForm;
 class QVButton;
+class ScreenWindow;
 class SettingsMgr;
+struct QVGlobals;
 
 namespace ui {
 class Label;
@@ -40,12 +42,18 @@ public:
     // is the one under the pointer (`overButton`, compared by identity; nullptr for none).
     void MouseMove(const QVButton* overButton);
     // Shows the screen on the main window: user buttons, standard buttons, tip font, overlays.
-    void Display(MainForm& frm);
+    void Display(ScreenWindow& frm);
     // The window of the last Display, nullptr before the first.
-    MainForm* DisplayWindow() const { return m_displayWindow; }
+    ScreenWindow* DisplayWindow() const { return m_displayWindow; }
 
-    // Binds the screen to its spec and background picture and reads its section.
-    void Init(std::string_view scrpath, std::string_view bmap);
+    // Binds the screen to its spec and background picture and reads its section; screens
+    // without standard buttons of their own take the global ones of `globals`.
+    void Init(std::string_view scrpath, std::string_view bmap, const QVGlobals& globals);
+
+    // The texts that the targets of the screen's buttons show.
+    LaunchTexts TargetTexts() const {
+        return {AcrobatInstallPath, AcrobatNotInstalledString, ErrNoExecute, ErrNoPDFView};
+    }
 
     const std::string& Bitmap() const { return m_bitmap; }
     void SetBitmap(std::string bitmap) { m_bitmap = std::move(bitmap); }
@@ -61,9 +69,9 @@ private:
     void DisplayButton(QVButton& button, ui::PictureBox& pic, ui::Label& front, ui::Label& back,
                        ui::PictureBox* up, ui::PictureBox* down, const std::string& font);
     void DrawOverlays();
-    void LoadDefinition();
-    void LoadStandardButton(const SettingsMgr& store, std::string_view name,
-                            std::shared_ptr<QVButton>& slot,
+    void LoadDefinition(const QVGlobals& globals);
+    void LoadStandardButton(const SettingsMgr& store, const QVGlobals& globals,
+                            std::string_view name, std::shared_ptr<QVButton>& slot,
                             const std::shared_ptr<QVButton>& global, std::string_view type);
 
     std::string m_screenPath;
@@ -73,7 +81,7 @@ private:
     std::shared_ptr<QVButton> m_stdBack;
     std::shared_ptr<QVButton> m_stdExit;
     std::shared_ptr<QVButton> m_stdURL;
-    MainForm* m_displayWindow{nullptr};
+    ScreenWindow* m_displayWindow{nullptr};
 };
 
 } // namespace qv

@@ -5,12 +5,12 @@
 #include "screens/CObjStack.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
+#include "screens/QVGlobals.h"
+#include "screens/ScreenWindow.h"
 #include "services/LoadBitmapFile.h"
 #include "services/MParse.h"
 #include "services/NumberText.h"
 #include "services/QVUniqueUtils.h"
-#include "shell/MainForm.h"
-#include "shell/QVGlobals.h"
 
 namespace qv {
 
@@ -64,8 +64,10 @@ void QVForm::MouseMove(const QVButton* overButton) {
         entry.item->Mouse_Move(entry.item.get() == overButton);
 }
 
-void QVForm::Display(MainForm& frm) {
-    m_displayWindow = &frm;
+void QVForm::Display(ScreenWindow& window) {
+    m_displayWindow = &window;
+    ScreenControls& frm = window.Controls();
+    const QVGlobals& globals = window.Globals();
 
     for (const auto* standard : {&m_stdHelp, &m_stdExit, &m_stdBack, &m_stdURL})
         if (*standard && Buttons.contains((*standard)->ButtonPath()))
@@ -81,7 +83,7 @@ void QVForm::Display(MainForm& frm) {
 
     const double templateHeight = frm.UserButton(0).height();
     int16_t top = RoundToInt16(static_cast<float>(frm.UButtonFrame.height() - templateHeight) -
-                               QVGlobals::UserButtonBottom);
+                               globals.UserButtonBottom);
     const std::string userFont = GetFontSpec(frm.UserButtonCap(0));
     int i = 1;
     for (auto& entry : Buttons) {
@@ -89,7 +91,7 @@ void QVForm::Display(MainForm& frm) {
         DisplayButton(*entry.item, pic, frm.UserButtonCap(2 * i - 1), frm.UserButtonCap(2 * i),
                       &frm.UpPic, &frm.DownPic, userFont);
         pic.move(static_cast<float>(frm.UButtonFrame.width() - pic.width()) / 2.0f, top);
-        top = RoundToInt16(static_cast<float>(top - templateHeight) - QVGlobals::UserButtonSpacing);
+        top = RoundToInt16(static_cast<float>(top - templateHeight) - globals.UserButtonSpacing);
         ++i;
     }
 
@@ -123,7 +125,7 @@ void QVForm::Display(MainForm& frm) {
     }
 
     if (m_stdBack && frm.ControlButton.exists(1))
-        m_stdBack->SetVisible(QVGlobals::ScreenHistory && !QVGlobals::ScreenHistory->IsEmpty());
+        m_stdBack->SetVisible(!globals.ScreenHistory.IsEmpty());
 
     if (!DefaultTextTipFont.empty()) {
         ApplyFontSpec(frm.TipsText, DefaultTextTipFont);
@@ -143,7 +145,7 @@ void QVForm::DisplayButton(QVButton& button, ui::PictureBox& pic, ui::Label& fro
 }
 
 void QVForm::DrawOverlays() {
-    MainForm& frm = *m_displayWindow;
+    ScreenControls& frm = m_displayWindow->Controls();
     HideElementsFrom1(frm.OverlayPic);
     const int n = static_cast<int>(m_overlays.count());
     while (frm.OverlayPic.upperBound() < n)

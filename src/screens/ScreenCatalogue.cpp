@@ -62,7 +62,7 @@ QVForm* ScreenCatalogue::LoadOne(const std::string& scrpath) {
     screen->AcrobatNotInstalledString = m_defaults.AcrobatNotInstalledString;
     screen->ErrNoExecute = m_defaults.ErrNoExecute;
     screen->ErrNoPDFView = m_defaults.ErrNoPDFView;
-    screen->Init(scrpath, m_defaults.BkgndBitmap);
+    screen->Init(scrpath, m_defaults.BkgndBitmap, m_globals);
 
     QVForm* loaded = screen.get();
     m_screens.add(scrpath, std::move(screen));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/KeyedCollection.h"
 #include "screens/QVForm.h"
+#include "screens/ScreenCollection.h"
 
 #include <functional>
 #include <memory>
@@ -10,14 +10,13 @@
 
 namespace qv {
 
+struct QVGlobals;
+
 // Error numbers of the catalogue: a screen section missing or empty, a screen file missing.
 namespace CatalogueError {
 inline constexpr int ScreenSectionMissing = 1000;
 inline constexpr int ScreenFileMissing = 1001;
 } // namespace CatalogueError
-
-// Every screen the menu can reach, keyed by spec without regard to case.
-using ScreenCollection = KeyedCollection<std::unique_ptr<QVForm>>;
 
 // What every new screen starts from: the [Global] texts and the background picture.
 struct ScreenDefaults {
@@ -33,9 +32,9 @@ struct ScreenDefaults {
 // without growing the native stack.
 class ScreenCatalogue {
 public:
-    ScreenCatalogue(ScreenCollection& screens, ScreenDefaults defaults,
+    ScreenCatalogue(ScreenCollection& screens, const QVGlobals& globals, ScreenDefaults defaults,
                     std::function<void()> processEvents = {})
-        : m_screens(screens), m_defaults(std::move(defaults)),
+        : m_screens(screens), m_globals(globals), m_defaults(std::move(defaults)),
           m_processEvents(std::move(processEvents)) {}
 
     // Raises 1001 for a missing screen file and 1000 for a missing or empty section, and
@@ -47,6 +46,7 @@ private:
     QVForm* LoadOne(const std::string& scrpath);
 
     ScreenCollection& m_screens;
+    const QVGlobals& m_globals;
     ScreenDefaults m_defaults;
     std::function<void()> m_processEvents;
 };

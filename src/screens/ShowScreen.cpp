@@ -1,22 +1,23 @@
 #include "screens/ShowScreen.h"
 
 #include "screens/QVForm.h"
+#include "screens/QVGlobals.h"
+#include "screens/ScreenWindow.h"
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"
-#include "shell/MainForm.h"
-#include "shell/QVGlobals.h"
 
 namespace qv {
 
-void ShowScreen(MainForm& form, const std::string& spec) {
+void ShowScreen(ScreenWindow& form, const std::string& spec) {
     if (spec.empty())
         return;
-    const std::unique_ptr<QVForm>* screen = LookupItem(form.Screens, spec);
+    const std::unique_ptr<QVForm>* screen = LookupItem(form.Catalogue(), spec);
     if (!screen)
         return;
-    QVGlobals::CurrentScreen = screen->get();
-    ApplyFontSpec(form.TipsText, form.TextTipsFont);
-    form.TipsText.setText(form.TextToolTip);
+    form.Globals().CurrentScreen = screen->get();
+    ui::TextBox& tips = form.Controls().TipsText;
+    ApplyFontSpec(tips, form.TipFontSpec());
+    tips.setText(form.TipText());
     (*screen)->Display(form);
 }
 

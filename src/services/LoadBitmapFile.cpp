@@ -1,5 +1,6 @@
 #include "services/LoadBitmapFile.h"
 
+#include "platform/ProductTitles.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PictureFile.h"
 #include "services/QVUtilities.h"
@@ -20,7 +21,7 @@ ui::Picture LoadBitmapFile(std::string& name, std::string_view base) {
     ui::Picture picture = ui::LoadPictureFile(name);
     if (picture.isNull())
         ui::ShowMessage("Unable to load bitmap file <" + name + ">", ui::MessageButtons::Ok,
-                        ui::MessageIcon::Error, "Kestrane CDROM");
+                        ui::MessageIcon::Error, DiscTitle);
     return picture;
 }
 

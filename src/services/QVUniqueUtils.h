@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/FontProperties.h"
+#include "platform/ui/FontProperties.h"
 
 #include <string>
 #include <string_view>

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/ui/Events.h"
 #include "screens/QVButton.h"
+#include "screens/QVGlobals.h"
 #include "screens/ScreenCatalogue.h"
 #include "services/LoadBitmapFile.h"
 #include "services/NumberText.h"
@@ -11,7 +12,6 @@
 #include "services/QVUtilities.h"
 #include "services/SettingsMgr.h"
 #include "shell/MainForm.h"
-#include "shell/QVGlobals.h"
 
 namespace qv {
 
@@ -33,15 +33,17 @@ void ApplyFont(FontProperties& control, const std::string& spec) {
 } // namespace
 
 std::shared_ptr<QVButton> CreateStandardButton(std::string_view value, std::string_view path,
-                                               std::string_view buttonType) {
+                                               std::string_view buttonType,
+                                               const QVGlobals& globals) {
     if (value.empty())
         return nullptr;
     auto button = std::make_shared<QVButton>();
-    button->Init(std::string(path) + "|" + std::string(value), buttonType);
+    button->Init(std::string(path) + "|" + std::string(value), buttonType, globals);
     return button;
 }
 
 void LoadGlobalSettings(MainForm& form, const std::string& path) {
+    QVGlobals& globals = form.Globals();
     if (!FileExists(path))
         throw Error(ConfigFileMissing, "Unable to find initial screen file <" + path + ">");
 
@@ -52,7 +54,7 @@ void LoadGlobalSettings(MainForm& form, const std::string& path) {
     };
 
     std::string first;
-    if (QVGlobals::OSVersionText.find("NT") != std::string::npos) {
+    if (globals.IsNT()) {
         const std::string nonNT = get("FirstScreen");
         first = get("FirstScreenNT", nonNT);
     } else {
@@ -73,24 +75,24 @@ void LoadGlobalSettings(MainForm& form, const std::string& path) {
     form.TextTipsBackground = get("TextTipsBackground", "&HFFFFFF");
     form.TextToolTip = get("TextToolTip");
 
-    QVGlobals::UserButtonBottom = ReadInt16(get("UserButtonBottom", "150"));
-    QVGlobals::UserButtonSpacing = ReadInt16(get("UserButtonSpacing", "150"));
+    globals.UserButtonBottom = ReadInt16(get("UserButtonBottom", "150"));
+    globals.UserButtonSpacing = ReadInt16(get("UserButtonSpacing", "150"));
 
     form.AcrobatInstallPath = get("AcrobatInstallPath");
     form.AcrobatNotInstalledString = get("AcrobatNotInstalledString");
     form.ErrNoExecute = get("ErrNoExecute");
     form.ErrNoPDFView = get("ErrNoPDFView");
 
-    QVGlobals::StdURLButton = CreateStandardButton(get("URLButton"), path, "RollOver");
+    globals.StdURLButton = CreateStandardButton(get("URLButton"), path, "RollOver", globals);
     if (store.GetYesNo(Global, "ShowHelpButton"))
-        QVGlobals::StdButtons[2] = CreateStandardButton(get("HelpButton"), path, "Button");
+        globals.StdButtons[2] = CreateStandardButton(get("HelpButton"), path, "Button", globals);
     else
-        QVGlobals::StdButtons[2].reset();
+        globals.StdButtons[2].reset();
     form.ShowOSType = store.GetYesNo(Global, "ShowOSType", "Yes");
-    QVGlobals::StdButtons[1] = CreateStandardButton(get("BackButton"), path, "Button");
-    QVGlobals::StdButtons[3] = CreateStandardButton(get("ExitButton"), path, "Button");
+    globals.StdButtons[1] = CreateStandardButton(get("BackButton"), path, "Button", globals);
+    globals.StdButtons[3] = CreateStandardButton(get("ExitButton"), path, "Button", globals);
 
-    ScreenCatalogue catalogue(form.Screens,
+    ScreenCatalogue catalogue(form.Screens, globals,
                               {form.AcrobatInstallPath, form.AcrobatNotInstalledString,
                                form.ErrNoExecute, form.ErrNoPDFView, form.BkgndBitmap},
                               [] { ui::ProcessPendingEvents(); });

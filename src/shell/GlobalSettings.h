@@ -8,6 +8,7 @@ namespace qv {
 
 class MainForm;
 class QVButton;
+struct QVGlobals;
 
 // Reads the [Global] section of the configuration file at `path` into the main window's
 // settings and the application-wide variables, sets the fonts of the caption templates and
@@ -19,6 +20,7 @@ void LoadGlobalSettings(MainForm& form, const std::string& path);
 // A global standard button from the section `value` of the configuration file, or none when
 // the value is empty.
 std::shared_ptr<QVButton> CreateStandardButton(std::string_view value, std::string_view path,
-                                               std::string_view buttonType);
+                                               std::string_view buttonType,
+                                               const QVGlobals& globals);
 
 } // namespace qv

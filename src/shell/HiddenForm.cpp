@@ -1,12 +1,13 @@
 #include "shell/HiddenForm.h"
 
+#include "platform/ProductTitles.h"
 #include "platform/ui/Artwork.h"
 
 namespace qv {
 
 HiddenForm::HiddenForm()
     : ui::Window(ui::WindowStyle{.border = true, .taskBarEntry = true, .minMaxButtons = false}) {
-    setCaption("Kestrane CDROM");
+    setCaption(DiscTitle);
     setIcon(ui::ProgramIcon());
     move(left(), top(), 1800, 600);
     onGotFocus = [this] { Form_GotFocus(); };

@@ -5,13 +5,13 @@
 #include "platform/ui/Events.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
+#include "screens/QVGlobals.h"
 #include "services/LoadBitmapFile.h"
 #include "services/NumberText.h"
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"
 #include "shell/MainForm.h"
 #include "shell/QVBitmapUtils.h"
-#include "shell/QVGlobals.h"
 
 #include <limits>
 
@@ -120,7 +120,7 @@ void LayOutStandardButtons(MainForm& form) {
     form.DownCntlPic.setScaleMode(ui::ScaleMode::Twips);
     int16_t n = 0;
     for (int i = 1; i <= 3; ++i)
-        if (QVGlobals::StdButtons[i])
+        if (form.Globals().StdButtons[i])
             ++n;
     ui::ProcessPendingEvents();
 
@@ -138,7 +138,7 @@ void LayOutStandardButtons(MainForm& form) {
 
     int16_t x = RoundToInt16((cbW - Mul16(n, btnW) - Sub16(Mul16(n, 100), 100)) / 2);
     for (int i = 1; i <= 3; ++i) {
-        if (QVGlobals::StdButtons[i]) {
+        if (form.Globals().StdButtons[i]) {
             ui::PictureBox& button = form.ControlButton.load(i);
             form.ControlButtonCap.load(2 * i - 1).setContainer(button);
             form.ControlButtonCap.load(2 * i).setContainer(button);
@@ -156,7 +156,7 @@ void LayOutOSVersionLabel(MainForm& form) {
     label.setVisible(form.ShowOSType);
     if (!form.ShowOSType)
         return;
-    label.setCaption(QVGlobals::OSVersionText);
+    label.setCaption(form.Globals().OSVersionText);
     const ui::PictureBox& last = form.ControlButton(form.ControlButton.upperBound());
     label.move(F(last.left()) + F(last.width()) - F(label.width()),
                F(form.CButtonFrame.scaleHeight()) - F(label.height()));
@@ -168,7 +168,7 @@ void LayOutOSVersionLabel(MainForm& form) {
 
 void LayoutMainWindow(MainForm& form) {
     LayOutBackgroundAndFrames(form);
-    if (QVGlobals::StdURLButton)
+    if (form.Globals().StdURLButton)
         LayOutURLButton(form);
     ui::ProcessPendingEvents();
     LayOutUserButtonFaces(form, WidestTitle(form));

@@ -1,13 +1,14 @@
 #include "shell/MainForm.h"
 
 #include "platform/DosPath.h"
+#include "platform/ProductTitles.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Pointer.h"
 #include "screens/QVForm.h"
 #include "services/QVUtilities.h"
 #include "shell/HiddenForm.h"
-#include "shell/QVGlobals.h"
 #include "shell/Startup.h"
 #include "targets/LoadingDBox.h"
 
@@ -87,7 +88,7 @@ MainForm::MainForm()
     setBackColour(LightGrey);
     move(left(), top(), 7620, 5070);
     centreOnScreen();
-    setCaption("Quorvel");
+    setCaption(ApplicationTitle);
     setIcon(ui::ProgramIcon());
     setMouseIcon(ui::PointingHandPointer());
     Design(*this);
@@ -108,12 +109,12 @@ bool MainForm::Form_Load(const StartupSteps& steps) {
 
     // Relative paths from here on are the program folder's: dolang.ini, the configuration.
     dos::SetCurrentDirectory(dos::ProgramFolder());
-    QVGlobals::OSVersionText = GetOSVersionText();
-    QVGlobals::ConfigPath = steps.getConfigPath ? steps.getConfigPath() : std::string();
+    m_globals.OSVersionText = GetOSVersionText();
+    m_globals.ConfigPath = steps.getConfigPath ? steps.getConfigPath() : std::string();
 
     try {
         if (steps.loadGlobalSettings)
-            steps.loadGlobalSettings(*this, QVGlobals::ConfigPath);
+            steps.loadGlobalSettings(*this, m_globals.ConfigPath);
     } catch (const Error& e) {
         if (steps.reportStartupError) {
             steps.reportStartupError(e, *wait, *this);
@@ -132,6 +133,11 @@ bool MainForm::Form_Load(const StartupSteps& steps) {
         steps.showScreen(*this, FirstScreenSpec);
     wait->close();
     return true;
+}
+
+ui::MessageAnswer MainForm::ShowMessage(const std::string& text, ui::MessageButtons buttons,
+                                        ui::MessageIcon icon, const std::string& title) {
+    return ui::ShowMessage(text, buttons, icon, title);
 }
 
 void MainForm::Form_Unload() {

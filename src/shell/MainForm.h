@@ -1,11 +1,13 @@
 #pragma once
 
-#include "platform/KeyedCollection.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/Window.h"
+#include "screens/QVGlobals.h"
+#include "screens/ScreenCollection.h"
+#include "screens/ScreenWindow.h"
 
 #include <memory>
 #include <string>
@@ -18,8 +20,9 @@ struct StartupSteps;
 
 // The main window: borderless, without a task-bar entry, 7620 x 5070 twips centred on the
 // screen until the layout sizes it to the background. It owns every control the screens are
-// shown on; element 0 of each control array is a hidden template.
-class MainForm : public ui::Window {
+// shown on (element 0 of each control array is a hidden template) and the application-wide
+// variables.
+class MainForm : public ui::Window, public ScreenWindow {
 public:
     MainForm();
     ~MainForm() override;
@@ -61,7 +64,7 @@ public:
     std::string ErrNoPDFView;
     bool ShowOSType{false};
     // The screen catalogue, keyed by spec.
-    KeyedCollection<std::unique_ptr<QVForm>> Screens;
+    ScreenCollection Screens;
 
     // Start-up: everything from the task-bar entry to the first screen (the steps that read
     // and show the definitions come from `steps`). Returns false when start-up ended the
@@ -72,7 +75,24 @@ public:
 
     HiddenForm* hiddenForm() const { return m_hiddenForm.get(); }
 
+    // ScreenWindow.
+    ScreenControls& Controls() override { return m_controls; }
+    QVGlobals& Globals() override { return m_globals; }
+    ScreenCollection& Catalogue() override { return Screens; }
+    const std::string& TipFontSpec() const override { return TextTipsFont; }
+    const std::string& TipText() const override { return TextToolTip; }
+    void CloseWindow() override { close(); }
+    // LaunchHost.
+    void SetMainWindowEnabled(bool enabled) override { setEnabled(enabled); }
+    ui::MessageAnswer ShowMessage(const std::string& text, ui::MessageButtons buttons,
+                                  ui::MessageIcon icon, const std::string& title) override;
+
 private:
+    QVGlobals m_globals;
+    ScreenControls m_controls{
+        GrFrame,       OverlayPic,       UButtonFrame, UserButton,   UserButtonCap,
+        ControlButton, ControlButtonCap, URLButton,    URLButtonCap, TipsText,
+        UpPic,         DownPic,          UpCntlPic,    DownCntlPic};
     std::unique_ptr<HiddenForm> m_hiddenForm;
 };
 

@@ -4,9 +4,9 @@
 #include "screens/ActivateButton.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
+#include "screens/QVGlobals.h"
 #include "services/QVUtilities.h"
 #include "shell/MainForm.h"
-#include "shell/QVGlobals.h"
 
 #include <memory>
 
@@ -15,38 +15,38 @@ namespace qv {
 namespace {
 
 // The button of the current screen that a control shows, found by the control's tag.
-std::shared_ptr<QVButton> ButtonOf(const ui::Control& control) {
-    QVForm* screen = QVGlobals::CurrentScreen;
+std::shared_ptr<QVButton> ButtonOf(MainForm& form, const ui::Control& control) {
+    QVForm* screen = form.Globals().CurrentScreen;
     if (!screen)
         return nullptr;
     const std::shared_ptr<QVButton>* found = LookupItem(screen->Buttons, control.tag());
     return found ? *found : nullptr;
 }
 
-void ButtonMouseDown(const ui::Control& c) {
-    if (auto b = ButtonOf(c))
+void ButtonMouseDown(MainForm& form, const ui::Control& c) {
+    if (auto b = ButtonOf(form, c))
         b->Mouse_Down();
 }
 
 // The release does not look at the pointer's position: releasing off the button still
 // activates it.
 void ButtonMouseUp(MainForm& form, const ui::Control& c) {
-    if (auto b = ButtonOf(c)) {
+    if (auto b = ButtonOf(form, c)) {
         b->Mouse_Up();
         ActivateButton(form, c.tag());
     }
 }
 
 void ButtonMouseMove(MainForm& form, const ui::Control& c) {
-    auto b = ButtonOf(c);
+    auto b = ButtonOf(form, c);
     if (!b)
         return;
-    QVGlobals::CurrentScreen->MouseMove(b.get());
+    form.Globals().CurrentScreen->MouseMove(b.get());
     form.TipsText.setText(b->TextToolTip());
 }
 
 void BackgroundMouseMove(MainForm& form) {
-    QVForm* screen = QVGlobals::CurrentScreen;
+    QVForm* screen = form.Globals().CurrentScreen;
     if (!screen)
         return;
     screen->MouseMove(nullptr);
@@ -55,7 +55,9 @@ void BackgroundMouseMove(MainForm& form) {
 }
 
 template <typename T> void RouteButtonArray(MainForm& form, ui::ControlArray<T>& array) {
-    array.onMouseDown = [&array](const ui::MouseEvent& e) { ButtonMouseDown(array(e.index)); };
+    array.onMouseDown = [&form, &array](const ui::MouseEvent& e) {
+        ButtonMouseDown(form, array(e.index));
+    };
     array.onMouseUp = [&form, &array](const ui::MouseEvent& e) {
         ButtonMouseUp(form, array(e.index));
     };
@@ -76,7 +78,7 @@ void ConnectPointerRouting(MainForm& form) {
     RouteButtonArray(form, form.URLButtonCap);
 
     ui::PictureBox& url = form.URLButton;
-    url.onMouseDown = [&url](const ui::MouseEvent&) { ButtonMouseDown(url); };
+    url.onMouseDown = [&form, &url](const ui::MouseEvent&) { ButtonMouseDown(form, url); };
     url.onMouseUp = [&form, &url](const ui::MouseEvent&) { ButtonMouseUp(form, url); };
     url.onMouseMove = [&form, &url](const ui::MouseEvent&) { ButtonMouseMove(form, url); };
     url.onClick = [](const ui::MouseEvent&) {};

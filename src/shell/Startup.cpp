@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "platform/InstanceLock.h"
+#include "platform/ProductTitles.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "screens/ShowScreen.h"
@@ -36,12 +37,8 @@ namespace {
 
 // The report of an error that nothing handled; the program then ends.
 int ReportUnhandled(const std::exception& error) {
-    std::string text;
-    if (const auto* e = dynamic_cast<const Error*>(&error))
-        text = "Run-time error '" + std::to_string(e->number()) + "':\r\n\r\n" + e->description();
-    else
-        text = std::string("Run-time error:\r\n\r\n") + error.what();
-    ui::ShowMessage(text, ui::MessageButtons::Ok, ui::MessageIcon::Error, "Quorvel");
+    ui::ShowMessage(RunTimeErrorText(error), ui::MessageButtons::Ok, ui::MessageIcon::Error,
+                    ApplicationTitle);
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/StartupErrorReport.h"
 
+#include "platform/ProductTitles.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 
@@ -12,7 +13,7 @@ std::string StartupErrorText(const Error& error) {
 
 void ReportStartupError(const Error& error, ui::Window& waitDialog, ui::Window& mainWindow) {
     ui::ShowMessage(StartupErrorText(error), ui::MessageButtons::Ok, ui::MessageIcon::Error,
-                    "Kestrane CDROM");
+                    DiscTitle);
     waitDialog.close();
     mainWindow.close();
 }

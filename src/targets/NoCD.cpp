@@ -1,11 +1,13 @@
 #include "targets/NoCD.h"
 
+#include "platform/ProductTitles.h"
+
 namespace qv {
 
 NoCD::NoCD()
     : ui::Window(ui::WindowStyle{
           .border = true, .taskBarEntry = false, .minMaxButtons = false, .closeButton = false}) {
-    setCaption("Kestrane CDROM");
+    setCaption(DiscTitle);
     move(left(), top(), 4005, 1365);
     centreOnScreen();
 

@@ -2,10 +2,10 @@
 // fails.
 #include "platform/CodePage.h"
 #include "platform/DosPath.h"
+#include "platform/ProductTitles.h"
 #include "platform/TextCase.h"
-#include "platform/ui/MessageBox.h"
-#include "screens/QVButton.h"
 #include "services/QVUtilities.h"
+#include "targets/ProcessLaunchTarget.h"
 
 #include <fstream>
 #include <iterator>
@@ -48,11 +48,11 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 } // namespace
 
-void QVButton::ProcessBatchTarget(const std::string& batchFile) {
+void ProcessBatchTarget(const LaunchContext& context, const std::string& batchFile) {
     const std::optional<std::string> bytes = ReadWholeFile(batchFile);
     if (!bytes) {
-        ui::ShowMessage("Batch file (" + batchFile + ") not found.", ui::MessageButtons::Ok,
-                        ui::MessageIcon::None, "Quorvel");
+        context.host.ShowMessage("Batch file (" + batchFile + ") not found.",
+                                 ui::MessageButtons::Ok, ui::MessageIcon::None, ApplicationTitle);
         return;
     }
     const std::string text = DecodeCodePage(*bytes, SystemCodePage());
@@ -62,7 +62,7 @@ void QVButton::ProcessBatchTarget(const std::string& batchFile) {
             continue; // blank lines and remarks
         const std::string kind(TrimBlanks(UpperCase(line.substr(0, comma))));
         const std::string argument(TrimBlanks(line.substr(comma + 1)));
-        if (!ProcessLaunchTarget(kind, argument))
+        if (!ProcessLaunchTarget(context, kind, argument))
             return;
     }
 }

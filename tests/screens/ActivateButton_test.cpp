@@ -1,9 +1,9 @@
 #include "platform/DosPath.h"
 #include "screens/ActivateButton.h"
+#include "screens/QVGlobals.h"
 #include "screens/ScreenCatalogue.h"
 #include "screens/ShowScreen.h"
 #include "shell/MainForm.h"
-#include "shell/QVGlobals.h"
 #include "support/DefinitionDisc.h"
 #include "support/RecordingMessageBoxes.h"
 
@@ -54,14 +54,14 @@ class ActivateTest : public testing::Test {
 protected:
     void SetUp() override {
         disc.write("m.ini", Menu);
-        QVGlobals::ConfigPath = dos::CurrentDirectory() + "\\m.ini";
+        form.Globals().ConfigPath = dos::CurrentDirectory() + "\\m.ini";
         form.ControlButton.load(1);
         form.ControlButtonCap.load(1);
         form.ControlButtonCap.load(2);
-        ScreenCatalogue(form.Screens, {}).LoadScreen("m.ini|First");
+        ScreenCatalogue(form.Screens, form.Globals(), {}).LoadScreen("m.ini|First");
         ShowScreen(form, "m.ini|First");
     }
-    std::string Current() const { return QVGlobals::CurrentScreen->ScreenPath(); }
+    std::string Current() { return form.Globals().CurrentScreen->ScreenPath(); }
     bool BackShown() const { return form.ControlButton(1).visible(); }
 
     test::DefinitionDisc disc;
@@ -83,14 +83,14 @@ TEST_F(ActivateTest, HistoryLeadsBackTheWayTheUserCame) {
     ActivateButton(form, "m.ini|UserBack");
     EXPECT_EQ(Current(), "m.ini|First");
     EXPECT_FALSE(BackShown());
-    EXPECT_TRUE(QVGlobals::ScreenHistory->IsEmpty());
+    EXPECT_TRUE(form.Globals().ScreenHistory.IsEmpty());
     EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(ActivateTest, BackOnAnEmptyHistoryChangesNothing) {
     ActivateButton(form, "m.ini|GlobalBack");
     EXPECT_EQ(Current(), "m.ini|First");
-    EXPECT_TRUE(QVGlobals::ScreenHistory->IsEmpty());
+    EXPECT_TRUE(form.Globals().ScreenHistory.IsEmpty());
 }
 
 TEST_F(ActivateTest, AScreenButtonToItsOwnScreenPushesIt) {
@@ -128,7 +128,7 @@ TEST_F(ActivateTest, AKeyThatNamesNoButtonOfTheScreenDoesNothing) {
     ActivateButton(form, "m.ini|ToC"); // a button of B, not of First
     ActivateButton(form, "");
     EXPECT_EQ(Current(), "m.ini|First");
-    EXPECT_TRUE(!QVGlobals::ScreenHistory || QVGlobals::ScreenHistory->IsEmpty());
+    EXPECT_TRUE(form.Globals().ScreenHistory.IsEmpty());
 }
 
 TEST_F(ActivateTest, ShowScreenIgnoresEmptyAndUnknownSpecs) {

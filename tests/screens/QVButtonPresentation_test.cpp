@@ -2,6 +2,7 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Window.h"
 #include "screens/QVButton.h"
+#include "screens/QVGlobals.h"
 #include "services/QVUniqueUtils.h"
 #include "support/DefinitionDisc.h"
 
@@ -36,7 +37,7 @@ std::shared_ptr<QVButton> MakeButton(test::DefinitionDisc& disc, const char* typ
                                      const std::string& keys = "") {
     disc.write("b.ini", "[Btn]\nTitle=Install\nToolTip=Pop-up\n" + keys);
     auto button = std::make_shared<QVButton>();
-    button->Init("b.ini|Btn", type);
+    button->Init("b.ini|Btn", type, QVGlobals{});
     return button;
 }
 

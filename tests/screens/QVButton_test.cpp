@@ -1,6 +1,6 @@
 #include "screens/QVButton.h"
+#include "screens/QVGlobals.h"
 #include "services/MParse.h"
-#include "shell/QVGlobals.h"
 #include "support/DefinitionDisc.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ TEST_P(TargetGrammarTest, SplitsKindAndArgument) {
     disc.write("cd.ini", std::string("[Btn]\nTitle=x\n") +
                              (c.target ? std::string("Target=") + c.target + "\n" : ""));
     QVButton button;
-    button.Init("cd.ini|Btn", "Button");
+    button.Init("cd.ini|Btn", "Button", QVGlobals{});
     EXPECT_EQ(button.TargetType(), c.type);
     EXPECT_EQ(button.Target(), c.argument);
 }
@@ -66,7 +66,7 @@ TEST(QVButtonTest, ReadsItsSectionAndKeepsSpecAndType) {
                          "TextToolTip=Copies the software to your hard disk.\n"
                          "Font=Arial|10\nTarget=APP, SETUP\\SETUP.EXE\nOther=ignored\n");
     QVButton button;
-    button.Init("cd.ini|SETUP", "RollOver");
+    button.Init("cd.ini|SETUP", "RollOver", QVGlobals{});
     EXPECT_EQ(button.ButtonPath(), "cd.ini|SETUP");
     EXPECT_EQ(button.ButtonType(), "RollOver");
     EXPECT_EQ(button.Title(), "Install");
@@ -85,7 +85,7 @@ TEST(QVButtonTest, MissingSectionGivesEmptyTexts) {
     DefinitionDisc disc;
     disc.write("cd.ini", "[Other]\nTitle=x\n");
     QVButton button;
-    button.Init("cd.ini|Nothing", "Button");
+    button.Init("cd.ini|Nothing", "Button", QVGlobals{});
     EXPECT_EQ(button.Title(), "");
     EXPECT_EQ(button.ToolTip(), "");
     EXPECT_EQ(button.TargetType(), "UNKNOWN");
@@ -98,7 +98,7 @@ TEST(QVButtonTest, EmptyTargetDoesNotContinueTheTokenizer) {
     std::string delims = " ";
     GetToken("APP left over words", delims); // the shared cursor holds more tokens
     QVButton button;
-    button.Init("cd.ini|B", "Button");
+    button.Init("cd.ini|B", "Button", QVGlobals{});
     EXPECT_EQ(button.TargetType(), "UNKNOWN");
     EXPECT_EQ(button.Target(), "cd.ini|");
 }
@@ -108,12 +108,13 @@ TEST(QVButtonTest, ValueIsCutTo255CharactersBeforeTheGrammar) {
     const std::string address(300, 'a');
     disc.write("cd.ini", "[B]\nTarget=URL, " + address + "\n");
     QVButton button;
-    button.Init("cd.ini|B", "Button");
+    button.Init("cd.ini|B", "Button", QVGlobals{});
     EXPECT_EQ(button.TargetType(), "URL");
     EXPECT_EQ(button.Target(), std::string(255 - 5, 'a'));
 }
 
 TEST(QVButtonTest, TargetNTOnlyOnTheNTFamily) {
+    QVGlobals globals;
     struct Case {
         const char* osVersion;
         const char* section;
@@ -129,10 +130,10 @@ TEST(QVButtonTest, TargetNTOnlyOnTheNTFamily) {
     };
     for (const Case& c : cases) {
         DefinitionDisc disc;
-        QVGlobals::OSVersionText = c.osVersion;
+        globals.OSVersionText = c.osVersion;
         disc.write("cd.ini", c.section);
         QVButton button;
-        button.Init("cd.ini|B", "Button");
+        button.Init("cd.ini|B", "Button", globals);
         EXPECT_EQ(button.Target(), c.target) << c.osVersion << " / " << c.section;
     }
 }
@@ -141,7 +142,7 @@ TEST(QVButtonTest, WritesStoreTextsAndTargetRunsTheGrammar) {
     DefinitionDisc disc;
     disc.write("cd.ini", "[B]\nTarget=Back\n");
     QVButton button;
-    button.Init("cd.ini|B", "Button");
+    button.Init("cd.ini|B", "Button", QVGlobals{});
     button.SetTitle("T");
     button.SetToolTip("tip");
     button.SetTextToolTip("pane");

@@ -2,8 +2,8 @@
 #include "screens/CObjStack.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
+#include "screens/QVGlobals.h"
 #include "shell/MainForm.h"
-#include "shell/QVGlobals.h"
 #include "support/BmpFile.h"
 #include "support/DefinitionDisc.h"
 #include "support/RecordingMessageBoxes.h"
@@ -29,7 +29,7 @@ class DisplayTest : public testing::Test {
 protected:
     QVForm& Load(const std::string& spec) {
         auto screen = std::make_unique<QVForm>();
-        screen->Init(spec, "");
+        screen->Init(spec, "", form.Globals());
         QVForm& s = *screen;
         form.Screens.add(spec, std::move(screen));
         return s;
@@ -42,8 +42,8 @@ protected:
 
 TEST_F(DisplayTest, UserButtonsStackFromTheBottomCentredInTheFrame) {
     disc.write("s.ini", ScreenSection("S", 3));
-    QVGlobals::UserButtonBottom = 50;
-    QVGlobals::UserButtonSpacing = 50;
+    form.Globals().UserButtonBottom = 50;
+    form.Globals().UserButtonSpacing = 50;
     form.UButtonFrame.move(0, 0, 3000, 900);
     form.UserButton(0).move(0, 0, 2000, 200);
     Load("s.ini|S").Display(form);
@@ -105,8 +105,7 @@ TEST_F(DisplayTest, StandardButtonsTakeTheirSlotsAndTheOrderOfButtonsChanges) {
     // Back is shown only while there is a screen to go back to.
     EXPECT_FALSE(form.ControlButton(1).visible());
     EXPECT_TRUE(form.ControlButton(2).visible());
-    QVGlobals::ScreenHistory = std::make_unique<CObjStack>();
-    QVGlobals::ScreenHistory->Push("s.ini|S");
+    form.Globals().ScreenHistory.Push("s.ini|S");
     s.Display(form);
     EXPECT_TRUE(form.ControlButton(1).visible());
     EXPECT_TRUE(form.ControlButtonCap(2).visible());

@@ -1,7 +1,7 @@
 #include "platform/Error.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
-#include "shell/QVGlobals.h"
+#include "screens/QVGlobals.h"
 #include "support/DefinitionDisc.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +21,13 @@ std::vector<std::string> KeysOf(const QVForm::ButtonCollection& buttons) {
 
 std::shared_ptr<QVButton> GlobalButton(const std::string& spec, const char* type = "Button") {
     auto button = std::make_shared<QVButton>();
-    button->Init(spec, type);
+    button->Init(spec, type, QVGlobals{});
     return button;
 }
 
-std::unique_ptr<QVForm> LoadForm(const std::string& spec) {
+std::unique_ptr<QVForm> LoadForm(const std::string& spec, const QVGlobals& globals = {}) {
     auto form = std::make_unique<QVForm>();
-    form->Init(spec, "bk.bmp");
+    form->Init(spec, "bk.bmp", globals);
     return form;
 }
 
@@ -82,7 +82,7 @@ TEST(QVFormTest, KeepsSpecAndBitmapAndReadsTexts) {
     form.AcrobatNotInstalledString = "global missing";
     form.ErrNoExecute = "global exec";
     form.ErrNoPDFView = "global pdf";
-    form.Init("s.ini|Scr", "back.bmp");
+    form.Init("s.ini|Scr", "back.bmp", QVGlobals{});
     EXPECT_EQ(form.ScreenPath(), "s.ini|Scr");
     EXPECT_EQ(form.Bitmap(), "back.bmp");
     EXPECT_EQ(form.AcrobatInstallPath, "global install");
@@ -96,23 +96,24 @@ TEST(QVFormTest, KeepsSpecAndBitmapAndReadsTexts) {
 }
 
 TEST(QVFormTest, StandardButtonsOwnOrGlobalInOrderHelpBackExitURL) {
+    QVGlobals globals;
     DefinitionDisc disc;
     disc.write("cfg.ini", "[GBack]\nTarget=Back\n[GExit]\nTarget=Exit\n[GUrl]\nTarget=URL, x\n"
                           "[GHelp]\nTarget=Help\n");
     disc.write("s.ini", "[Scr]\nButton0=A\nURL=MyUrl\nExit=other.ini|Quit\nBack=\n"
                         "[A]\nTitle=a\n[MyUrl]\nTitle=u\n");
-    QVGlobals::StdButtons[1] = GlobalButton("cfg.ini|GBack");
-    QVGlobals::StdButtons[2] = GlobalButton("cfg.ini|GHelp");
-    QVGlobals::StdButtons[3] = GlobalButton("cfg.ini|GExit");
-    QVGlobals::StdURLButton = GlobalButton("cfg.ini|GUrl", "RollOver");
+    globals.StdButtons[1] = GlobalButton("cfg.ini|GBack");
+    globals.StdButtons[2] = GlobalButton("cfg.ini|GHelp");
+    globals.StdButtons[3] = GlobalButton("cfg.ini|GExit");
+    globals.StdURLButton = GlobalButton("cfg.ini|GUrl", "RollOver");
 
-    auto form = LoadForm("s.ini|Scr");
+    auto form = LoadForm("s.ini|Scr", globals);
     EXPECT_EQ(KeysOf(form->Buttons),
               (std::vector<std::string>{"s.ini|A", "cfg.ini|GHelp", "cfg.ini|GBack",
                                         "other.ini|Quit", "s.ini|MyUrl"}));
-    EXPECT_EQ(form->StdHelp(), QVGlobals::StdButtons[2]);
-    EXPECT_EQ(form->StdBack(), QVGlobals::StdButtons[1]);
-    EXPECT_NE(form->StdExit(), QVGlobals::StdButtons[3]);
+    EXPECT_EQ(form->StdHelp(), globals.StdButtons[2]);
+    EXPECT_EQ(form->StdBack(), globals.StdButtons[1]);
+    EXPECT_NE(form->StdExit(), globals.StdButtons[3]);
     EXPECT_EQ(form->StdExit()->ButtonPath(), "other.ini|Quit");
     EXPECT_EQ(form->StdExit()->ButtonType(), "Button");
     EXPECT_EQ(form->StdURL()->ButtonPath(), "s.ini|MyUrl");
@@ -134,16 +135,17 @@ TEST(QVFormTest, NoStandardButtonWithoutOwnKeyOrGlobal) {
 }
 
 TEST(QVFormTest, GlobalBackIsOneObjectWhoseOwnerFollowsTheLastScreen) {
+    QVGlobals globals;
     DefinitionDisc disc;
     disc.write("cfg.ini", "[GBack]\nTarget=Back\n");
     disc.write("s.ini", "[One]\nButton0=A\n[Two]\nButton0=A\n[Three]\nBack=OwnBack\n");
-    QVGlobals::StdButtons[1] = GlobalButton("cfg.ini|GBack");
-    const auto global = QVGlobals::StdButtons[1];
+    globals.StdButtons[1] = GlobalButton("cfg.ini|GBack");
+    const auto global = globals.StdButtons[1];
 
-    auto one = LoadForm("s.ini|One");
+    auto one = LoadForm("s.ini|One", globals);
     EXPECT_EQ(global->Owner(), one.get());
-    auto two = LoadForm("s.ini|Two");
-    auto three = LoadForm("s.ini|Three");
+    auto two = LoadForm("s.ini|Two", globals);
+    auto three = LoadForm("s.ini|Three", globals);
     EXPECT_EQ(one->StdBack(), global);
     EXPECT_EQ(two->StdBack(), global);
     EXPECT_EQ(one->Buttons.item("cfg.ini|GBack"), global);
@@ -173,11 +175,12 @@ TEST(QVFormTest, TwoEntriesForOneButtonAreTheDuplicateKeyError) {
 }
 
 TEST(QVFormTest, UserButtonEqualToGlobalStandardButtonIsADuplicate) {
+    QVGlobals globals;
     DefinitionDisc disc;
     disc.write("s.ini", "[Scr]\nButton0=GBack\n[GBack]\nTarget=Back\n");
-    QVGlobals::StdButtons[1] = GlobalButton("s.ini|GBack");
+    globals.StdButtons[1] = GlobalButton("s.ini|GBack");
     try {
-        LoadForm("s.ini|Scr");
+        LoadForm("s.ini|Scr", globals);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), 457);

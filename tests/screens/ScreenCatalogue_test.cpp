@@ -1,7 +1,7 @@
 #include "platform/Error.h"
 #include "screens/QVButton.h"
+#include "screens/QVGlobals.h"
 #include "screens/ScreenCatalogue.h"
-#include "shell/QVGlobals.h"
 #include "support/DefinitionDisc.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@ std::vector<std::string> KeysOf(const ScreenCollection& screens) {
 }
 
 struct Loaded {
+    QVGlobals globals;
     ScreenCollection screens;
     int eventPasses{0};
 };
@@ -27,7 +28,8 @@ struct Loaded {
 // Loads from a start spec; the error, when one is raised, goes to `error`.
 void Load(Loaded& loaded, const std::string& start, Error* error = nullptr) {
     ScreenDefaults defaults{"install", "not installed", "no execute", "no pdf", "bk.bmp"};
-    ScreenCatalogue catalogue(loaded.screens, defaults, [&] { ++loaded.eventPasses; });
+    ScreenCatalogue catalogue(loaded.screens, loaded.globals, defaults,
+                              [&] { ++loaded.eventPasses; });
     try {
         catalogue.LoadScreen(start);
         if (error)
@@ -105,14 +107,15 @@ TEST(ScreenCatalogueTest, SharedGlobalButtonIsFollowedOnce) {
     DefinitionDisc disc;
     disc.write("cfg.ini", "[Home]\nTarget=SCREEN, m.ini|Home\n");
     disc.write("m.ini", "[A]\nButton0=T\n[T]\nTarget=SCREEN,B\n[B]\nTitle=b\n[Home]\nTitle=h\n");
-    QVGlobals::StdButtons[3] = std::make_shared<QVButton>();
-    QVGlobals::StdButtons[3]->Init("cfg.ini|Home", "Button");
     Loaded loaded;
+    QVGlobals& globals = loaded.globals;
+    globals.StdButtons[3] = std::make_shared<QVButton>();
+    globals.StdButtons[3]->Init("cfg.ini|Home", "Button", globals);
     Load(loaded, "m.ini|A");
     EXPECT_EQ(KeysOf(loaded.screens),
               (std::vector<std::string>{"m.ini|A", "m.ini|B", "M.INI|HOME"}));
-    EXPECT_EQ(loaded.screens.item("m.ini|b")->StdExit(), QVGlobals::StdButtons[3]);
-    EXPECT_EQ(QVGlobals::StdButtons[3]->Owner(), loaded.screens.item("m.ini|home").get());
+    EXPECT_EQ(loaded.screens.item("m.ini|b")->StdExit(), globals.StdButtons[3]);
+    EXPECT_EQ(globals.StdButtons[3]->Owner(), loaded.screens.item("m.ini|home").get());
 }
 
 TEST(ScreenCatalogueTest, BrokenLinksAreReportedWithTheirTexts) {

@@ -3,9 +3,9 @@
 #include "platform/ui/MessageBox.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
+#include "screens/QVGlobals.h"
 #include "shell/GlobalSettings.h"
 #include "shell/MainForm.h"
-#include "shell/QVGlobals.h"
 #include "support/DefinitionDisc.h"
 
 #include <gtest/gtest.h>
@@ -63,12 +63,12 @@ TEST_F(GlobalSettingsTest, DefaultsOfAnAlmostEmptySection) {
     EXPECT_EQ(form.TextTipsBackground, "&HFFFFFF");
     EXPECT_EQ(form.TextToolTip, "");
     EXPECT_EQ(form.BkgndBitmap, "");
-    EXPECT_EQ(QVGlobals::UserButtonBottom, 150);
-    EXPECT_EQ(QVGlobals::UserButtonSpacing, 150);
+    EXPECT_EQ(form.Globals().UserButtonBottom, 150);
+    EXPECT_EQ(form.Globals().UserButtonSpacing, 150);
     EXPECT_TRUE(form.ShowOSType);
     for (int i = 1; i <= 3; ++i)
-        EXPECT_FALSE(QVGlobals::StdButtons[i]) << i;
-    EXPECT_FALSE(QVGlobals::StdURLButton);
+        EXPECT_FALSE(form.Globals().StdButtons[i]) << i;
+    EXPECT_FALSE(form.Globals().StdURLButton);
     const ui::Label& user = form.UserButtonCap(0);
     EXPECT_EQ(user.fontName(), "Arial");
     EXPECT_DOUBLE_EQ(user.fontSize(), 12);
@@ -107,10 +107,10 @@ TEST_F(GlobalSettingsTest, ReadsEveryKey) {
         const char* spec;
         const char* type;
     };
-    const Expected buttons[] = {{QVGlobals::StdURLButton, "qv.ini|Web", "RollOver"},
-                                {QVGlobals::StdButtons[1], "qv.ini|Back", "Button"},
-                                {QVGlobals::StdButtons[2], "qv.ini|Help", "Button"},
-                                {QVGlobals::StdButtons[3], "qv.ini|Quit", "Button"}};
+    const Expected buttons[] = {{form.Globals().StdURLButton, "qv.ini|Web", "RollOver"},
+                                {form.Globals().StdButtons[1], "qv.ini|Back", "Button"},
+                                {form.Globals().StdButtons[2], "qv.ini|Help", "Button"},
+                                {form.Globals().StdButtons[3], "qv.ini|Quit", "Button"}};
     for (const Expected& e : buttons) {
         ASSERT_TRUE(e.button) << e.spec;
         EXPECT_EQ(e.button->ButtonPath(), e.spec);
@@ -122,8 +122,8 @@ TEST_F(GlobalSettingsTest, ReadsEveryKey) {
     const QVForm& first = *form.Screens.item("qv.ini|Main");
     EXPECT_EQ(first.ErrNoExecute, "Cannot run %%1");
     EXPECT_EQ(first.Bitmap(), "back.bmp");
-    EXPECT_EQ(first.StdBack(), QVGlobals::StdButtons[1]);
-    EXPECT_EQ(first.StdURL(), QVGlobals::StdURLButton);
+    EXPECT_EQ(first.StdBack(), form.Globals().StdButtons[1]);
+    EXPECT_EQ(first.StdURL(), form.Globals().StdURLButton);
 }
 
 TEST_F(GlobalSettingsTest, HelpButtonOnlyWhenShown) {
@@ -134,10 +134,10 @@ TEST_F(GlobalSettingsTest, HelpButtonOnlyWhenShown) {
         {"ShowHelpButton=yes\n", false},
     };
     for (const auto& [global, present] : cases) {
-        QVGlobals::StdButtons[2].reset();
+        form.Globals().StdButtons[2].reset();
         form.Screens.clear();
         Load(global);
-        EXPECT_EQ(static_cast<bool>(QVGlobals::StdButtons[2]), present) << global;
+        EXPECT_EQ(static_cast<bool>(form.Globals().StdButtons[2]), present) << global;
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(GlobalSettingsTest, FirstScreenByOSFamily) {
     disc.write("other.ini", "[Nt]\nTitle=nt\n");
     for (const Case& c : cases) {
         form.Screens.clear();
-        QVGlobals::OSVersionText = c.os;
+        form.Globals().OSVersionText = c.os;
         Load(c.global);
         EXPECT_EQ(form.FirstScreenSpec, c.spec) << c.os << " " << c.global;
         EXPECT_TRUE(form.Screens.contains(c.spec));
@@ -170,8 +170,8 @@ TEST_F(GlobalSettingsTest, TwipValuesAreRoundedToEvenAnd16Bits) {
     for (const auto& [text, value] : cases) {
         form.Screens.clear();
         Load(std::string("UserButtonBottom=") + text + "\nUserButtonSpacing=" + text + "\n");
-        EXPECT_EQ(QVGlobals::UserButtonBottom, value) << text;
-        EXPECT_EQ(QVGlobals::UserButtonSpacing, value) << text;
+        EXPECT_EQ(form.Globals().UserButtonBottom, value) << text;
+        EXPECT_EQ(form.Globals().UserButtonSpacing, value) << text;
     }
 }
 
@@ -243,14 +243,14 @@ TEST_F(GlobalSettingsTest, ConfigurationPathWithADoubledSeparator) {
 TEST(CreateStandardButtonTest, NoneForAnEmptyValue) {
     DefinitionDisc disc;
     disc.write("cfg.ini", "[Quit]\nTitle=Leave\nTarget=Exit\n");
-    EXPECT_FALSE(CreateStandardButton("", "cfg.ini", "Button"));
-    const auto button = CreateStandardButton("Quit", "cfg.ini", "Button");
+    EXPECT_FALSE(CreateStandardButton("", "cfg.ini", "Button", QVGlobals{}));
+    const auto button = CreateStandardButton("Quit", "cfg.ini", "Button", QVGlobals{});
     ASSERT_TRUE(button);
     EXPECT_EQ(button->ButtonPath(), "cfg.ini|Quit");
     EXPECT_EQ(button->Title(), "Leave");
     EXPECT_EQ(button->TargetType(), "EXIT");
     // The value is a section of the configuration file, even when it holds a '|'.
-    EXPECT_EQ(CreateStandardButton("x.ini|Quit", "cfg.ini", "Button")->ButtonPath(),
+    EXPECT_EQ(CreateStandardButton("x.ini|Quit", "cfg.ini", "Button", QVGlobals{})->ButtonPath(),
               "cfg.ini|x.ini|Quit");
 }
 

@@ -2,9 +2,9 @@
 #include "platform/ui/Canvas.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
+#include "screens/QVGlobals.h"
 #include "shell/LayoutMainWindow.h"
 #include "shell/MainForm.h"
-#include "shell/QVGlobals.h"
 #include "support/BmpFile.h"
 #include "support/DefinitionDisc.h"
 #include "support/RecordingMessageBoxes.h"
@@ -37,10 +37,10 @@ protected:
         const bool present[4] = {false, s.back, s.help, s.exit};
         for (int i = 1; i <= 3; ++i)
             if (present[i])
-                QVGlobals::StdButtons[i] = std::make_shared<QVButton>();
+                form.Globals().StdButtons[i] = std::make_shared<QVButton>();
         if (s.url)
-            QVGlobals::StdURLButton = std::make_shared<QVButton>();
-        QVGlobals::OSVersionText = "Linux 6.1 Build 0";
+            form.Globals().StdURLButton = std::make_shared<QVButton>();
+        form.Globals().OSVersionText = "Linux 6.1 Build 0";
         form.BkgndBitmap = s.background;
         form.TextTipsBackground = s.tipsBackground;
         form.ShowOSType = s.showOS;
@@ -122,7 +122,7 @@ TEST_F(LayoutTest, StandardButtonsAreCentredWithoutGapsAndTheLabelFollowsTheLast
         const bool present[4] = {false, c.back, c.help, c.exit};
         for (int i = 1; i <= 3; ++i)
             if (present[i])
-                QVGlobals::StdButtons[i] = std::make_shared<QVButton>();
+                form.Globals().StdButtons[i] = std::make_shared<QVButton>();
         test::WriteBmpFile((disc.folder() / "bg.bmp").string(), BgWidth, BgHeight, BackgroundAt);
         form.BkgndBitmap = ".\\bg.bmp";
         LayoutMainWindow(form);
@@ -157,7 +157,7 @@ TEST_F(LayoutTest, OSLabelShowsTheVersionTextOrStaysHiddenWhereItWas) {
     EXPECT_EQ(form.OSVersionLabel.caption(), "Linux 6.1 Build 0");
     test::DefinitionDisc other;
     MainForm hidden;
-    QVGlobals::StdButtons[3] = std::make_shared<QVButton>();
+    hidden.Globals().StdButtons[3] = std::make_shared<QVButton>();
     const double left = hidden.OSVersionLabel.left(), top = hidden.OSVersionLabel.top();
     hidden.ShowOSType = false;
     LayoutMainWindow(hidden);
@@ -179,7 +179,7 @@ TEST_F(LayoutTest, UserButtonsAreAsWideAsTheWidestTitlePlus200ButNoWiderThanTheF
     for (auto [letters, overflow] : {std::pair{100, false}, {400, true}}) {
         test::DefinitionDisc other;
         MainForm wide;
-        QVGlobals::StdButtons[2] = std::make_shared<QVButton>();
+        wide.Globals().StdButtons[2] = std::make_shared<QVButton>();
         auto screen = std::make_unique<QVForm>();
         auto button = std::make_shared<QVButton>();
         button->SetTitle(std::string(letters, 'W'));
@@ -206,8 +206,8 @@ TEST_F(LayoutTest, URLButtonSitsOnTheFrameBottomOnlyWhenThereIsAGlobalOne) {
 
     test::DefinitionDisc other;
     MainForm withURL;
-    QVGlobals::StdButtons[3] = std::make_shared<QVButton>();
-    QVGlobals::StdURLButton = std::make_shared<QVButton>();
+    withURL.Globals().StdButtons[3] = std::make_shared<QVButton>();
+    withURL.Globals().StdURLButton = std::make_shared<QVButton>();
     test::WriteBmpFile((other.folder() / "bg.bmp").string(), BgWidth, BgHeight, BackgroundAt);
     withURL.BkgndBitmap = ".\\bg.bmp";
     LayoutMainWindow(withURL);
@@ -231,7 +231,7 @@ TEST_F(LayoutTest, TipPaneColourIsReadAsANumber) {
     for (const Case& c : cases) {
         test::DefinitionDisc disc;
         MainForm form;
-        QVGlobals::StdButtons[1] = std::make_shared<QVButton>();
+        form.Globals().StdButtons[1] = std::make_shared<QVButton>();
         form.TextTipsBackground = c.text;
         LayoutMainWindow(form);
         EXPECT_EQ(form.TipsText.backColour(), c.colour) << c.text;

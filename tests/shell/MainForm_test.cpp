@@ -1,10 +1,10 @@
 #include "platform/DosPath.h"
 #include "platform/ui/Window.h"
 #include "screens/QVForm.h"
+#include "screens/QVGlobals.h"
 #include "services/QVUniqueUtils.h"
 #include "shell/HiddenForm.h"
 #include "shell/MainForm.h"
-#include "shell/QVGlobals.h"
 #include "shell/Startup.h"
 #include "support/RecordingMessageBoxes.h"
 
@@ -98,7 +98,6 @@ TEST(MainForm, DesignedControls) {
 class StartupTest : public testing::Test {
 protected:
     void SetUp() override {
-        QVGlobals::Reset();
         m_cwd = dos::CurrentDirectory();
         steps.getConfigPath = [this] {
             log.push_back("config in " + dos::CurrentDirectory());
@@ -117,10 +116,7 @@ protected:
             log.push_back("show " + spec + (f.visible() ? " on the shown window" : ""));
         };
     }
-    void TearDown() override {
-        dos::SetCurrentDirectory(m_cwd);
-        QVGlobals::Reset();
-    }
+    void TearDown() override { dos::SetCurrentDirectory(m_cwd); }
 
     StartupSteps steps;
     std::vector<std::string> log;
@@ -138,8 +134,8 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndShowsTheMainWindow) {
     EXPECT_EQ(log, (std::vector<std::string>{"config in " + dos::ProgramFolder(),
                                              "load D:\\menu\\qv.ini", "layout, shown no",
                                              "show main.ini|Start on the shown window"}));
-    EXPECT_EQ(QVGlobals::ConfigPath, "D:\\menu\\qv.ini");
-    EXPECT_FALSE(QVGlobals::OSVersionText.empty());
+    EXPECT_EQ(form.Globals().ConfigPath, "D:\\menu\\qv.ini");
+    EXPECT_FALSE(form.Globals().OSVersionText.empty());
     EXPECT_TRUE(form.visible());
     // The main window and the task-bar entry are open; the wait dialog has closed.
     EXPECT_EQ(ui::Window::OpenWindowCount(), before + 2);

@@ -2,11 +2,11 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Pointer.h"
 #include "screens/QVButton.h"
+#include "screens/QVGlobals.h"
 #include "screens/ScreenCatalogue.h"
 #include "screens/ShowScreen.h"
 #include "shell/MainForm.h"
 #include "shell/PointerRouting.h"
-#include "shell/QVGlobals.h"
 #include "support/DefinitionDisc.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/UiDriver.h"
@@ -62,10 +62,10 @@ class RoutingTest : public testing::Test {
 protected:
     void SetUp() override {
         disc.write("m.ini", Menu);
-        QVGlobals::ConfigPath = dos::CurrentDirectory() + "\\m.ini";
+        form.Globals().ConfigPath = dos::CurrentDirectory() + "\\m.ini";
         form.TextToolTip = "Global tip";
-        ScreenCatalogue(form.Screens, {}).LoadScreen("m.ini|Main");
-        ScreenCatalogue(form.Screens, {}).LoadScreen("m.ini|Plain");
+        ScreenCatalogue(form.Screens, form.Globals(), {}).LoadScreen("m.ini|Main");
+        ScreenCatalogue(form.Screens, form.Globals(), {}).LoadScreen("m.ini|Plain");
         ConnectPointerRouting(form);
         ShowScreen(form, "m.ini|Main");
     }
@@ -117,10 +117,10 @@ TEST_F(RoutingTest, PressAndReleaseFromAnyButtonActivate) {
         ShowScreen(form, "m.ini|Main");
         form.UserButtonCap.onMouseDown(ui::MouseEvent{.index = 2, .button = button});
         EXPECT_EQ(form.UserButtonCap(1).top(),
-                  QVGlobals::CurrentScreen->Buttons.item("m.ini|One")->CapTop() + 1);
+                  form.Globals().CurrentScreen->Buttons.item("m.ini|One")->CapTop() + 1);
         // The release is not looked at for its position.
         form.UserButtonCap.onMouseUp(ui::MouseEvent{.index = 2, .button = button, .x = -500});
-        EXPECT_EQ(QVGlobals::CurrentScreen->ScreenPath(), "m.ini|PLAIN");
+        EXPECT_EQ(form.Globals().CurrentScreen->ScreenPath(), "m.ini|PLAIN");
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(RoutingTest, ControlWhoseTagNamesNoButtonDoesNothing) {
     form.URLButton.onMouseDown({});
     form.URLButton.onMouseUp({});
     EXPECT_EQ(Tip(), "First tip");
-    EXPECT_EQ(QVGlobals::CurrentScreen->ScreenPath(), "m.ini|Main");
+    EXPECT_EQ(form.Globals().CurrentScreen->ScreenPath(), "m.ini|Main");
     EXPECT_EQ(ui::ProgramPointer(), ui::PointerShape::Custom);
 }
 

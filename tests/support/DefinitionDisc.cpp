@@ -1,7 +1,5 @@
 #include "support/DefinitionDisc.h"
 
-#include "shell/QVGlobals.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -14,11 +12,9 @@ DefinitionDisc::DefinitionDisc() {
         throw std::runtime_error("cannot create a temporary folder");
     m_folder = pattern;
     m_previous.emplace(m_folder);
-    QVGlobals::Reset();
 }
 
 DefinitionDisc::~DefinitionDisc() {
-    QVGlobals::Reset();
     std::error_code ignored;
     m_previous.reset();
     std::filesystem::remove_all(m_folder, ignored);

@@ -9,8 +9,7 @@
 namespace qv::test {
 
 // A folder of definition files written by a test. While it lives it is the current
-// directory and the application-wide variables start empty, so that relative specs such as
-// 'main.ini|Start' name its files.
+// directory, so that relative specs such as 'main.ini|Start' name its files.
 class DefinitionDisc {
 public:
     DefinitionDisc();

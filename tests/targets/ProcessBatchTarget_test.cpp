@@ -1,6 +1,7 @@
-#include "screens/QVButton.h"
 #include "support/DefinitionDisc.h"
+#include "support/RecordingLaunchHost.h"
 #include "support/RecordingMessageBoxes.h"
+#include "targets/ProcessLaunchTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@ namespace {
 TEST(ProcessBatchTargetTest, AMissingBatchFileIsReported) {
     test::DefinitionDisc disc;
     test::RecordingMessageBoxes boxes;
-    QVButton button;
-    button.ProcessBatchTarget("NOSUCH.BAT");
+    test::RecordingLaunchHost host;
+    ProcessBatchTarget({host, {}}, "NOSUCH.BAT");
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Batch file (NOSUCH.BAT) not found.");
     EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::None);
@@ -25,8 +26,8 @@ TEST(ProcessBatchTargetTest, FilesOfAnyShapeRunWithoutAMessage) {
         test::DefinitionDisc disc;
         test::RecordingMessageBoxes boxes;
         disc.write("run.bat", text);
-        QVButton button;
-        button.ProcessBatchTarget("RUN.BAT");
+        test::RecordingLaunchHost host;
+        ProcessBatchTarget({host, {}}, "RUN.BAT");
         EXPECT_TRUE(boxes.shown.empty()) << text;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/ui/FontProperties.h"
 #include "platform/ui/Units.h"
-#include "services/FontProperties.h"
 
 #include <functional>
 #include <memory>

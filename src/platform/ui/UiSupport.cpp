@@ -1,5 +1,6 @@
 // Fonts, colours, handler errors, event processing and the program-wide pointer.
 #include "platform/Error.h"
+#include "platform/ProductTitles.h"
 #include "platform/TextCase.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MessageBox.h"
@@ -66,13 +67,8 @@ bool EndedByUnhandledError() {
 }
 
 void ReportUnhandledError(const std::exception& error) {
-    std::string text;
-    if (const auto* e = dynamic_cast<const Error*>(&error))
-        text = "Run-time error '" + std::to_string(e->number()) + "':\r\n\r\n" + e->description();
-    else
-        text = std::string("Run-time error:\r\n\r\n") + error.what();
     g_endedByError = true;
-    ShowMessage(text, MessageButtons::Ok, MessageIcon::Error, "Quorvel");
+    ShowMessage(RunTimeErrorText(error), MessageButtons::Ok, MessageIcon::Error, ApplicationTitle);
     // The program ends: no window stays behind.
     for (QWidget* w : QApplication::topLevelWidgets())
         w->hide();
