@@ -1,5 +1,6 @@
 #include "platform/DosPath.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/Access.h"
 #include "screens/QVForm.h"
 #include "screens/QVGlobals.h"
 #include "services/QVUniqueUtils.h"
@@ -212,8 +213,8 @@ TEST(HiddenForm, ClosingTheTaskBarEntryClosesTheMainWindowOnlyWhenTheUserDidIt) 
     EXPECT_FALSE(cancel);
 
     // The user closes the entry: the query closes the main window, which closes the entry.
-    ASSERT_TRUE(hidden.runCloseQuery(ui::UnloadMode::FromControlMenu));
-    hidden.finishClose();
+    ASSERT_TRUE(ui::detail::Access::runCloseQuery(hidden, ui::UnloadMode::FromControlMenu));
+    ui::detail::Access::finishClose(hidden);
     EXPECT_FALSE(form.isOpen());
     EXPECT_FALSE(hidden.isOpen());
 }

@@ -1,5 +1,6 @@
 #include "support/UiDriver.h"
 
+#include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ Qt::MouseButton QtButton(Button b) {
 Qt::MouseButtons g_held;
 
 void Send(ui::Window& window, QEvent::Type type, int x, int y, Qt::MouseButton button) {
-    QWidget* widget = window.impl().widget;
+    QWidget* widget = ui::detail::Access::impl(window).widget;
     QWindow* handle = widget->windowHandle();
     const QPointF local(x, y);
     const QPointF global = widget->mapToGlobal(local.toPoint());
@@ -51,7 +52,7 @@ void PointerMove(ui::Window& window, int x, int y) {
 
 void ShowAndWait(ui::Window& window) {
     window.show();
-    QWidget* widget = window.impl().widget;
+    QWidget* widget = ui::detail::Access::impl(window).widget;
     for (int i = 0; i < 100 && !widget->windowHandle()->isExposed(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();

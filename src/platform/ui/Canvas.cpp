@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <QFontMetrics>
@@ -191,7 +192,7 @@ QStringList LinesOf(std::string_view text) {
 } // namespace
 
 int TextWidthPixels(const Control& fontOf, std::string_view text) {
-    const QFontMetrics fm(MakeQFont(fontOf.impl().font));
+    const QFontMetrics fm(MakeQFont(detail::Access::impl(fontOf).font));
     int widest = 0;
     for (const QString& line : LinesOf(text))
         widest = std::max(widest, fm.horizontalAdvance(line));
@@ -199,7 +200,7 @@ int TextWidthPixels(const Control& fontOf, std::string_view text) {
 }
 
 int TextHeightPixels(const Control& fontOf, std::string_view text) {
-    const QFontMetrics fm(MakeQFont(fontOf.impl().font));
+    const QFontMetrics fm(MakeQFont(detail::Access::impl(fontOf).font));
     return static_cast<int>(LinesOf(text).size()) * fm.height();
 }
 

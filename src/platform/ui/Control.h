@@ -9,6 +9,11 @@
 
 namespace qv::ui {
 
+template <typename T> class ControlArray;
+namespace detail {
+struct Access;
+} // namespace detail
+
 class Canvas;
 struct ControlImpl;
 
@@ -103,16 +108,19 @@ public:
     std::function<void(const MouseEvent&)> onClick;
     std::function<void()> onGotFocus;
 
-    // For the window layer's own use.
-    ControlImpl& impl() const { return *m_impl; }
-    void setIndex(int index);
-
 protected:
     explicit Control(std::unique_ptr<ControlImpl> impl);
     // Copies the state a new control-array element takes from its template.
     void copyStateFrom(const Control& model);
 
+    // The toolkit object behind the control.
+    ControlImpl& impl() const { return *m_impl; }
+
 private:
+    friend struct detail::Access;
+    template <typename T> friend class ControlArray;
+    void setIndex(int index);
+
     std::unique_ptr<ControlImpl> m_impl;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Label.h"
 
+#include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <QLabel>
@@ -31,7 +32,7 @@ struct LabelImpl : ControlImpl {
 };
 
 LabelImpl& Of(const Control& c) {
-    return static_cast<LabelImpl&>(c.impl());
+    return static_cast<LabelImpl&>(detail::Access::impl(c));
 }
 
 std::unique_ptr<ControlImpl> MakeLabelImpl(Canvas& container) {
@@ -40,7 +41,7 @@ std::unique_ptr<ControlImpl> MakeLabelImpl(Canvas& container) {
     impl->width = 1200;
     impl->height = 255;
     impl->back = SystemColour::ButtonFace;
-    auto* w = new EventWidget<QLabel, true>(*impl, container.impl().childHost());
+    auto* w = new EventWidget<QLabel, true>(*impl, detail::Access::impl(container).childHost());
     w->setTextFormat(Qt::PlainText);
     w->setWordWrap(true);
     w->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "platform/ui/Picture.h"
 
 #include "platform/Error.h"
+#include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <cstdlib>
@@ -18,7 +19,7 @@ Picture MakePicture(QImage image) {
         image = image.convertToFormat(QImage::Format_RGB32);
     auto data = std::make_shared<PictureData>();
     data->image = std::move(image);
-    return Picture(std::move(data));
+    return detail::Access::makePicture(std::move(data));
 }
 
 QImage SharedRegion(const QImage& source, const QRect& rect) {
@@ -35,7 +36,7 @@ QImage SharedRegion(const QImage& source, const QRect& rect) {
 }
 
 const QImage* ImageOf(const Picture& picture) {
-    return picture.data() ? &picture.data()->image : nullptr;
+    return detail::Access::data(picture) ? &detail::Access::data(picture)->image : nullptr;
 }
 
 Picture Picture::Filled(int width, int height, Colour colour) {
@@ -136,8 +137,8 @@ void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& sr
     if (dst.isNull() || src.isNull())
         return;
     const Picture source = src; // keeps the source pixels when src and dst share them
-    StretchCopyImage(dst.mutableData()->image, dx, dy, dw, dh, source.data()->image, sx, sy, sw, sh,
-                     rop);
+    StretchCopyImage(detail::Access::mutableData(dst)->image, dx, dy, dw, dh,
+                     detail::Access::data(source)->image, sx, sy, sw, sh, rop);
 }
 
 } // namespace qv::ui

@@ -6,6 +6,10 @@
 
 namespace qv::ui {
 
+namespace detail {
+struct Access;
+} // namespace detail
+
 struct PictureData;
 
 // An image in pixels: what a picture file holds, what a picture control shows and the
@@ -28,12 +32,12 @@ public:
 
     bool samePixels(const Picture& other) const;
 
-    // For the window layer's own use.
+private:
+    friend struct detail::Access;
     explicit Picture(std::shared_ptr<PictureData> data) : m_data(std::move(data)) {}
     const PictureData* data() const { return m_data.get(); }
     PictureData* mutableData();
 
-private:
     std::shared_ptr<PictureData> m_data;
 };
 

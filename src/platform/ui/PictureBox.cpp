@@ -1,5 +1,6 @@
 #include "platform/ui/PictureBox.h"
 
+#include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/CanvasWidget.h"
 
 namespace qv::ui {
@@ -11,7 +12,7 @@ std::unique_ptr<ControlImpl> MakePictureImpl(Canvas& container) {
     impl->container = &container;
     impl->width = 1500;
     impl->height = 1500;
-    impl->widget = new CanvasWidget<QWidget>(*impl, container.impl().childHost());
+    impl->widget = new CanvasWidget<QWidget>(*impl, detail::Access::impl(container).childHost());
     impl->widget->setAttribute(Qt::WA_OpaquePaintEvent);
     impl->resizeSurface();
     return impl;

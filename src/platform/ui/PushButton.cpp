@@ -1,5 +1,6 @@
 #include "platform/ui/PushButton.h"
 
+#include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <QPushButton>
@@ -18,7 +19,8 @@ std::unique_ptr<ControlImpl> MakePushButtonImpl(Canvas& container) {
     impl->width = 1095;
     impl->height = 375;
     impl->ownsClick = false;
-    impl->widget = new EventWidget<QPushButton, false>(*impl, container.impl().childHost());
+    impl->widget =
+        new EventWidget<QPushButton, false>(*impl, detail::Access::impl(container).childHost());
     return impl;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/TextBox.h"
 
+#include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <QFocusEvent>
@@ -49,7 +50,7 @@ protected:
 };
 
 TextBoxImpl& Of(const Control& c) {
-    return static_cast<TextBoxImpl&>(c.impl());
+    return static_cast<TextBoxImpl&>(detail::Access::impl(c));
 }
 
 std::unique_ptr<ControlImpl> MakeTextBoxImpl(Canvas& container) {
@@ -58,7 +59,7 @@ std::unique_ptr<ControlImpl> MakeTextBoxImpl(Canvas& container) {
     impl->width = 1500;
     impl->height = 1000;
     impl->back = Rgb(255, 255, 255);
-    auto* w = new TextBoxWidget(*impl, container.impl().childHost());
+    auto* w = new TextBoxWidget(*impl, detail::Access::impl(container).childHost());
     w->setReadOnly(true);
     w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

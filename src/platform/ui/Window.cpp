@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/CanvasWidget.h"
 #include "platform/ui/detail/X11Support.h"
 
@@ -33,7 +34,7 @@ struct WindowImpl : ControlImpl {
 };
 
 WindowImpl& Of(const Window& w) {
-    return static_cast<WindowImpl&>(w.impl());
+    return static_cast<WindowImpl&>(detail::Access::impl(w));
 }
 
 class WindowWidget : public CanvasWidget<QWidget> {
@@ -49,12 +50,12 @@ protected:
             return;
         }
         // Closed by the user or the window manager.
-        if (d.closing || !window()->runCloseQuery(UnloadMode::FromControlMenu)) {
+        if (d.closing || !detail::Access::runCloseQuery(*window(), UnloadMode::FromControlMenu)) {
             e->ignore();
             return;
         }
         e->accept();
-        window()->finishClose();
+        detail::Access::finishClose(*window());
     }
     void changeEvent(QEvent* e) override {
         CanvasWidget::changeEvent(e);

@@ -8,6 +8,10 @@
 
 namespace qv::ui {
 
+namespace detail {
+struct Access;
+} // namespace detail
+
 struct WindowStyle {
     bool border{true};       // a frame with a caption bar; false: borderless
     bool taskBarEntry{true}; // false: the window manager is asked to leave it out
@@ -61,11 +65,12 @@ public:
     // loop ends.
     static int OpenWindowCount();
 
-    // For the window layer's own use.
+private:
+    friend struct detail::Access;
+    // The close query, then the close itself.
     bool runCloseQuery(int unloadMode);
     void finishClose();
 
-private:
     PointerImage m_mouseIcon;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <QLabel>
@@ -18,7 +19,7 @@ TEST(Canvas, PositionsAreInTheContainersUnitsAndInnerSizeInTheControlsOwn) {
     window.move(0, 0, 6000, 4500);
     PictureBox box(window);
     box.move(150, 300, 1500, 750);
-    EXPECT_EQ(box.impl().widget->geometry(), QRect(10, 20, 100, 50));
+    EXPECT_EQ(ui::detail::Access::impl(box).widget->geometry(), QRect(10, 20, 100, 50));
     EXPECT_DOUBLE_EQ(box.scaleWidth(), 1500);
     EXPECT_DOUBLE_EQ(box.scaleHeight(), 750);
 
@@ -31,7 +32,7 @@ TEST(Canvas, PositionsAreInTheContainersUnitsAndInnerSizeInTheControlsOwn) {
     EXPECT_DOUBLE_EQ(label.left(), 2);
     EXPECT_DOUBLE_EQ(label.width(), 20);
     label.move(5, 6);
-    EXPECT_EQ(label.impl().widget->pos(), QPoint(5, 6));
+    EXPECT_EQ(ui::detail::Access::impl(label).widget->pos(), QPoint(5, 6));
     box.setScaleMode(ScaleMode::Twips);
     EXPECT_DOUBLE_EQ(label.left(), 75);
     // Its own position numbers are unaffected by the container's unit.
@@ -44,7 +45,7 @@ TEST(Canvas, TwipsAreKeptAsSetAndShownOnTheNearestPixel) {
     box.move(100, 200, 1100, 1095);
     EXPECT_DOUBLE_EQ(box.width(), 1100);
     EXPECT_DOUBLE_EQ(box.scaleWidth(), 1100);
-    EXPECT_EQ(box.impl().widget->geometry(), QRect(7, 13, 73, 73));
+    EXPECT_EQ(ui::detail::Access::impl(box).widget->geometry(), QRect(7, 13, 73, 73));
     box.setScaleMode(ScaleMode::Pixels);
     EXPECT_DOUBLE_EQ(box.scaleWidth(), 73);
     EXPECT_DOUBLE_EQ(box.toPixels(30), 30);
@@ -121,7 +122,7 @@ TEST(Canvas, SharedPixelsAreCopiedWhenEitherSideIsWritten) {
     window.move(0, 0, 150, 150); // 10 x 10 pixels
     window.setBackColour(Rgb(255, 255, 255));
     window.setPicture(picture);
-    const QImage shown = window.impl().widget->grab().toImage();
+    const QImage shown = ui::detail::Access::impl(window).widget->grab().toImage();
     EXPECT_EQ(shown.pixelColor(6, 5), QColor(0, 0, 255)); // beside the frames
     EXPECT_EQ(shown.pixelColor(9, 9), QColor(255, 255, 255));
     EXPECT_EQ(shown.pixelColor(1, 1), QColor(0, 0, 255)); // the frame, copied into
@@ -176,16 +177,16 @@ TEST(Controls, DefinitionTextsAreShownAsPlainText) {
     Window window;
     Label label(window);
     label.setCaption("<img src=x><b>Setup</b>");
-    auto* q = static_cast<QLabel*>(label.impl().widget.data());
+    auto* q = static_cast<QLabel*>(ui::detail::Access::impl(label).widget.data());
     EXPECT_EQ(q->textFormat(), Qt::PlainText);
     EXPECT_EQ(q->text(), QString("<img src=x><b>Setup</b>"));
     TextBox tips(window);
     tips.setText("<i>tip</i>\r\nline two");
-    auto* edit = static_cast<QPlainTextEdit*>(tips.impl().widget.data());
+    auto* edit = static_cast<QPlainTextEdit*>(ui::detail::Access::impl(tips).widget.data());
     EXPECT_EQ(edit->toPlainText(), QString("<i>tip</i>\nline two"));
     EXPECT_TRUE(edit->isReadOnly());
     window.setCaption("<b>x</b>");
-    EXPECT_EQ(window.impl().widget->windowTitle(), QString("<b>x</b>"));
+    EXPECT_EQ(ui::detail::Access::impl(window).widget->windowTitle(), QString("<b>x</b>"));
 }
 
 TEST(Controls, StackingAndContainers) {
@@ -195,12 +196,13 @@ TEST(Controls, StackingAndContainers) {
     Label label(window);
     label.setContainer(b);
     EXPECT_EQ(label.container(), &b);
-    EXPECT_EQ(label.impl().widget->parentWidget(), b.impl().widget.data());
-    const auto& kids = window.impl().widget->children();
+    EXPECT_EQ(ui::detail::Access::impl(label).widget->parentWidget(),
+              ui::detail::Access::impl(b).widget.data());
+    const auto& kids = ui::detail::Access::impl(window).widget->children();
     a.bringToFront();
-    EXPECT_EQ(kids.back(), a.impl().widget.data());
+    EXPECT_EQ(kids.back(), ui::detail::Access::impl(a).widget.data());
     b.bringToFront();
-    EXPECT_EQ(kids.back(), b.impl().widget.data());
+    EXPECT_EQ(kids.back(), ui::detail::Access::impl(b).widget.data());
 }
 
 TEST(Controls, RefusedFontValuesAreErrors) {
