@@ -1,6 +1,7 @@
 #include "platform/IniFileCache.h"
 
 #include "platform/CodePage.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +16,6 @@
 namespace qv {
 namespace {
 
-// Larger files are read only this far, so that no file can exhaust memory.
-constexpr std::size_t MaxFileBytes = 256u << 20;
 // The coarsest time stamp step of the file systems a disc or a settings file can live on.
 constexpr int64_t StampStepNs = 2'000'000'000;
 
@@ -105,45 +104,7 @@ private:
     std::uint64_t m_clock{0};
 };
 
-struct FdCloser {
-    int fd;
-    ~FdCloser() {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
 } // namespace
-
-std::optional<FileSnapshot> ReadRegularFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    FdCloser closer{fd};
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    FileSnapshot snapshot;
-    snapshot.device = info.st_dev;
-    snapshot.inode = info.st_ino;
-    snapshot.size = static_cast<uint64_t>(info.st_size);
-    snapshot.modified = info.st_mtim;
-    snapshot.changed = info.st_ctim;
-    const std::size_t expected =
-        std::min<std::size_t>(static_cast<std::size_t>(info.st_size), MaxFileBytes);
-    snapshot.bytes.resize(expected);
-    std::size_t got = 0;
-    while (got < expected) {
-        const ssize_t n = read(fd, snapshot.bytes.data() + got, expected - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    snapshot.bytes.resize(got);
-    return snapshot;
-}
 
 bool IniFileCache::Fingerprint::operator==(const Fingerprint& o) const {
     return device == o.device && inode == o.inode && size == o.size &&

@@ -49,13 +49,4 @@ private:
     std::optional<Entry> m_entry;
 };
 
-// Reads a whole regular file without blocking on special files; nothing when it cannot.
-// The stamp identifies the file's state at the time of reading.
-struct FileSnapshot {
-    std::string bytes;
-    uint64_t device{0}, inode{0}, size{0};
-    timespec modified{}, changed{};
-};
-std::optional<FileSnapshot> ReadRegularFile(const std::string& path);
-
 } // namespace qv

@@ -1,5 +1,7 @@
 #include "platform/InstanceLock.h"
 
+#include "platform/UserFolders.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -17,30 +19,14 @@ bool IsDirectory(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// mkdir -p with mode 0700 for the folders it creates.
-bool MakeFolders(const std::string& path) {
-    for (std::size_t i = 1; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') {
-            const std::string part = path.substr(0, i);
-            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-                return false;
-        }
-    }
-    return IsDirectory(path);
-}
-
 std::string LockFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && IsDirectory(runtime))
         return runtime;
-    std::string state;
-    if (const char* s = std::getenv("XDG_STATE_HOME"); s && *s == '/')
-        state = s;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        state = std::string(home) + "/.local/state";
-    else
+    std::string state = XdgFolder("XDG_STATE_HOME", ".local/state");
+    if (state.empty())
         return {};
     state += "/quorvel";
-    return MakeFolders(state) ? state : std::string();
+    return MakePrivateFolders(state) ? state : std::string();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/RegularFile.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/TextCase.h"
+#include "platform/UserFolders.h"
 
 #include <cstdlib>
 #include <sqlite3.h>
@@ -90,12 +91,6 @@ std::vector<std::string_view> Components(std::string_view path) {
     return parts;
 }
 
-void MakeFolders(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0700);
-}
-
 // 8-bit length with the terminating NUL.
 std::size_t StoredBytes(std::string_view text) {
     return EightBitLength(text, SystemCodePage()) + 1;
@@ -111,18 +106,15 @@ std::string RegistryStore::DefaultDatabasePath() {
     if (const char* explicitPath = std::getenv("QUORVEL_REGISTRY_DB");
         explicitPath && *explicitPath)
         return explicitPath;
-    std::string config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        config = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        config = std::string(home) + "/.config";
-    else
+    std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
+    if (config.empty())
         config = "/tmp";
     return config + "/quorvel/registry.db";
 }
 
 std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& databasePath) {
-    MakeFolders(databasePath);
+    if (const auto slash = databasePath.rfind('/'); slash != std::string::npos && slash > 0)
+        MakePrivateFolders(databasePath.substr(0, slash));
     sqlite3* raw = nullptr;
     const int opened =
         sqlite3_open_v2(databasePath.c_str(), &raw,

@@ -1,12 +1,12 @@
 #include "platform/SystemInfo.h"
 
 #include "platform/DosPath.h"
+#include "platform/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unicode/uloc.h>
@@ -63,32 +63,6 @@ uint32_t ReadNumber(std::string_view text, size_t& pos) {
         ++pos;
     }
     return static_cast<uint32_t>(value);
-}
-
-std::string HomeFolder() {
-    std::string home = Environment("HOME");
-    if (!home.empty())
-        return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-    return {};
-}
-
-// Creates every missing folder of an absolute path with mode 0700.
-bool MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
-    }
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    if (st.st_uid == ::getuid() && (st.st_mode & 0777) != 0700)
-        ::chmod(path.c_str(), 0700);
-    return true;
 }
 
 } // namespace
@@ -165,17 +139,17 @@ uint32_t SystemDefaultLocaleId() {
 }
 
 std::string WindowsDirectoryPosix() {
-    std::string state = Environment("XDG_STATE_HOME");
-    if (state.empty() || state.front() != '/') { // relative values are to be ignored
-        const std::string home = HomeFolder();
-        if (home.empty() || home.front() != '/')
-            return {};
-        state = home + "/.local/state";
-    }
-    while (state.size() > 1 && state.back() == '/')
-        state.pop_back();
+    const std::string state = XdgFolder("XDG_STATE_HOME", ".local/state");
+    if (state.empty())
+        return {};
     const std::string folder = state + "/quorvel/windows";
-    MakeFolders(folder);
+    if (MakePrivateFolders(folder)) {
+        // A folder left readable by an older copy is made private again.
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) == 0 && info.st_uid == ::getuid() &&
+            (info.st_mode & 0777) != 0700)
+            ::chmod(folder.c_str(), 0700);
+    }
     ::setenv("QUORVEL_WINDIR", folder.c_str(), 1);
     return folder;
 }

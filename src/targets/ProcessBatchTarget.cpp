@@ -3,12 +3,11 @@
 #include "platform/CodePage.h"
 #include "platform/DosPath.h"
 #include "platform/ProductTitles.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCase.h"
 #include "services/QVUtilities.h"
 #include "targets/ProcessLaunchTarget.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -20,13 +19,10 @@ std::optional<std::string> ReadWholeFile(std::string_view dosPath) {
     const std::optional<std::string> posix = dos::ResolveExisting(dosPath);
     if (!posix)
         return std::nullopt;
-    std::ifstream in(*posix, std::ios::binary);
-    if (!in)
+    std::optional<FileSnapshot> file = ReadRegularFile(*posix);
+    if (!file)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    return std::move(file->bytes);
 }
 
 // Lines end at CR LF or at a lone CR; a lone LF stays inside its line.

@@ -1,5 +1,5 @@
 #include "services/LoadBitmapFile.h"
-#include "support/BmpWriter.h"
+#include "support/BmpFile.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScratchDir.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/PictureFile.h"
 #include "platform/ui/detail/ControlImpl.h"
-#include "support/BmpWriter.h"
+#include "support/BmpFile.h"
 #include "support/ScratchDir.h"
 
 #include <QImageReader>
