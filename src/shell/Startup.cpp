@@ -52,7 +52,10 @@ int RunQv32(int& argc, char** argv) {
     ui::Application app(argc, argv);
     MainForm mainForm;
     try {
-        mainForm.Form_Load(ProgramStartupSteps());
+        // A broken disc ends with status 1, so that a disc's CI or a launcher can tell it
+        // from a good one.
+        if (!mainForm.Form_Load(ProgramStartupSteps()))
+            return 1;
     } catch (const std::exception& e) {
         return ReportUnhandled(e);
     }

@@ -30,7 +30,8 @@ struct StartupSteps {
 // The steps the program is built with.
 StartupSteps ProgramStartupSteps();
 
-// The whole program: one instance, start-up, the event loop, shutdown. Exit status 0.
+// The whole program: one instance, start-up, the event loop, shutdown. Exit status 0, or 1
+// after the start-up error report or an unhandled error.
 int RunQv32(int& argc, char** argv);
 
 } // namespace qv

@@ -56,6 +56,7 @@ while (($(e2e_now) < deadline)); do
   sleep 0.1
 done
 e2e_check "after OK the program ends" test "$ended" -eq 1
+e2e_check "with status 1" test "$E2E_APP_STATUS" = 1
 e2e_check "the main window never appeared" test "$main_seen" -eq 0
 e2e_check "no window of the program is left" test -z "$(e2e_windows | grep -E 'Quorvel|Kestrane')"
 
@@ -69,6 +70,7 @@ status=$?
 # "\qv.ini" appended as it stands.
 expected='Kestrane CDROM: Unable to find initial screen file <D:\\qv.ini>(1002).'$'\r''Quorvel execution terminated.'
 e2e_check "the offscreen run ends by itself" test "$status" -ne 124
+e2e_check "a broken disc ends with status 1" test "$status" -eq 1
 e2e_check "the message names the configuration path and 1002" \
   grep -qF -- "$expected" <(tr -d '\n' <"$E2E_TMP/offscreen.log")
 e2e_check "it is the only message" test "$(grep -c 'Kestrane CDROM:' "$E2E_TMP/offscreen.log")" -eq 1

@@ -69,7 +69,7 @@ if [[ -n $wait_dialog ]]; then
   e2e_check "the main window never appeared" test -z "$(e2e_main_window)"
   "$CLOSE_TOOL" "$message" # closing the box answers its single OK
   if e2e_wait_app_exit 30; then
-    e2e_check "after the report the program ends with status 0" test "$E2E_APP_STATUS" -eq 0
+    e2e_check "after the report the program ends with status 1" test "$E2E_APP_STATUS" -eq 1
   else
     e2e_check "after the report the program ends" false
   fi
