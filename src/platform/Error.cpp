@@ -31,4 +31,8 @@ Error DllLoadError() {
     return {ErrorNumber::DllLoad, "Error in loading DLL"};
 }
 
+Error NotAProgramError(const std::string& name, const std::string& reason) {
+    return {ErrorNumber::NotAProgram, "Cannot run " + name + ": " + reason};
+}
+
 } // namespace qv
