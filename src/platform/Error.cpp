@@ -37,4 +37,8 @@ std::string RunTimeErrorText(const std::exception& error) {
     return std::string("Run-time error:\r\n\r\n") + error.what();
 }
 
+Error NotAProgramError(const std::string& name, const std::string& reason) {
+    return {ErrorNumber::NotAProgram, "Cannot run " + name + ": " + reason};
+}
+
 } // namespace qv

@@ -32,6 +32,9 @@ inline constexpr int DivisionByZero = 11;
 inline constexpr int SubscriptOutOfRange = 9;
 inline constexpr int DllLoad = 48;
 inline constexpr int FileNotFound = 53;
+// A file that is there but cannot be started as a program (a folder, a document, a Windows
+// program without wine): the number of Windows' ERROR_BAD_EXE_FORMAT.
+inline constexpr int NotAProgram = 193;
 inline constexpr int DuplicateKey = 457;
 } // namespace ErrorNumber
 
@@ -43,6 +46,8 @@ Error SubscriptOutOfRangeError();
 Error DuplicateKeyError();
 Error FileNotFoundError(const std::string& name);
 Error DllLoadError();
+// "Cannot run <name>: <reason>" with the number NotAProgram.
+Error NotAProgramError(const std::string& name, const std::string& reason);
 
 // The report of an error that nothing handled: "Run-time error 'N':", a blank line and the
 // description.

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string_view>
+
+// Starting a Windows command line as a program of this system (CreateProcess, WinExec).
+namespace qv {
+
+// Who takes the status of a started program once it has ended.
+enum class Reaping {
+    // The caller asks ProcessExitCode (ProcessQuery.h) until the program has ended.
+    ByCaller,
+    // Nobody waits: the program is reaped as soon as it ends and never stays a zombie.
+    // ProcessExitCode still answers for it.
+    WhenDone,
+};
+
+// Starts a command line and returns the new program's pid.
+// - The line is split by SplitCommandLine (CommandLine.h), after any leading blanks; the
+//   first word is the program.
+// - The program is a DOS path taken from the current directory that the platform layer
+//   keeps (dos::CurrentDirectory); one without an extension is also tried with ".exe". A
+//   program that names no folder (no '\', '/' or drive) and is no file there is looked up
+//   on PATH, as written, then without regard to case.
+// - A file starting with "MZ" is a Windows program, started as `wine <path> <arguments>`
+//   with wine from PATH. A file with its run bit runs itself; one without its run bit that
+//   starts with "#!" runs through the interpreter its first line names.
+// - An argument that is a DOS path naming an existing file or folder is passed as its POSIX
+//   path, other arguments unchanged; '/' and a name with no further separator is a Windows
+//   switch ('/S') and passes unchanged.
+// - The program runs in the current directory, in a session of its own, with the default
+//   signal dispositions and no blocked signals, with descriptors 0, 1 and 2 of the menu only
+//   and with QUORVEL_WINDIR set to the Windows directory (SystemInfo.h).
+// Throws qv::Error: FileNotFound (53) "File not found: <program>" when the program names
+// no file, NotAProgram (193) "Cannot run <program>: <reason>" when it cannot be started.
+int StartCommandLine(std::string_view commandLine, Reaping reaping = Reaping::ByCaller);
+
+} // namespace qv
