@@ -7,8 +7,11 @@
 #include <X11/Xutil.h>
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qv {
@@ -288,15 +291,13 @@ WindowSearch::Connection* WindowSearch::Connect() {
         const SearchErrorScope scope(display);
         XInternAtoms(display, const_cast<char**>(names), std::size(names), False, atoms);
     }
-    if (connection->lost)
-        return nullptr;
     connection->clientList = atoms[0];
     connection->supportingCheck = atoms[1];
     connection->netWmName = atoms[2];
     connection->utf8String = atoms[3];
     connection->wmState = atoms[4];
     m_connection = std::move(connection);
-    return m_connection.get();
+    return m_connection->lost ? nullptr : m_connection.get();
 }
 
 bool WindowSearch::Available() {

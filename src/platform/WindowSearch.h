@@ -8,11 +8,12 @@ namespace qv {
 
 // Finds top-level client windows of an X display by class and title. The connection is
 // its own, apart from the toolkit's: opened on first use (tried once), closed with the
-// object. A window matches when the class equals either part of its WM_CLASS (instance or
-// class) and the title equals its _NET_WM_NAME (WM_NAME when it has none), both without
-// regard to case; an empty class or title matches any. Windows that vanish during a
-// search are skipped, and a lost connection makes the search unavailable, never ends the
-// program.
+// object. The top-level client windows are those of the window manager's
+// _NET_CLIENT_LIST while one runs, else the viewable children of the root. A window
+// matches when the class equals either part of its WM_CLASS (instance or class) and the
+// title equals its _NET_WM_NAME (WM_NAME when it has none), both without regard to case;
+// an empty class or title matches any. Windows that vanish during a search are skipped,
+// and a lost connection makes the search unavailable, never ends the program.
 class WindowSearch {
 public:
     // An empty name is the display named by $DISPLAY.
@@ -28,6 +29,8 @@ public:
 
 private:
     struct Connection;
+    // The open connection, nullptr when there is none; opens it on the first call. Called
+    // with the search lock held.
     Connection* Connect();
 
     std::string m_displayName;
