@@ -364,12 +364,11 @@ int Spawn(SpawnRequest& request, int& error) {
 
 } // namespace
 
-int StartCommandLine(std::string_view commandLine, Reaping reaping) {
-    // Blanks before the program are skipped, as CreateProcess skips them.
-    const size_t start = commandLine.find_first_not_of(" \t");
-    const std::vector<std::string> words = SplitCommandLine(
-        start == std::string_view::npos ? std::string_view() : commandLine.substr(start));
-    const std::string programText = words.empty() ? std::string() : words.front();
+namespace {
+
+// Starts `programText` (a DOS path or a name on PATH) with the arguments as they stand.
+int StartResolved(const std::string& programText, const std::vector<std::string>& arguments,
+                  Reaping reaping) {
     const std::optional<std::string> program = ResolveProgram(programText);
     if (!program)
         throw FileNotFoundError(programText);
@@ -404,8 +403,7 @@ int StartCommandLine(std::string_view commandLine, Reaping reaping) {
         request.argv = {*program};
         break;
     }
-    for (size_t i = 1; i < words.size(); ++i)
-        request.argv.push_back(MapArgument(words[i]));
+    request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
     request.environment = ChildEnvironment(sys::WindowsDirectoryPosix());
     request.folder = dos::CurrentDirectoryPosix();
 
@@ -422,6 +420,24 @@ int StartCommandLine(std::string_view commandLine, Reaping reaping) {
     if (starter.empty())
         throw NotAProgramError(shown, SystemMessage(error));
     throw NotAProgramError(shown, starter + " cannot be started: " + SystemMessage(error));
+}
+
+} // namespace
+
+int StartCommandLine(std::string_view commandLine, Reaping reaping) {
+    // Blanks before the program are skipped, as CreateProcess skips them.
+    const size_t start = commandLine.find_first_not_of(" \t");
+    const std::vector<std::string> words = SplitCommandLine(
+        start == std::string_view::npos ? std::string_view() : commandLine.substr(start));
+    std::vector<std::string> arguments;
+    for (size_t i = 1; i < words.size(); ++i)
+        arguments.push_back(MapArgument(words[i]));
+    return StartResolved(words.empty() ? std::string() : words.front(), arguments, reaping);
+}
+
+int StartProgram(std::string_view program, const std::vector<std::string>& arguments,
+                 Reaping reaping) {
+    return StartResolved(std::string(program), arguments, reaping);
 }
 
 } // namespace qv

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Starting a Windows command line as a program of this system (CreateProcess, WinExec).
 namespace qv {
@@ -33,5 +35,10 @@ enum class Reaping {
 // Throws qv::Error: FileNotFound (53) "File not found: <program>" when the program names
 // no file, NotAProgram (193) "Cannot run <program>: <reason>" when it cannot be started.
 int StartCommandLine(std::string_view commandLine, Reaping reaping = Reaping::ByCaller);
+
+// Starts `program`, found as StartCommandLine finds its first word, with `arguments`
+// passed exactly as they stand: no splitting, no path mapping. Throws as StartCommandLine.
+int StartProgram(std::string_view program, const std::vector<std::string>& arguments,
+                 Reaping reaping = Reaping::ByCaller);
 
 } // namespace qv

@@ -23,12 +23,34 @@ struct LaunchTexts {
     std::string AcrobatNotInstalledString;
     std::string ErrNoExecute;
     std::string ErrNoPDFView;
+
+    // ErrNoExecute with every "%%1" replaced by what could not be started.
+    std::string NoExecuteText(const std::string& what) const;
 };
 
 // Everything a target runs with.
 struct LaunchContext {
     LaunchHost& host;
     LaunchTexts texts;
+
+    // The error message for what could not be started: the screen's ErrNoExecute, with OK,
+    // the error icon and the disc's title.
+    void ReportNoExecute(const std::string& what) const;
+};
+
+// Disables the main window for its lifetime, so that every way out of a wait enables it
+// again.
+class MainWindowDisabled {
+public:
+    explicit MainWindowDisabled(LaunchHost& host) : m_host(host) {
+        m_host.SetMainWindowEnabled(false);
+    }
+    ~MainWindowDisabled() { m_host.SetMainWindowEnabled(true); }
+    MainWindowDisabled(const MainWindowDisabled&) = delete;
+    MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
+
+private:
+    LaunchHost& m_host;
 };
 
 } // namespace qv

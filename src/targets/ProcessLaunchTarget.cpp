@@ -1,11 +1,113 @@
 #include "targets/ProcessLaunchTarget.h"
 
+#include "platform/Association.h"
+#include "platform/Error.h"
+#include "platform/ProductTitles.h"
+#include "services/MParse.h"
+#include "services/QVUniqueUtils.h"
+#include "services/QVUtilities.h"
+#include "targets/ProcessAppTarget.h"
+#include "targets/ProcessURL.h"
+#include "targets/Waits.h"
+
 namespace qv {
 
-bool ProcessLaunchTarget(const LaunchContext& /*context*/, const std::string& /*targType*/,
-                         const std::string& /*targ*/) {
-    // No runner is built in yet for any kind: a kind without a runner does nothing and
-    // counts as success, so a batch goes on with its next line.
+namespace {
+
+// The program the desktop opens a document with, its path cleaned; the status tells
+// whether there is one.
+AssociationLookup AssociatedProgram(const std::string& document) {
+    AssociationLookup lookup = FindAssociatedProgram(document);
+    CleanApiString(lookup.programPath);
+    return lookup;
+}
+
+bool ProcessDocumentTarget(const LaunchContext& context, const std::string& targ) {
+    std::string document, warning;
+    if (!targ.empty()) {
+        std::string delims = " ,";
+        document = GetToken(targ, delims);
+        warning = GetToken({}, delims);
+    }
+    const AssociationLookup viewer = AssociatedProgram(document);
+    if (viewer.status == AssociationStatus::NoAssociation || !FileExists(document)) {
+        context.host.ShowMessage(warning, ui::MessageButtons::Ok, ui::MessageIcon::Warning,
+                                 DiscTitle);
+        return true;
+    }
+    if (OpenWithAssociation(document) <= 32) {
+        context.ReportNoExecute(viewer.programPath + " (" + document + ")");
+        context.host.SetMainWindowEnabled(true);
+        return false;
+    }
+    return true;
+}
+
+bool HasViewer(const AssociationLookup& viewer) {
+    return viewer.status != AssociationStatus::NoAssociation && FileExists(viewer.programPath);
+}
+
+bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
+    AssociationLookup viewer = AssociatedProgram(targ);
+    if (!HasViewer(viewer)) {
+        const ui::MessageAnswer answer = context.host.ShowMessage(
+            context.texts.AcrobatNotInstalledString, ui::MessageButtons::YesNo,
+            ui::MessageIcon::Question, DiscTitle);
+        if (answer == ui::MessageAnswer::Yes) {
+            {
+                MainWindowDisabled disabled(context.host);
+                ShellAndWait(context.texts.AcrobatInstallPath, NormalFocusWindow);
+            }
+            viewer = AssociatedProgram(targ);
+            if (!HasViewer(viewer))
+                return false;
+        } else {
+            viewer.programPath.clear();
+        }
+    }
+    // A document that starts with '-' goes as '.\-...', the same file, so that the viewer
+    // cannot take it for an option.
+    const std::string document = !targ.empty() && targ.front() == '-' ? ".\\" + targ : targ;
+    const std::string commandLine = viewer.programPath + " " + document;
+    try {
+        MainWindowDisabled disabled(context.host);
+        ShellAndWait(commandLine, NormalFocusWindow);
+    } catch (const Error&) {
+        context.ReportNoExecute(commandLine);
+        context.host.SetMainWindowEnabled(true);
+        return false;
+    }
+    return true;
+}
+
+bool ProcessAppWait(const LaunchContext& context, const std::string& targ) {
+    MainWindowDisabled disabled(context.host);
+    return ProcessAppWaitTarget(context, targ);
+}
+
+} // namespace
+
+bool ProcessLaunchTarget(const LaunchContext& context, const std::string& targType,
+                         const std::string& targ) {
+    try {
+        if (targType == "APPWAIT")
+            return ProcessAppWait(context, targ);
+        if (targType == "APP")
+            return ProcessAppTarget(context, targ);
+        if (targType == "URL")
+            return ProcessURL(context, targ);
+        if (targType == "APPASSO")
+            return ProcessDocumentTarget(context, targ);
+        if (targType == "PDF")
+            return ProcessPdfTarget(context, targ);
+    } catch (const Error&) {
+        // A target text the tokenizer cannot take (longer than it reads): it cannot be
+        // started.
+        context.ReportNoExecute(targ);
+        return false;
+    }
+    // RWINSTALL and REBOOT are not built in yet; any other kind does nothing. Both count as
+    // success, so a batch goes on with its next line.
     return true;
 }
 

@@ -173,6 +173,19 @@ TEST_F(ProcessStartTest, PassesDosPathArgumentsAsPosixPathsAndOthersUnchanged) {
     EXPECT_EQ(report.at("arg"), expected);
 }
 
+TEST_F(ProcessStartTest, StartProgramPassesItsArgumentsExactlyAsTheyStand) {
+    InstallChild("Tools/exit_after");
+    Write("Data/File.txt", "x");
+    const std::vector<std::string> arguments = {
+        "0", "0", "report.txt", "http://x/?a=\"b c\"&d", "DATA\\FILE.TXT", "-x", ""};
+    const int pid = qv::StartProgram("TOOLS\\EXIT_AFTER", arguments);
+    EXPECT_EQ(WaitForExitCode(pid), 0u);
+    ASSERT_TRUE(WaitForFile(m_root / "report.txt"));
+    std::vector<std::string> expected = {(m_root / "Tools/exit_after").string()};
+    expected.insert(expected.end(), arguments.begin(), arguments.end());
+    EXPECT_EQ(ReadReport(m_root / "report.txt").at("arg"), expected);
+}
+
 TEST_F(ProcessStartTest, StartsAQuotedProgramPathWithBlanks) {
     const fs::path child = InstallChild("My Apps/Exit After");
     const auto report =

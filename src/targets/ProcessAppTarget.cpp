@@ -1,0 +1,94 @@
+#include "targets/ProcessAppTarget.h"
+
+#include "platform/DosPath.h"
+#include "platform/Error.h"
+#include "platform/ProcessStart.h"
+#include "platform/ProductTitles.h"
+#include "platform/TextCase.h"
+#include "services/MParse.h"
+#include "services/QVUtilities.h"
+#include "targets/LoadingDBox.h"
+#include "targets/Waits.h"
+
+#include <array>
+#include <memory>
+
+namespace qv {
+
+namespace {
+
+// The six comma-separated fields of an APPWAIT argument, each trimmed.
+std::array<std::string, 6> AppWaitFields(const std::string& targ) {
+    std::array<std::string, 6> fields;
+    if (targ.empty())
+        return fields; // an empty text would continue the tokenizer's last one
+    std::string delims = ",";
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i] = std::string(TrimBlanks(GetToken(i == 0 ? std::string_view(targ) : "", delims)));
+    return fields;
+}
+
+} // namespace
+
+bool ProcessAppTarget(const LaunchContext& context, std::string targ) {
+    const std::string remembered = dos::CurrentDirectory();
+    std::string delims = " ,";
+    const std::string program = targ.empty() ? std::string() : GetToken(targ, delims);
+    const std::string folder = PathOf(program);
+
+    if (!folder.empty()) {
+        if (!dos::SetCurrentDirectory(folder)) {
+            context.host.ShowMessage(
+                "Unable to change from dir->" + remembered + " to directory->" + folder,
+                ui::MessageButtons::Ok, ui::MessageIcon::None, ApplicationTitle);
+            return false;
+        }
+        targ = ReplaceText(targ, folder, "", 1);
+        if (!targ.empty() && targ.front() == '\\')
+            targ.erase(0, 1);
+    }
+
+    bool started = true;
+    try {
+        StartCommandLine(targ, Reaping::WhenDone);
+    } catch (const Error&) {
+        context.ReportNoExecute(program);
+        started = false;
+    }
+    dos::SetCurrentDirectory(remembered);
+    return started;
+}
+
+bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ) {
+    const auto [commandLine, mode, waitText, windowClass, windowTitle, closing] =
+        AppWaitFields(targ);
+
+    auto wait = std::make_unique<LoadingDBox>();
+    wait->SetLabel(waitText);
+    wait->show();
+
+    if (EqualsNoCase(mode, "NOWAIT")) {
+        try {
+            StartCommandLine(commandLine, Reaping::WhenDone);
+        } catch (const Error&) {
+            wait->close();
+            context.ReportNoExecute(targ);
+            context.host.SetMainWindowEnabled(true);
+            return false;
+        }
+    } else {
+        // A program that cannot be started is no wait; the window wait still follows.
+        ShellAndWait(commandLine, NormalFocusWindow);
+    }
+    // Both empty would match any window, the menu's own included, and never end.
+    if (!windowClass.empty() || !windowTitle.empty())
+        WaitForWindow(windowClass, windowTitle);
+    wait->close();
+
+    if (!closing.empty())
+        context.host.ShowMessage(ReplaceText(closing, "CRLF", "\r\n"), ui::MessageButtons::Ok,
+                                 ui::MessageIcon::None, DiscTitle);
+    return true;
+}
+
+} // namespace qv

@@ -1,0 +1,58 @@
+#include "targets/ProcessURL.h"
+
+#include "platform/Association.h"
+#include "platform/DosPath.h"
+#include "platform/Error.h"
+#include "platform/ProcessStart.h"
+#include "platform/ProductTitles.h"
+#include "services/MParse.h"
+#include "services/QVUniqueUtils.h"
+
+namespace qv {
+
+namespace {
+
+void Say(const LaunchContext& context, const std::string& text, ui::MessageIcon icon,
+         const char* title) {
+    context.host.ShowMessage(text, ui::MessageButtons::Ok, icon, title);
+}
+
+} // namespace
+
+bool ProcessURL(const LaunchContext& context, const std::string& targ) {
+    std::string address;
+    AssociationLookup browser;
+    try {
+        std::string delims = " ,";
+        if (!targ.empty())
+            address = GetToken(targ, delims);
+        // The browser takes the address as its argument: one that starts with '-' would be
+        // read as an option.
+        if (!address.empty() && address.front() == '-')
+            throw InvalidArgumentError();
+        browser = FindAssociatedProgram(dos::ProgramFolder() + "\\dummy.htm");
+    } catch (const Error&) {
+        Say(context, "Illegal URL target (" + targ + ").", ui::MessageIcon::None, ApplicationTitle);
+        return false;
+    }
+    CleanApiString(browser.programPath);
+
+    if (browser.status == AssociationStatus::NoAssociation) {
+        Say(context, "Unable to display URL. No internet browser available.",
+            ui::MessageIcon::Warning, DiscTitle);
+        return true;
+    }
+    try {
+        // The address is one argument, exactly as written: no quoting that a quote inside
+        // it could end.
+        StartProgram(browser.programPath, {address}, Reaping::WhenDone);
+    } catch (const Error&) {
+        Say(context,
+            "Unable to launch URL (" + address + ") with browser (" + browser.programPath + ").",
+            ui::MessageIcon::None, ApplicationTitle);
+        return false;
+    }
+    return true;
+}
+
+} // namespace qv
