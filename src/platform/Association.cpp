@@ -83,7 +83,17 @@ struct DefaultApplication {
     GObjectPtr<GAppInfo> application;
 };
 
-DefaultApplication DefaultApplicationFor(std::string_view dosDocumentPath) {
+// Whether the application names the type itself (or an alias of it) among its types, not
+// only a type the type derives from (text/plain for text/html).
+bool HandlesTypeItself(GAppInfo* application, const char* type) {
+    const char** types = g_app_info_get_supported_types(application);
+    for (; types && *types; ++types)
+        if (g_content_type_equals(*types, type))
+            return true;
+    return false;
+}
+
+DefaultApplication DefaultApplicationFor(std::string_view dosDocumentPath, TypeMatch match) {
     DefaultApplication found;
     auto document = DocumentFile(dosDocumentPath);
     if (!document)
@@ -93,6 +103,9 @@ DefaultApplication DefaultApplicationFor(std::string_view dosDocumentPath) {
         return found;
     found.document = std::move(*document);
     found.application.reset(g_app_info_get_default_for_type(type.get(), FALSE));
+    if (found.application && match == TypeMatch::Exact &&
+        !HandlesTypeItself(found.application.get(), type.get()))
+        found.application.reset();
     found.status = found.application ? AssociationStatus::Found : AssociationStatus::NoAssociation;
     return found;
 }
@@ -123,8 +136,8 @@ std::string ProgramOf(GAppInfo* application) {
 
 } // namespace
 
-AssociationLookup FindAssociatedProgram(std::string_view dosDocumentPath) {
-    const DefaultApplication found = DefaultApplicationFor(dosDocumentPath);
+AssociationLookup FindAssociatedProgram(std::string_view dosDocumentPath, TypeMatch match) {
+    const DefaultApplication found = DefaultApplicationFor(dosDocumentPath, match);
     if (found.status != AssociationStatus::Found)
         return {found.status, {}};
     std::string program = ProgramOf(found.application.get());
@@ -134,7 +147,7 @@ AssociationLookup FindAssociatedProgram(std::string_view dosDocumentPath) {
 }
 
 int OpenWithAssociation(std::string_view dosDocumentPath) {
-    const DefaultApplication found = DefaultApplicationFor(dosDocumentPath);
+    const DefaultApplication found = DefaultApplicationFor(dosDocumentPath, TypeMatch::OrBaseType);
     if (found.status != AssociationStatus::Found)
         return found.status;
     // The document goes as a GFile: the application gets an absolute path (%f) or a file

@@ -21,12 +21,17 @@ struct AssociationLookup {
     std::string programPath;
 };
 
+// How the document's type must match the application's: the type itself, or also a type
+// it derives from, as desktops open an unknown kind of text with the text editor.
+enum class TypeMatch { OrBaseType, Exact };
+
 // The program that opens a document (a DOS path, relative ones from the current
 // directory). Found with the program's absolute path; NoAssociation when the document's
 // type has no default application or that application's program cannot be found or named
 // as a DOS path; FileNotFound for a missing document, one that is not a regular file, or
 // any other failure.
-AssociationLookup FindAssociatedProgram(std::string_view dosDocumentPath);
+AssociationLookup FindAssociatedProgram(std::string_view dosDocumentPath,
+                                        TypeMatch match = TypeMatch::OrBaseType);
 
 // Opens a document with its default application, which gets it as a file name or URI
 // (never as an option) and outlives this process. Found (above 32) once the application

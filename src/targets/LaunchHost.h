@@ -19,10 +19,10 @@ public:
 
 // The owning screen's texts for its buttons' targets.
 struct LaunchTexts {
-    std::string AcrobatInstallPath;
-    std::string AcrobatNotInstalledString;
-    std::string ErrNoExecute;
-    std::string ErrNoPDFView;
+    std::string AcrobatInstallPath{};
+    std::string AcrobatNotInstalledString{};
+    std::string ErrNoExecute{};
+    std::string ErrNoPDFView{};
 
     // ErrNoExecute with every "%%1" replaced by what could not be started.
     std::string NoExecuteText(const std::string& what) const;

@@ -30,7 +30,9 @@ bool ProcessURL(const LaunchContext& context, const std::string& targ) {
         // read as an option.
         if (!address.empty() && address.front() == '-')
             throw InvalidArgumentError();
-        browser = FindAssociatedProgram(dos::ProgramFolder() + "\\dummy.htm");
+        // Only a program that takes web pages themselves is a browser: the text editor that
+        // desktops also offer for them (as a kind of text) is not.
+        browser = FindAssociatedProgram(dos::ProgramFolder() + "\\dummy.htm", TypeMatch::Exact);
     } catch (const Error&) {
         Say(context, "Illegal URL target (" + targ + ").", ui::MessageIcon::None, ApplicationTitle);
         return false;

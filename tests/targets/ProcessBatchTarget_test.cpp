@@ -20,9 +20,10 @@ TEST(ProcessBatchTargetTest, AMissingBatchFileIsReported) {
 }
 
 TEST(ProcessBatchTargetTest, FilesOfAnyShapeRunWithoutAMessage) {
-    const char* files[] = {"", "remark without comma\r\n\r\n", "screen, x\rhelp ,\r\nURL,a\n,b",
-                           "\0\0,\r"};
-    for (const char* text : files) {
+    // Kinds that do nothing, in every shape of line; the last file holds NUL bytes.
+    const std::string files[] = {"", "remark without comma\r\n\r\n",
+                                 "screen, x\rhelp ,\r\nBATCH,a\n,b", std::string("\0\0,\r", 4)};
+    for (const std::string& text : files) {
         test::DefinitionDisc disc;
         test::RecordingMessageBoxes boxes;
         disc.write("run.bat", text);
