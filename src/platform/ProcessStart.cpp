@@ -440,4 +440,9 @@ int StartProgram(std::string_view program, const std::vector<std::string>& argum
     return StartResolved(std::string(program), arguments, reaping);
 }
 
+bool StartsThroughWine(std::string_view program) {
+    const std::optional<std::string> path = ResolveProgram(program);
+    return path && Inspect(*path).kind == Kind::Windows;
+}
+
 } // namespace qv

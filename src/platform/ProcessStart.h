@@ -41,4 +41,8 @@ int StartCommandLine(std::string_view commandLine, Reaping reaping = Reaping::By
 int StartProgram(std::string_view program, const std::vector<std::string>& arguments,
                  Reaping reaping = Reaping::ByCaller);
 
+// Whether `program`, found as StartCommandLine finds its first word, is a Windows program
+// that would be started through wine.
+bool StartsThroughWine(std::string_view program);
+
 } // namespace qv

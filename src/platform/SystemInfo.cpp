@@ -154,6 +154,23 @@ std::string WindowsDirectoryPosix() {
     return folder;
 }
 
+std::string WineWindowsDirectory() {
+    std::string prefix;
+    if (const char* value = std::getenv("WINEPREFIX"); value && *value == '/') {
+        prefix = value;
+    } else {
+        const std::string home = HomeFolder();
+        if (home.empty() || home.front() != '/')
+            return {};
+        prefix = home + "/.wine";
+    }
+    while (prefix.size() > 1 && prefix.back() == '/')
+        prefix.pop_back();
+    const std::string folder = prefix + "/drive_c/windows";
+    MakePrivateFolders(folder);
+    return dos::ToDosPath(folder);
+}
+
 std::string WindowsDirectory() {
     const std::string folder = WindowsDirectoryPosix();
     return folder.empty() ? std::string() : dos::ToDosPath(folder);

@@ -7,6 +7,7 @@
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"
 #include "targets/ProcessAppTarget.h"
+#include "targets/ProcessInstallTarget.h"
 #include "targets/ProcessURL.h"
 #include "targets/Waits.h"
 
@@ -85,11 +86,18 @@ bool ProcessAppWait(const LaunchContext& context, const std::string& targ) {
     return ProcessAppWaitTarget(context, targ);
 }
 
+bool ProcessInstall(const LaunchContext& context, const std::string& targ) {
+    MainWindowDisabled disabled(context.host);
+    return ProcessInstallTarget(context, targ);
+}
+
 } // namespace
 
 bool ProcessLaunchTarget(const LaunchContext& context, const std::string& targType,
                          const std::string& targ) {
     try {
+        if (targType == "RWINSTALL")
+            return ProcessInstall(context, targ);
         if (targType == "APPWAIT")
             return ProcessAppWait(context, targ);
         if (targType == "APP")
@@ -106,8 +114,8 @@ bool ProcessLaunchTarget(const LaunchContext& context, const std::string& targTy
         context.ReportNoExecute(targ);
         return false;
     }
-    // RWINSTALL and REBOOT are not built in yet; any other kind does nothing. Both count as
-    // success, so a batch goes on with its next line.
+    // REBOOT is not built in yet; any other kind does nothing. Both count as success, so a
+    // batch goes on with its next line.
     return true;
 }
 

@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(LaunchTest, KindsWithoutARunnerDoNothingAndSucceed) {
-    for (const char* kind : {"REBOOT", "RWINSTALL", "SCREEN", "HELP", "BATCH", "app", ""})
+    for (const char* kind : {"REBOOT", "SCREEN", "HELP", "BATCH", "app", ""})
         EXPECT_TRUE(Run(kind, "whatever")) << kind;
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(host.enabling.empty());

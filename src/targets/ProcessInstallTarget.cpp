@@ -1,0 +1,136 @@
+#include "targets/ProcessInstallTarget.h"
+
+#include "platform/DosPath.h"
+#include "platform/Error.h"
+#include "platform/PrivateCopy.h"
+#include "platform/ProcessStart.h"
+#include "platform/ProductTitles.h"
+#include "platform/SystemInfo.h"
+#include "platform/TextCase.h"
+#include "services/MParse.h"
+#include "services/QVUtilities.h"
+#include "services/SettingsMgr.h"
+#include "targets/LoadingDBox.h"
+#include "targets/Waits.h"
+
+#include <array>
+#include <memory>
+
+namespace qv {
+
+namespace {
+
+// The text the platform reports into a buffer of 256 characters.
+constexpr size_t WindowsDirChars = 255;
+
+std::array<std::string, 4> InstallFields(const std::string& targ) {
+    std::array<std::string, 4> fields;
+    if (targ.empty())
+        return fields; // an empty text would continue the tokenizer's last one
+    std::string delims = ",";
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i] = std::string(TrimBlanks(GetToken(i == 0 ? std::string_view(targ) : "", delims)));
+    return fields;
+}
+
+void Say(const LaunchContext& context, const std::string& text) {
+    context.host.ShowMessage(text, ui::MessageButtons::Ok, ui::MessageIcon::None, ApplicationTitle);
+}
+
+void DeleteIfPresent(const std::string& path) {
+    if (FileExists(path))
+        DeleteFileAt(path);
+}
+
+} // namespace
+
+InstallerReport ReadInstallerReport(const std::string& first, const std::string& second) {
+    if (first.empty() || second.empty())
+        return InstallerReport::Finished;
+    if (EqualsNoCase(first, "Error") || EqualsNoCase(second, "Error"))
+        return InstallerReport::Failed;
+    return InstallerReport::Working;
+}
+
+std::string GetWindowsDir(std::string_view installer) {
+    std::string folder = !installer.empty() && StartsThroughWine(installer)
+                             ? sys::WineWindowsDirectory()
+                             : sys::WindowsDirectory();
+    if (folder.size() > WindowsDirChars)
+        folder.resize(WindowsDirChars);
+    return folder;
+}
+
+bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ) {
+    const auto [installExe, exeParms, from, waitText] = InstallFields(targ);
+
+    const std::string windowsDir = GetWindowsDir(installExe);
+    const std::string to1 = JoinPath(windowsDir, "KesSetup.ini");
+    const std::string to2 = JoinPath(windowsDir, "ZTSetup.ini");
+    if (!CopyFilePrivately(from, to1) || !CopyFilePrivately(from, to2)) {
+        Say(context, "Unable to create semaphore files.\r\nFrom=" + from + "\r\nTo1=" + to1 +
+                         "\r\nTo2=" + to2 + "\r\n");
+        DeleteIfPresent(to1);
+        DeleteIfPresent(to2);
+        return false;
+    }
+
+    const std::string remembered = dos::CurrentDirectory();
+    const std::string targPath = JoinPath(PathOf(installExe), "\\");
+    if (!dos::SetCurrentDirectory(targPath)) {
+        // The copies stay: the installer may still be started by hand.
+        Say(context, "Unable to change from current directory:\r\n" + remembered +
+                         "\r\n to directory:\r\n" + targPath);
+        return false;
+    }
+
+    bool result = true;
+    bool waiting = true;
+    auto fail = [&] {
+        Say(context, "Error Processing RWInstall:\r\nTargPath=" + targPath +
+                         "\r\nInstallEXE=" + installExe + "\r\nExeParms=" + exeParms + ".");
+        waiting = false;
+        result = false;
+    };
+
+    std::unique_ptr<LoadingDBox> wait;
+    if (!waitText.empty()) {
+        wait = std::make_unique<LoadingDBox>();
+        wait->SetLabel(waitText);
+        wait->show();
+    }
+    try {
+        StartCommandLine(ReplaceText(installExe, targPath, "", 1) + " " + exeParms,
+                         Reaping::WhenDone);
+    } catch (const Error&) {
+        fail();
+    }
+    if (!dos::SetCurrentDirectory(remembered))
+        fail();
+
+    SettingsMgr first;
+    SettingsMgr second;
+    first.SetPath(SettingsMgrConst::SM_INI, to1);
+    second.SetPath(SettingsMgrConst::SM_INI, to2);
+    while (waiting) {
+        const InstallerReport report =
+            ReadInstallerReport(first.GetStr("INSTALL", "InstallShared", ""),
+                                second.GetStr("INSTALL", "InstallShared", ""));
+        if (report == InstallerReport::Finished)
+            break;
+        if (report == InstallerReport::Failed) {
+            Say(context, "Unable to install " + installExe + ".");
+            result = false;
+            break;
+        }
+        WaitPass();
+    }
+
+    DeleteIfPresent(to1);
+    DeleteIfPresent(to2);
+    if (wait)
+        wait->close();
+    return result;
+}
+
+} // namespace qv
