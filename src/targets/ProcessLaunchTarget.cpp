@@ -1,6 +1,7 @@
 #include "targets/ProcessLaunchTarget.h"
 
 #include "platform/Association.h"
+#include "platform/EndProgram.h"
 #include "platform/Error.h"
 #include "platform/ProductTitles.h"
 #include "services/MParse.h"
@@ -9,6 +10,7 @@
 #include "targets/ProcessAppTarget.h"
 #include "targets/ProcessInstallTarget.h"
 #include "targets/ProcessURL.h"
+#include "targets/RebootSystem.h"
 #include "targets/Waits.h"
 
 namespace qv {
@@ -81,6 +83,23 @@ bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
     return true;
 }
 
+bool ProcessReboot(const LaunchContext& context, const std::string& targ) {
+    std::string prompt;
+    if (!targ.empty()) {
+        std::string delims = ",";
+        prompt = ReplaceText(TrimBlanks(GetToken(targ, delims)), "CRLF", "\r\n");
+    }
+    if (context.host.ShowMessage(prompt, ui::MessageButtons::YesNo, ui::MessageIcon::None,
+                                 DiscTitle) != ui::MessageAnswer::Yes)
+        return true;
+    if (RebootSystem(context.host))
+        EndProgramAtOnce();
+    context.host.ShowMessage(
+        "Unable to reboot. Changes will not take effect until the system is restarted.",
+        ui::MessageButtons::Ok, ui::MessageIcon::None, DiscTitle);
+    return true;
+}
+
 bool ProcessAppWait(const LaunchContext& context, const std::string& targ) {
     MainWindowDisabled disabled(context.host);
     return ProcessAppWaitTarget(context, targ);
@@ -96,6 +115,8 @@ bool ProcessInstall(const LaunchContext& context, const std::string& targ) {
 bool ProcessLaunchTarget(const LaunchContext& context, const std::string& targType,
                          const std::string& targ) {
     try {
+        if (targType == "REBOOT")
+            return ProcessReboot(context, targ);
         if (targType == "RWINSTALL")
             return ProcessInstall(context, targ);
         if (targType == "APPWAIT")
@@ -114,8 +135,8 @@ bool ProcessLaunchTarget(const LaunchContext& context, const std::string& targTy
         context.ReportNoExecute(targ);
         return false;
     }
-    // REBOOT is not built in yet; any other kind does nothing. Both count as success, so a
-    // batch goes on with its next line.
+    // Any other kind does nothing and counts as success, so a batch goes on with its next
+    // line.
     return true;
 }
 

@@ -80,10 +80,27 @@ protected:
 };
 
 TEST_F(LaunchTest, KindsWithoutARunnerDoNothingAndSucceed) {
-    for (const char* kind : {"REBOOT", "SCREEN", "HELP", "BATCH", "app", ""})
+    for (const char* kind : {"SCREEN", "HELP", "BATCH", "app", ""})
         EXPECT_TRUE(Run(kind, "whatever")) << kind;
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(host.enabling.empty());
+}
+
+TEST_F(LaunchTest, RebootAnsweredNoAsksItsFirstFieldAndLetsTheBatchGoOn) {
+    std::ofstream(desktop.document("REBOOT.BAT"), std::ios::binary)
+        << "REBOOT, \"Restart now, please?CRLFYour changes wait.\", ignored\r\n"
+        << "reboot , Keep crlf as it is\r\n"
+        << "APPASSO, MISSING.TXT, Reached\r\n";
+    boxes.answer(ui::MessageAnswer::No);
+    boxes.answer(ui::MessageAnswer::No);
+    ProcessBatchTarget(context, "REBOOT.BAT");
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[0].text, "Restart now, please?\r\nYour changes wait.");
+    EXPECT_EQ(boxes.shown[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::None);
+    EXPECT_EQ(boxes.shown[0].title, "Kestrane CDROM");
+    EXPECT_EQ(boxes.shown[1].text, "Keep crlf as it is");
+    EXPECT_EQ(boxes.shown[2].text, "Reached");
 }
 
 TEST_F(LaunchTest, AppAssoOpensTheDocumentWithItsProgram) {
