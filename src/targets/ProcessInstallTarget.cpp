@@ -62,7 +62,11 @@ std::string GetWindowsDir(std::string_view installer) {
 }
 
 bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ) {
-    const auto [installExe, exeParms, from, waitText] = InstallFields(targ);
+    const std::array<std::string, 4> fields = InstallFields(targ);
+    const std::string& installExe = fields[0];
+    const std::string& exeParms = fields[1];
+    const std::string& from = fields[2];
+    const std::string& waitText = fields[3];
 
     const std::string windowsDir = GetWindowsDir(installExe);
     const std::string to1 = JoinPath(windowsDir, "KesSetup.ini");
