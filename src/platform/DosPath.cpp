@@ -79,9 +79,9 @@ std::vector<std::string_view> SplitComponents(std::string_view path, char separa
     return parts;
 }
 
-// Applies '.', '..' and empty components lexically; '..' never climbs above the root.
-void AppendComponents(std::vector<std::string>& stack, std::string_view path, char separator) {
-    for (const auto part : SplitComponents(path, separator)) {
+// Applies '.' and '..' lexically; '..' never climbs above the root.
+void ApplyComponents(std::vector<std::string>& stack, const std::vector<std::string_view>& parts) {
+    for (const auto part : parts) {
         if (part == ".")
             continue;
         if (part == "..") {
@@ -91,6 +91,32 @@ void AppendComponents(std::vector<std::string>& stack, std::string_view path, ch
         }
         stack.emplace_back(part);
     }
+}
+
+// The same for a path as text, empty components skipped.
+void AppendComponents(std::vector<std::string>& stack, std::string_view path, char separator) {
+    ApplyComponents(stack, SplitComponents(path, separator));
+}
+
+// The name a written component stands for: Windows drops the blanks and dots that end it
+// ('m.ini ' and 'm.ini.' are 'm.ini'), but '.' and '..' keep their meaning. A component of
+// blanks and dots alone becomes empty.
+std::string_view WindowsName(std::string_view component) {
+    if (component == "." || component == "..")
+        return component;
+    while (!component.empty() && (component.back() == ' ' || component.back() == '.'))
+        component.remove_suffix(1);
+    return component;
+}
+
+// The components of a written path as Windows reads them; those that end up empty are
+// skipped like empty ones.
+std::vector<std::string_view> WrittenComponents(std::string_view path) {
+    std::vector<std::string_view> parts;
+    for (const auto part : SplitComponents(path, '\\'))
+        if (const std::string_view name = WindowsName(part); !name.empty())
+            parts.push_back(name);
+    return parts;
 }
 
 std::string JoinPosix(const std::string& root, std::string_view name) {
@@ -356,12 +382,15 @@ std::optional<ParsedPath> Parse(std::string_view dosPath, const std::string* kno
     // else at the drive's root.
     if (relative && drive == cwdDrive)
         AppendComponents(parsed.components, std::string_view(cwd).substr(2), '\\');
-    AppendComponents(parsed.components, rest, '\\');
+    const auto written = WrittenComponents(rest);
+    ApplyComponents(parsed.components, written);
 
-    const auto written = SplitComponents(rest, '\\');
-    parsed.endsWithName = !rest.empty() && !IsSeparator(rest.back()) && !written.empty() &&
-                          written.back() != "." && written.back() != "..";
-    // Only the names written here are checked: the current directory is what it is.
+    const auto raw = SplitComponents(rest, '\\');
+    const std::string_view last = raw.empty() ? std::string_view() : WindowsName(raw.back());
+    parsed.endsWithName =
+        !rest.empty() && !IsSeparator(rest.back()) && !last.empty() && last != "." && last != "..";
+    // Only the names written here are checked (and trimmed): the current directory is what
+    // it is.
     for (const auto component : written)
         if (component != "." && component != ".." && !IsValidComponent(component))
             return std::nullopt;

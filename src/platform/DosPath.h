@@ -10,13 +10,15 @@
 // Drive Z: is '/', and the mount that holds the program's own folder is drive D:.
 namespace qv::dos {
 
-// The POSIX path of the existing file or folder that a DOS path names. Each component is
-// looked up as written, then without regard to case (first match in byte order wins). A
-// path without a drive is taken from the current directory. UNC paths name nothing.
+// The POSIX path of the existing file or folder that a DOS path names. Each component,
+// without the blanks and dots that end it (as Windows reads names), is looked up as
+// written, then without regard to case (first match in byte order wins). A path without a
+// drive is taken from the current directory. UNC paths name nothing.
 std::optional<std::string> ResolveExisting(std::string_view dosPath);
 
 // The POSIX path for a file to create: every existing folder resolved as above, the last
-// component as written. Nothing when a folder on the way is missing.
+// component as written (without its trailing blanks and dots). Nothing when a folder on
+// the way is missing.
 std::optional<std::string> ResolveForCreate(std::string_view dosPath);
 
 // The DOS form of a POSIX path ('/media/cd/menu' -> 'D:\menu', '/home/u' -> 'Z:\home\u').

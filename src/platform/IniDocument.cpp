@@ -141,6 +141,12 @@ std::string DecodeLine(std::string_view raw, TextEncoding encoding, int codePage
     return DecodeCodePage(raw, codePage);
 }
 
+// The Windows functions read a line as a C string: a NUL character ends its text, and what
+// follows up to the line end belongs to no name and no value.
+std::string_view UpToNul(std::string_view line) {
+    return line.substr(0, line.find('\0'));
+}
+
 std::string_view DropQuotes(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
@@ -224,7 +230,7 @@ IniDocument IniDocument::Parse(std::string bytes, int codePage) {
         const std::string decoded =
             DecodeLine(std::string_view(doc.m_bytes).substr(r.begin, r.contentEnd - r.begin),
                        doc.m_encoding, codePage);
-        const std::string_view text = Trim(decoded);
+        const std::string_view text = Trim(UpToNul(decoded));
         const std::size_t index = doc.m_lines.size();
         if (text.empty()) {
             line.kind = Line::Kind::Blank;

@@ -13,7 +13,8 @@
 namespace qv {
 
 // An INI file parsed the way the Windows profile functions read it:
-// - lines end at CR LF, LF or CR; blanks around a line, a name and a value are dropped;
+// - lines end at CR LF, LF or CR; a line's text ends at its first NUL (the rest of the line
+//   is ignored); blanks around a line, a name and a value are dropped;
 // - '[name]' starts a section (text after the ']' is ignored); a '[' line without ']' is
 //   an ordinary line;
 // - a line whose first character is ';' is a comment: no key, not in a section read;

@@ -38,49 +38,53 @@ uint64_t HashBytes(std::string_view bytes) {
     return hash ^ bytes.size();
 }
 
-// Documents whose watch has reported nothing, shared by every cache of the process.
-// Bounded in count and in file bytes; the least recently used go first.
-class SharedDocuments {
+} // namespace
+
+// The documents that caches have read, shared by every cache of the process, each with what
+// its cache knew of the file. Bounded in count and in file bytes, with room for a file of
+// the largest size that is read (MaxFileBytes) besides others; the least recently used go
+// first.
+class IniDocumentPool {
 public:
     static constexpr std::size_t MaxDocuments = 32;
-    static constexpr std::size_t MaxBytes = 64u << 20;
+    static constexpr std::size_t MaxBytes = MaxFileBytes + (64u << 20);
 
-    static SharedDocuments& Instance() {
-        static SharedDocuments pool;
+    static IniDocumentPool& Instance() {
+        static IniDocumentPool pool;
         return pool;
     }
 
-    // The document of a path while its watch has reported nothing.
-    std::pair<std::shared_ptr<const IniDocument>, std::shared_ptr<FileWatch>>
-    Find(const std::string& path) {
+    // The entry of a path, unless its watch has reported a change; an entry without a
+    // watch is for the caller to check.
+    std::optional<IniFileCache::Entry> Find(const std::string& path) {
         const std::size_t hash = HashOf(path);
         const std::lock_guard guard(m_lock);
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if (it->pathHash != hash || it->path != path)
+            if (it->pathHash != hash || it->entry.path != path)
                 continue;
-            if (it->watch->Changed()) {
+            if (it->entry.watch && it->entry.watch->Changed()) {
                 m_entries.erase(it);
-                return {};
+                return std::nullopt;
             }
             it->lastUse = ++m_clock;
-            return {it->document, it->watch};
+            return it->entry;
         }
-        return {};
+        return std::nullopt;
     }
 
-    void Publish(const std::string& path, std::shared_ptr<const IniDocument> document,
-                 std::shared_ptr<FileWatch> watch) {
-        const std::size_t hash = HashOf(path);
+    void Publish(const IniFileCache::Entry& entry) {
+        const std::size_t hash = HashOf(entry.path);
         const std::lock_guard guard(m_lock);
-        std::erase_if(m_entries,
-                      [&](const Shared& e) { return e.pathHash == hash && e.path == path; });
-        if (document->bytes().size() > MaxBytes)
+        std::erase_if(m_entries, [&](const Shared& e) {
+            return e.pathHash == hash && e.entry.path == entry.path;
+        });
+        if (entry.document->bytes().size() > MaxBytes)
             return;
-        m_entries.push_back({path, hash, std::move(document), std::move(watch), ++m_clock});
+        m_entries.push_back({entry, hash, ++m_clock});
         for (;;) {
             std::size_t bytes = 0;
             for (const Shared& e : m_entries)
-                bytes += e.document->bytes().size();
+                bytes += e.entry.document->bytes().size();
             if (m_entries.size() <= MaxDocuments && bytes <= MaxBytes)
                 return;
             m_entries.erase(std::min_element(
@@ -91,10 +95,8 @@ public:
 
 private:
     struct Shared {
-        std::string path;
+        IniFileCache::Entry entry;
         std::size_t pathHash{0};
-        std::shared_ptr<const IniDocument> document;
-        std::shared_ptr<FileWatch> watch;
         std::uint64_t lastUse{0};
     };
     static std::size_t HashOf(std::string_view path) { return std::hash<std::string_view>{}(path); }
@@ -104,8 +106,6 @@ private:
     std::uint64_t m_clock{0};
 };
 
-} // namespace
-
 bool IniFileCache::Fingerprint::operator==(const Fingerprint& o) const {
     return device == o.device && inode == o.inode && size == o.size &&
            Nanoseconds(modified) == Nanoseconds(o.modified) &&
@@ -113,23 +113,28 @@ bool IniFileCache::Fingerprint::operator==(const Fingerprint& o) const {
 }
 
 std::shared_ptr<const IniDocument> IniFileCache::Load(const std::string& path) {
-    if (m_entry && m_entry->path == path &&
-        (m_entry->watch ? !m_entry->watch->Changed() : StampsUnchanged(path)))
+    if (m_entry && m_entry->path == path && IsCurrent(*m_entry))
         return m_entry->document;
-    if (auto [document, watch] = SharedDocuments::Instance().Find(path); document) {
-        m_entry = Entry{path, {}, 0, true, document, std::move(watch)};
-        return document;
+    // Another cache may have read the file since (or, for this cache, first).
+    if (std::optional<Entry> shared = IniDocumentPool::Instance().Find(path)) {
+        m_entry = std::move(shared);
+        if (IsCurrent(*m_entry))
+            return m_entry->document;
     }
     return Reload(path);
 }
 
-bool IniFileCache::StampsUnchanged(const std::string& path) const {
+bool IniFileCache::IsCurrent(const Entry& entry) const {
+    return entry.watch ? !entry.watch->Changed() : StampsUnchanged(entry);
+}
+
+bool IniFileCache::StampsUnchanged(const Entry& entry) const {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (stat(entry.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     const Fingerprint now{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
                           static_cast<uint64_t>(info.st_size), info.st_mtim, info.st_ctim};
-    return m_entry->fingerprint == now && m_entry->settled;
+    return entry.fingerprint == now && entry.settled;
 }
 
 std::shared_ptr<const IniDocument> IniFileCache::Reload(const std::string& path) {
@@ -152,9 +157,8 @@ std::shared_ptr<const IniDocument> IniFileCache::Reload(const std::string& path)
     else
         document = std::make_shared<const IniDocument>(
             IniDocument::Parse(std::move(snapshot->bytes), SystemCodePage()));
-    if (watch)
-        SharedDocuments::Instance().Publish(path, document, watch);
     m_entry = Entry{path, read, hash, settled, document, std::move(watch)};
+    IniDocumentPool::Instance().Publish(*m_entry);
     return document;
 }
 

@@ -18,9 +18,11 @@ namespace qv {
 // the file system's coarsest stamp step (2 s) could be written again without its stamp
 // moving, so until its content has been read well after its last stamp, each load also
 // reads the bytes and compares their hash.
-// Watched documents are also kept in a small process-wide pool, so that a new cache of a
-// file that another cache has read (one settings store per screen and button) takes the
-// parsed form while its watch has reported nothing.
+// Every document read is also kept in a process-wide pool, bounded in count and in file
+// bytes (room for the largest file that is read and more), so that a new cache of a file
+// that another cache has read (one settings store per screen and button) takes the parsed
+// form after the same checks: while its watch has reported nothing, or, unwatched, while
+// its stamps (and, while they are recent, its bytes) are those it was read with.
 class IniFileCache {
 public:
     // The document of the file at a POSIX path, or nullptr when it is missing, not a
@@ -29,6 +31,8 @@ public:
     void Invalidate() { m_entry.reset(); }
 
 private:
+    friend class IniDocumentPool;
+
     struct Fingerprint {
         uint64_t device{0}, inode{0}, size{0};
         timespec modified{}, changed{};
@@ -43,7 +47,9 @@ private:
         std::shared_ptr<FileWatch> watch; // nullptr: checked by its stamps
     };
 
-    bool StampsUnchanged(const std::string& path) const;
+    // Whether the entry still describes the file at its path.
+    bool IsCurrent(const Entry& entry) const;
+    bool StampsUnchanged(const Entry& entry) const;
     std::shared_ptr<const IniDocument> Reload(const std::string& path);
 
     std::optional<Entry> m_entry;

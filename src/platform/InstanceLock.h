@@ -5,8 +5,10 @@
 namespace qv {
 
 // Keeps a second copy of the program from running: an exclusive lock on a file in the
-// user's runtime folder ($XDG_RUNTIME_DIR, else the program's state folder), held while the
-// object lives. Programs started by the menu do not inherit it.
+// user's runtime folder ($XDG_RUNTIME_DIR when it names an existing folder that may be
+// written to, in every other case the program's state folder), held while the object
+// lives. Copies started with the same environment are kept apart whatever the others do
+// meanwhile. Programs started by the menu do not inherit it.
 class InstanceLock {
 public:
     // The lock, or nullptr when another instance holds it. When no lock file can be made at

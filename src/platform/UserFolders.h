@@ -14,6 +14,11 @@ std::string HomeFolder();
 // Trailing slashes are dropped.
 std::string XdgFolder(const char* variable, const char* underHome);
 
+// The user's runtime folder: XDG_RUNTIME_DIR when it is an absolute path naming an existing
+// folder that this process may create files in; empty in every other case (unset, relative,
+// missing, not a folder, read-only). Trailing slashes are dropped.
+std::string RuntimeFolder();
+
 // Creates every missing folder of the absolute `path` with mode 0700, so that nobody else
 // can read what the program keeps there. True when `path` is a folder afterwards.
 bool MakePrivateFolders(const std::string& path);

@@ -181,6 +181,35 @@ TEST_F(DosPathTest, ResolveForCreateKeepsTheNewNameAsWritten) {
     }
 }
 
+TEST_F(DosPathTest, TrailingBlanksAndDotsOfEachComponentAreDropped) {
+    const ResolveCase existing[] = {
+        {"qv.ini ", "MENU/Qv.ini"},
+        {"QV.INI.", "MENU/Qv.ini"},
+        {"D:\\menu\\qv.ini . .", "MENU/Qv.ini"},
+        {"D:\\menu. \\qv.ini", "MENU/Qv.ini"},
+        {"..\\setup \\setup.exe.", "Setup/SETUP.EXE"},
+        {"D:\\two words \\x", "two words/x"},
+        {"D:\\menu\\...", "MENU"},
+        {"D:\\menu\\ qv.ini", nullptr}, // leading blanks stay
+        {"D:\\menu\\qv .ini", nullptr},
+    };
+    for (const auto& c : existing) {
+        SCOPED_TRACE(c.dosPath);
+        const auto resolved = ResolveExisting(c.dosPath);
+        EXPECT_EQ(resolved.value_or("-"), c.expected ? Disc(c.expected) : "-");
+    }
+    const ResolveCase created[] = {
+        {"new.ini ", "MENU/new.ini"},
+        {"D:\\menu. \\New.ini..", "MENU/New.ini"},
+        {"qv.ini ", "MENU/Qv.ini"},
+        {"D:\\menu\\. .", "MENU"},
+    };
+    for (const auto& c : created) {
+        SCOPED_TRACE(c.dosPath);
+        EXPECT_EQ(ResolveForCreate(c.dosPath).value_or("-"), Disc(c.expected));
+    }
+}
+
 TEST_F(DosPathTest, ReportsPosixPathsInDosForm) {
     EXPECT_EQ(ToDosPath(Disc("MENU")), "D:\\MENU");
     EXPECT_EQ(ToDosPath(Disc("MENU") + "/"), "D:\\MENU");
@@ -300,6 +329,11 @@ TEST_F(DosPathTest, ACurrentDirectoryWithNamesWindowsCannotHoldStillWorks) {
     EXPECT_EQ(ResolveExisting(".\\QV.INI"), Disc("odd:name*/Qv.ini"));
     EXPECT_EQ(ResolveForCreate("new.ini"), Disc("odd:name*/new.ini"));
     EXPECT_FALSE(ResolveExisting("D:\\odd:name*\\Qv.ini").has_value()); // not as written
+    // A folder whose name ends in a dot cannot be written, but is the current directory.
+    fs::create_directories(m_disc / "dotted.");
+    Touch(m_disc / "dotted." / "Qv.ini");
+    qv::test::EnterFolder(m_disc / "dotted.");
+    EXPECT_EQ(ResolveExisting("QV.INI "), Disc("dotted./Qv.ini"));
 }
 
 TEST_F(DosPathTest, AnEmptyOverrideMeansNoDriveD) {

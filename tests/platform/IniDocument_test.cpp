@@ -67,8 +67,29 @@ TEST(IniDocument, ReadsKeysByTheProfileRules) {
         EXPECT_EQ(ValueOr(Parse(c.file), c.section, c.key), c.expected) << c.rule;
 }
 
-TEST(IniDocument, NulInsideAValueIsKept) {
-    EXPECT_EQ(ValueOr(Parse(std::string("[s]\nk=a\0b\n", 10)), "s", "k"), std::string("a\0b", 3));
+TEST(IniDocument, ALineIsReadUpToItsFirstNul) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* rule;
+        std::string file;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a value ends at a NUL", "[s]\nk=before\0after\nj=next\n"s, "k", "before"},
+        {"the next line is read", "[s]\nk=before\0after\r\nj=next\n"s, "j", "next"},
+        {"blanks before the NUL dropped", "[s]\nk=v \0x\n"s, "k", "v"},
+        {"quotes closed after the NUL are not seen", "[s]\nk=\"v\0\"\n"s, "k", "\"v"},
+        {"a name ends at a NUL", "[s]\nk\0x=v\n"s, "k", "<missing>"},
+        {"a header ends at a NUL", "[s]\0junk\nk=v\n"s, "k", "v"},
+        {"a line that starts with a NUL is blank", "[s]\n\0k=v\n"s, "k", "<missing>"},
+        {"UTF-16", "\xFF\xFE[\0s\0]\0\n\0k\0=\0a\0\0\0b\0"s, "k", "a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ValueOr(Parse(c.file), "s", c.key), c.expected) << c.rule;
+    const std::vector<std::string> entries = {"a=before", "b=second"};
+    EXPECT_EQ(Parse("[N]\r\na=before\0after\r\nb=second\r\n"s).SectionLines("N"), entries);
+    EXPECT_EQ(Parse("[N]\r\na=before\0\r\nb=second\0\0\r\n\0c\r\n"s).SectionLines("N"), entries);
 }
 
 TEST(IniDocument, SectionLinesAreKeysAndBareLinesButNoComments) {

@@ -71,6 +71,15 @@ TEST_F(ProfileFileTest, SectionReadsFillTheBufferLikeTheWindowsFunction) {
     EXPECT_EQ(profile::GetSection(cache, dir.file("t.ini"), "missing", 100).count, 0);
 }
 
+TEST_F(ProfileFileTest, ANulEndsAValueAndTheEntryOfASectionRead) {
+    write(std::string("[N]\r\na=before\0after\r\nb=second\r\n", 31));
+    EXPECT_EQ(get("N", "a").text, "before");
+    EXPECT_EQ(get("N", "a").count, 6);
+    const profile::Result section = profile::GetSection(cache, dir.file("t.ini"), "N", 100);
+    EXPECT_EQ(section.text, std::string("a=before\0b=second\0", 18));
+    EXPECT_EQ(section.count, 18);
+}
+
 TEST_F(ProfileFileTest, SectionOf32000CharactersIsCutThere) {
     std::string file = "[big]\r\n";
     for (int i = 0; i < 2000; ++i)
@@ -159,23 +168,66 @@ TEST_F(ProfileFileTest, EveryChangeBetweenTwoCallsIsSeen) {
 }
 
 TEST_F(ProfileFileTest, CachesOfOneFileShareItsParsedFormAndEachSeesChanges) {
-    write("[s]\nk=1\n");
-    IniFileCache first, second;
-    const auto read = [&](IniFileCache& c) {
-        return profile::GetString(c, dir.file("t.ini"), "s", "k", "dflt", 256).text;
+    // Watched, and through a linked folder, where each cache compares the stamps (and the
+    // bytes while the stamps are recent) that the shared form was read with.
+    std::filesystem::create_directory_symlink(dir.path(), dir.file("link"));
+    for (const std::string& path : {dir.file("t.ini"), dir.file("link/t.ini")}) {
+        write("[s]\nk=1\n");
+        IniFileCache first, second;
+        const auto read = [&](IniFileCache& c) {
+            return profile::GetString(c, path, "s", "k", "dflt", 256).text;
+        };
+        EXPECT_EQ(read(first), "1") << path;
+        EXPECT_EQ(read(second), "1") << path;
+        EXPECT_EQ(first.Load(path), second.Load(path)) << path;
+        write("[s]\nk=2\n");
+        EXPECT_EQ(read(second), "2") << path;
+        EXPECT_EQ(read(first), "2") << path;
+        IniFileCache third;
+        EXPECT_EQ(read(third), "2") << path;
+        EXPECT_TRUE(profile::WriteString(first, path, "s", "k", "3")) << path;
+        EXPECT_EQ(read(third), "3") << path;
+        EXPECT_EQ(read(second), "3") << path;
+        IniFileCache fourth;
+        EXPECT_EQ(read(fourth), "3") << path;
+        // Same size, written in place, read first by a cache that has not seen the file.
+        write("[s]\nk=4\n");
+        IniFileCache fifth;
+        EXPECT_EQ(read(fifth), "4") << path;
+        EXPECT_EQ(read(fourth), "4") << path;
+    }
+}
+
+TEST_F(ProfileFileTest, AFileOfAnySizeThatIsReadIsParsedOnceForAllCaches) {
+    // Larger than any file the pool used to take; one line, so that it parses quickly.
+    write("[s]\nk=v\nbig=" + std::string((64 << 20) + 1, 'x') + "\n");
+    std::shared_ptr<const IniDocument> first;
+    {
+        IniFileCache store;
+        first = store.Load(dir.file("t.ini"));
+    }
+    ASSERT_NE(first, nullptr);
+    IniFileCache later;
+    EXPECT_EQ(later.Load(dir.file("t.ini")), first);
+    EXPECT_EQ(get("s", "k").text, "v");
+}
+
+TEST_F(ProfileFileTest, TheSharedFormsAreBoundedAndTheLeastRecentlyUsedGoFirst) {
+    const auto load = [&](const std::string& name) {
+        IniFileCache store;
+        return std::weak_ptr<const IniDocument>(store.Load(dir.file(name)));
     };
-    EXPECT_EQ(read(first), "1");
-    EXPECT_EQ(read(second), "1");
-    write("[s]\nk=2\n");
-    EXPECT_EQ(read(second), "2");
-    EXPECT_EQ(read(first), "2");
-    IniFileCache third;
-    EXPECT_EQ(read(third), "2");
-    EXPECT_TRUE(profile::WriteString(first, dir.file("t.ini"), "s", "k", "3"));
-    EXPECT_EQ(read(third), "3");
-    EXPECT_EQ(read(second), "3");
-    IniFileCache fourth;
-    EXPECT_EQ(read(fourth), "3");
+    dir.write("first.ini", "[s]\nk=1\n");
+    dir.write("kept.ini", "[s]\nk=1\n");
+    const std::weak_ptr<const IniDocument> first = load("first.ini");
+    const std::weak_ptr<const IniDocument> kept = load("kept.ini");
+    for (int i = 0; i < 40; ++i) {
+        dir.write("f" + std::to_string(i) + ".ini", "[s]\nk=" + std::to_string(i) + "\n");
+        (void)load("f" + std::to_string(i) + ".ini");
+        (void)load("kept.ini");
+    }
+    EXPECT_TRUE(first.expired());
+    EXPECT_FALSE(kept.expired());
 }
 
 TEST_F(ProfileFileTest, AFileWrittenLongAgoIsTrustedByItsStamps) {

@@ -3,8 +3,11 @@
 #include "support/CurrentDirectory.h"
 #include "support/ScratchDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -189,6 +192,23 @@ TEST(SettingsMgrSetPath, CreatesAMissingIniFileWhenItCan) {
     another.SetPath(SM_INI, dir.dosFile("old.ini"));
     EXPECT_TRUE(std::filesystem::exists(dir.file("old.ini")));
     EXPECT_EQ(another.GetStr("s", "k", "gone"), "gone");
+}
+
+TEST(SettingsMgrSetPath, ANameWithTrailingBlanksOrDotsIsTheFileWithoutThem) {
+    test::ScratchDir dir;
+    dir.write("m.ini", "[s]\r\nk=v\r\n");
+    SettingsMgr store;
+    for (const char* name : {"m.ini ", "m.ini.", "M.INI . "}) {
+        store.SetPath(SM_INI, dir.dosFile(name));
+        EXPECT_EQ(store.GetStr("s", "k"), "v") << name;
+    }
+    store.SetPath(SM_INI, dir.dosFile("new.ini "));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("new.ini")));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"m.ini", "new.ini"}));
 }
 
 class SettingsMgrRegistry : public testing::Test {
