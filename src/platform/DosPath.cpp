@@ -232,14 +232,23 @@ public:
             m_posix = ReadSystemCurrentDirectory();
         return m_posix;
     }
-    // Changes the process's directory and keeps what the system reports for it then.
-    bool Change(const std::string& posixPath) {
+    // Changes the process's directory and keeps what the system reports for it then,
+    // with the DOS form it had (`dosFormOf` turns the new POSIX form into it).
+    template <typename DosFormOfFn>
+    bool Change(const std::string& posixPath, DosFormOfFn dosFormOf) {
         const std::lock_guard guard(m_lock);
         if (::chdir(posixPath.c_str()) != 0)
             return false;
         m_posix = ReadSystemCurrentDirectory();
+        m_dosWhenSet = {m_posix, dosFormOf(m_posix)};
         m_changes.fetch_add(1, std::memory_order_release);
         return true;
+    }
+    // The DOS form the directory `posix` had when it was made current; empty when it was
+    // not set by the program.
+    std::string DosFormWhenSet(const std::string& posix) {
+        const std::lock_guard guard(m_lock);
+        return m_dosWhenSet.first == posix ? m_dosWhenSet.second : std::string();
     }
     std::uint64_t Changes() const { return m_changes.load(std::memory_order_acquire); }
 
@@ -251,6 +260,7 @@ private:
 
     std::mutex m_lock;
     std::string m_posix;
+    std::pair<std::string, std::string> m_dosWhenSet;
     std::atomic<std::uint64_t> m_changes{0};
 };
 
@@ -281,6 +291,18 @@ std::string DosFormOf(std::string_view posixPath, const std::string& dRoot) {
     for (const char c : rest)
         out.push_back(c == '/' ? '\\' : c);
     return out;
+}
+
+// The DOS form of the current directory `posix`. The directory keeps the drive it was made
+// current on, as on Windows: when that drive has gone (the disc taken out of the drive), it
+// is still named on it, so that nothing on it is found until the drive is back, rather
+// than on drive Z:, where the folder it was mounted on still stands.
+std::string CurrentDosForm(const std::string& posix, const std::string& dRoot) {
+    const std::string now = DosFormOf(posix, dRoot);
+    const std::string whenSet = KnownCurrentDirectory::Instance().DosFormWhenSet(posix);
+    if (!whenSet.empty() && !now.empty() && whenSet.front() != now.front())
+        return whenSet;
+    return now;
 }
 
 struct CloseDir {
@@ -367,7 +389,7 @@ std::optional<ParsedPath> Parse(std::string_view dosPath, const std::string* kno
     }
     if (!hasDrive || relative) {
         const std::string cwdPosix = knownCwd ? *knownCwd : PosixCurrentDirectory();
-        cwd = cwdPosix.empty() ? std::string() : DosFormOf(cwdPosix, dRoot);
+        cwd = cwdPosix.empty() ? std::string() : CurrentDosForm(cwdPosix, dRoot);
         cwdDrive = cwd.empty() ? '\0' : cwd[0];
     }
     if (!hasDrive)
@@ -513,18 +535,20 @@ std::string CurrentDirectory() {
     const std::string cwd = PosixCurrentDirectory();
     if (cwd.empty())
         return {};
-    return DosFormOf(cwd, DriveDRoot());
+    return CurrentDosForm(cwd, DriveDRoot());
 }
 
 bool SetCurrentDirectory(std::string_view dosPath) {
     const auto target = ResolveExisting(dosPath);
     if (!target || !IsDirectory(*target))
         return false;
-    return KnownCurrentDirectory::Instance().Change(*target);
+    return KnownCurrentDirectory::Instance().Change(
+        *target, [](const std::string& posix) { return DosFormOf(posix, DriveDRoot()); });
 }
 
 bool SetCurrentDirectoryPosix(const std::string& posixPath) {
-    return KnownCurrentDirectory::Instance().Change(posixPath);
+    return KnownCurrentDirectory::Instance().Change(
+        posixPath, [](const std::string& posix) { return DosFormOf(posix, DriveDRoot()); });
 }
 
 namespace {

@@ -3,17 +3,17 @@
 # D: moved away), a click shows the disc dialog, which comes back after every OK until the
 # drive is there again; then the click goes on and changes the screen.
 #
-# The language map here names the configuration by its drive (D:\english\qv.ini), as the
-# check tests the drive of that path: a relative path would follow the process's current
-# directory, which on Linux moves with the folder.
+# The demo's own language map names the configuration relative to the program's folder
+# (.\english\qv.ini): the current directory keeps drive D: while the drive is gone, so the
+# check still tests drive D:.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_setup
-sed -i 's/=\.\\english\\qv\.ini/=D:\\english\\qv.ini/; s/=\.\\german\\qv\.ini/=D:\\german\\qv.ini/' \
-  "$E2E_DISC/dolang.ini"
+e2e_check "the language map names the configuration relative to the program's folder" \
+  grep -q '=\.\\english\\qv\.ini' "$E2E_DISC/dolang.ini"
 e2e_start_app || exit 1
 
-read -r install_x install_y < <(e2e_user_button_centre 3)
+read -r install_x install_y < <(e2e_user_button_centre 4)
 e2e_rest_pointer
 first=$(e2e_checksum)
 # The right-hand strip of the window, which the centred dialog leaves uncovered: it shows

@@ -251,6 +251,15 @@ e2e_control_button_centre() {
     printf "%d %d\n", (cbLeft + x + btnW / 2) / 15, (cbTop + y + btnH / 2) / 15 }'
 }
 
+# The URL button: on the bottom edge of the control-button frame, from 100 twips into the
+# frame to its right end, 290 twips high.
+e2e_url_button_centre() {
+  awk -v w="$E2E_MAIN_W" -v h="$E2E_MAIN_H" 'BEGIN {
+    W = w * 15; H = h * 15
+    left = W * 0.53 + 100; width = W * 0.47 - 100
+    printf "%d %d\n", (left + width / 2) / 15, (H - 290 / 2) / 15 }'
+}
+
 # A place on the window's own area, left of the graphics frame (which starts 100 twips in).
 e2e_neutral_spot() { echo "3 $((E2E_MAIN_H / 2))"; }
 
@@ -265,6 +274,16 @@ e2e_rest_pointer() {
   e2e_move "$x" "$y"
   sleep 0.3
   e2e_wait_stable
+}
+
+# Runs the command until it succeeds, for up to the given seconds; fails after that.
+e2e_wait_until() {
+  local deadline=$(($(e2e_now) + $1))
+  shift
+  until "$@"; do
+    (($(e2e_now) < deadline)) || return 1
+    sleep 0.1
+  done
 }
 
 e2e_check() {

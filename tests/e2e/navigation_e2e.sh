@@ -7,8 +7,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_setup
 e2e_start_app || exit 1
 
-# The user buttons of the first screen from the bottom: Read me, Extras, Tour, Install.
-read -r install_x install_y < <(e2e_user_button_centre 3)
+# The user buttons of the first screen from the bottom: Read me, User's manual, Extras, Tour,
+# Install.
+read -r install_x install_y < <(e2e_user_button_centre 4)
 read -r back_x back_y < <(e2e_control_button_centre 1)
 
 e2e_rest_pointer

@@ -337,10 +337,26 @@ TEST_F(DosPathTest, ACurrentDirectoryWithNamesWindowsCannotHoldStillWorks) {
 }
 
 TEST_F(DosPathTest, AnEmptyOverrideMeansNoDriveD) {
+    const std::string before = CurrentDirectory();
+    ASSERT_EQ(before.substr(0, 3), "D:\\");
     ::setenv("QUORVEL_DRIVE_D", "", 1);
     EXPECT_FALSE(ResolveExisting("D:\\").has_value());
-    EXPECT_EQ(CurrentDirectory().substr(0, 3), "Z:\\");
-    EXPECT_TRUE(ResolveExisting("qv.ini").has_value()); // the current directory still works
+    // The current directory keeps its drive while the drive is gone, so nothing on it is
+    // found; it is found again when the drive is back.
+    EXPECT_EQ(CurrentDirectory(), before);
+    EXPECT_FALSE(ResolveExisting("qv.ini").has_value());
+    EXPECT_FALSE(ResolveExisting(".\\qv.ini").has_value());
+    ::setenv("QUORVEL_DRIVE_D", m_disc.c_str(), 1);
+    EXPECT_TRUE(ResolveExisting("qv.ini").has_value());
+    ::setenv("QUORVEL_DRIVE_D", "", 1);
+}
+
+TEST_F(DosPathTest, ACurrentDirectoryOutsideDriveDIsUnchangedWhenDGoes) {
+    ASSERT_TRUE(qv::dos::SetCurrentDirectoryPosix(m_temp.string()));
+    const std::string before = CurrentDirectory();
+    ASSERT_EQ(before.substr(0, 3), "Z:\\");
+    ::setenv("QUORVEL_DRIVE_D", "", 1);
+    EXPECT_EQ(CurrentDirectory(), before);
 }
 
 TEST(DosPathProgramFolder, IsTheFolderOfTheRunningExecutable) {
