@@ -77,8 +77,11 @@ void QVForm::Display(ScreenWindow& window) {
     const int userButtons = static_cast<int>(Buttons.count());
     for (int i = frm.UserButton.upperBound() + 1; i <= userButtons; ++i) {
         ui::PictureBox& pic = frm.UserButton.load(i);
-        frm.UserButtonCap.load(2 * i - 1).setContainer(pic);
+        ui::Label& front = frm.UserButtonCap.load(2 * i - 1);
+        // A control moved into a face lies in front of what is there: the white back
+        // caption goes in first, so that the front caption covers it.
         frm.UserButtonCap.load(2 * i).setContainer(pic);
+        front.setContainer(pic);
     }
 
     const double templateHeight = frm.UserButton(0).height();

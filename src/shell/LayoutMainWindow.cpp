@@ -140,8 +140,11 @@ void LayOutStandardButtons(MainForm& form) {
     for (int i = 1; i <= 3; ++i) {
         if (form.Globals().StdButtons[i]) {
             ui::PictureBox& button = form.ControlButton.load(i);
-            form.ControlButtonCap.load(2 * i - 1).setContainer(button);
+            ui::Label& front = form.ControlButtonCap.load(2 * i - 1);
+            // The white back caption goes in first: the front caption, moved in after it,
+            // lies in front of it.
             form.ControlButtonCap.load(2 * i).setContainer(button);
+            front.setContainer(button);
             // The top uses the height the new control has before it is sized.
             button.move(x, (cbH - F(button.height())) * 3 / 8, btnW, btnH);
             x = Add16(Add16(x, btnW), 100);

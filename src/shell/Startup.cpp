@@ -12,7 +12,9 @@
 #include "shell/PointerRouting.h"
 #include "shell/StartupErrorReport.h"
 
+#include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace qv {
 
@@ -49,7 +51,14 @@ int RunQv32(int& argc, char** argv) {
     const std::unique_ptr<InstanceLock> lock = InstanceLock::Acquire();
     if (!lock)
         return 0;
-    ui::Application app(argc, argv);
+    std::unique_ptr<ui::Application> app;
+    try {
+        app = std::make_unique<ui::Application>(argc, argv);
+    } catch (const ui::NoDisplayError& e) {
+        // Nothing can be shown, not even a message box: one line for the terminal.
+        std::fprintf(stderr, "Qv32: %s\n", e.what());
+        return 1;
+    }
     MainForm mainForm;
     try {
         // A broken disc ends with status 1, so that a disc's CI or a launcher can tell it
@@ -59,7 +68,7 @@ int RunQv32(int& argc, char** argv) {
     } catch (const std::exception& e) {
         return ReportUnhandled(e);
     }
-    return app.run();
+    return app->run();
 }
 
 } // namespace qv

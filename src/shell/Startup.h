@@ -31,7 +31,8 @@ struct StartupSteps {
 StartupSteps ProgramStartupSteps();
 
 // The whole program: one instance, start-up, the event loop, shutdown. Exit status 0, or 1
-// after the start-up error report or an unhandled error.
+// after the start-up error report or an unhandled error, or when no display can be opened
+// (said in one line on standard error).
 int RunQv32(int& argc, char** argv);
 
 } // namespace qv

@@ -5,8 +5,12 @@
 namespace qv {
 
 NoCD::NoCD()
-    : ui::Window(ui::WindowStyle{
-          .border = true, .taskBarEntry = false, .minMaxButtons = false, .closeButton = false}) {
+    : ui::Window(ui::WindowStyle{.border = true,
+                                 .taskBarEntry = false,
+                                 .minMaxButtons = false,
+                                 .closeButton = false,
+                                 .systemMenu = false,
+                                 .resizable = false}) {
     setCaption(DiscTitle);
     move(left(), top(), 4005, 1365);
     centreOnScreen();

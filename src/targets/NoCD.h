@@ -9,7 +9,7 @@
 namespace qv {
 
 // The dialog that asks for the installation disc: a message and an OK button that closes it.
-// It has a caption but no system menu and no close button.
+// It has a caption but no system menu and no close button, and its size is fixed.
 class NoCD : public ui::Window {
 public:
     NoCD();

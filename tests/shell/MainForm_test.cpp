@@ -1,4 +1,5 @@
 #include "platform/DosPath.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Access.h"
 #include "screens/QVForm.h"
@@ -219,18 +220,79 @@ TEST(HiddenForm, ClosingTheTaskBarEntryClosesTheMainWindowOnlyWhenTheUserDidIt) 
     EXPECT_FALSE(hidden.isOpen());
 }
 
+// Which of the program's windows is active once pending events have been processed.
+class ActiveWindow {
+public:
+    ActiveWindow(HiddenForm& hidden, MainForm& form) : m_hidden(hidden), m_form(form) {
+        m_elsewhere.show();
+    }
+    ~ActiveWindow() { m_elsewhere.close(); }
+    ActiveWindow(const ActiveWindow&) = delete;
+    ActiveWindow& operator=(const ActiveWindow&) = delete;
+
+    // Activates the task-bar entry, as a click on it does, coming from another window, and
+    // gives the window that is active after what follows (nullptr for another one).
+    const ui::Window* afterActivatingTheEntry() {
+        activate(m_elsewhere);
+        m_hidden.setFocus();
+        WaitUntil([&] { return !m_elsewhere.isActive(); });
+        return settled();
+    }
+    // Runs the handler by itself and gives the window that is active then.
+    const ui::Window* afterTheHandler() {
+        activate(m_hidden);
+        m_hidden.Form_GotFocus();
+        return settled();
+    }
+
+private:
+    // An activation asked for is carried out in the next rounds of event processing.
+    const ui::Window* settled() const {
+        for (int i = 0; i < 3; ++i)
+            ui::ProcessPendingEvents();
+        return current();
+    }
+    template <class Condition> static void WaitUntil(Condition condition) {
+        for (int i = 0; i < 1000 && !condition(); ++i)
+            ui::WaitForEvents(10);
+    }
+    void activate(ui::Window& window) {
+        window.setFocus();
+        WaitUntil([&] { return window.isActive(); });
+    }
+    const ui::Window* current() const {
+        if (m_hidden.isActive())
+            return &m_hidden;
+        if (m_form.isActive())
+            return &m_form;
+        return nullptr;
+    }
+
+    HiddenForm& m_hidden;
+    MainForm& m_form;
+    ui::Window m_elsewhere;
+};
+
 TEST(HiddenForm, FocusGoesToTheMainWindowOnlyWhenItIsVisibleAndEnabled) {
     MainForm form;
     HiddenForm hidden;
     hidden.Parent = &form;
-    EXPECT_NO_THROW(hidden.Form_GotFocus()); // hidden main window: nothing, no error
+    hidden.show();
+    ActiveWindow active(hidden, form);
+    // The main window hidden: the entry keeps the focus, with no error.
+    EXPECT_EQ(active.afterActivatingTheEntry(), &hidden);
     form.show();
     form.setEnabled(false);
-    EXPECT_NO_THROW(hidden.Form_GotFocus());
+    EXPECT_EQ(active.afterActivatingTheEntry(), &hidden);
     form.setEnabled(true);
-    EXPECT_NO_THROW(hidden.Form_GotFocus());
+    EXPECT_EQ(active.afterActivatingTheEntry(), &form);
     hidden.Parent = nullptr;
-    EXPECT_NO_THROW(hidden.Form_GotFocus());
+    EXPECT_EQ(active.afterActivatingTheEntry(), &hidden);
+    hidden.Parent = &form;
+    EXPECT_EQ(active.afterTheHandler(), &form);
+    form.setEnabled(false);
+    EXPECT_EQ(active.afterTheHandler(), &hidden);
+    hidden.close();
     form.close();
 }
 

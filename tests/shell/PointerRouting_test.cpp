@@ -1,6 +1,8 @@
 #include "platform/DosPath.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/detail/Access.h"
+#include "platform/ui/detail/ControlImpl.h"
 #include "screens/QVButton.h"
 #include "screens/QVGlobals.h"
 #include "screens/ScreenCatalogue.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -137,13 +140,24 @@ TEST_F(RoutingTest, ControlWhoseTagNamesNoButtonDoesNothing) {
 
 TEST_F(RoutingTest, TipPaneFocusGoesToTheFirstUserButtonOrStays) {
     test::ShowAndWait(form);
-    form.TipsText.onGotFocus();
+    QWidget* window = ui::detail::Access::impl(form).widget;
+    QWidget* tips = ui::detail::Access::impl(form.TipsText).widget;
+    QWidget* firstButton = ui::detail::Access::impl(form.UserButton(1)).widget;
+    // The pane is given the focus, as a click on it does: the first user button takes it.
+    form.TipsText.setFocus();
     ui::ProcessPendingEvents();
+    EXPECT_EQ(window->focusWidget(), firstButton);
+
     ShowScreen(form, "m.ini|Plain");
     for (int i = 1; form.UserButton.exists(i); ++i)
         form.UserButton(i).setVisible(false);
-    form.TipsText.onGotFocus(); // no focusable user button: ignored
-    SUCCEED();
+    // No user button can take the focus: the pane keeps it, and no error is reported.
+    form.TipsText.setFocus();
+    ui::ProcessPendingEvents();
+    EXPECT_EQ(window->focusWidget(), tips);
+    EXPECT_NO_THROW(form.TipsText.onGotFocus());
+    EXPECT_EQ(window->focusWidget(), tips);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(RoutingTest, AMoveThatChangesNothingRepaintsNothing) {

@@ -71,8 +71,11 @@ bool TestProcess::waitForEnd(std::chrono::milliseconds bound) {
         return true;
     const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
-        const pid_t ended = waitpid(m_pid, nullptr, WNOHANG);
+        int status = 0;
+        const pid_t ended = waitpid(m_pid, &status, WNOHANG);
         if (ended == m_pid || (ended < 0 && errno == ECHILD)) {
+            if (ended == m_pid)
+                m_exitCode = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
             m_pid = -1;
             return true;
         }

@@ -27,11 +27,15 @@ public:
     pid_t pid() const { return m_pid; }
     // Waits up to `bound` for the program to end; true when it has.
     bool waitForEnd(std::chrono::milliseconds bound);
+    // Once waitForEnd has seen the end: the exit status, or 128 + the signal that ended it;
+    // -1 before that.
+    int exitCode() const { return m_exitCode; }
     // Sends SIGTERM, then SIGKILL when it has not ended within a few seconds, and reaps it.
     void stop();
 
 private:
     pid_t m_pid{-1};
+    int m_exitCode{-1};
 };
 
 // The folder of the test executables, where the helper programs are built.

@@ -1,14 +1,19 @@
 #include "platform/DosPath.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/Access.h"
+#include "platform/ui/detail/ControlImpl.h"
 #include "support/CurrentDirectory.h"
 #include "support/ScratchDir.h"
+#include "support/TestProcess.h"
+#include "support/XvfbServer.h"
 #include "targets/NoCD.h"
 #include "targets/TestForCD.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +22,9 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+// Xlib comes last: its macros clash with Qt's and GoogleTest's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace qv {
 namespace {
@@ -117,6 +125,69 @@ TEST(NoCD, IsDesignedAsTheDiscDialog) {
     EXPECT_DOUBLE_EQ(dialog.Command1.top(), 960);
     EXPECT_DOUBLE_EQ(dialog.Command1.width(), 1095);
     EXPECT_DOUBLE_EQ(dialog.Command1.height(), 375);
+}
+
+// The frame the window manager is asked for, read back from an X server. Qt runs on X11 only
+// in a process of its own, so the test runs itself again on a private Xvfb, where this
+// variable tells it to look at the dialog there.
+constexpr const char* OnDisplayVariable = "QV_TEST_NOCD_ON_DISPLAY";
+
+void ExpectFixedFrameOnThisDisplay() {
+    NoCD dialog;
+    dialog.show();
+    QWidget* widget = ui::detail::Access::impl(dialog).widget;
+    QApplication::processEvents();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const auto window = static_cast<::Window>(widget->winId());
+
+    const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, window, motif, 0, 5, False, motif, &type, &format, &count,
+                                 &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(count, 5u);
+    const auto* hints = reinterpret_cast<const long*>(data);
+    constexpr long Functions = 1, Decorations = 2;
+    constexpr long FuncMove = 1L << 2;
+    constexpr long DecorBorder = 1L << 1, DecorTitle = 1L << 3;
+    EXPECT_EQ(hints[0], Functions | Decorations);
+    EXPECT_EQ(hints[1], FuncMove) << "moved only: no resizing, closing, minimising";
+    EXPECT_EQ(hints[2], DecorBorder | DecorTitle) << "no menu, resize handles or buttons";
+    XFree(data);
+
+    // Its smallest and largest size are its size.
+    XSizeHints size{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display, window, &size, &supplied));
+    ASSERT_TRUE((size.flags & PMinSize) && (size.flags & PMaxSize));
+    EXPECT_EQ(size.min_width, widget->width());
+    EXPECT_EQ(size.min_height, widget->height());
+    EXPECT_EQ(size.max_width, widget->width());
+    EXPECT_EQ(size.max_height, widget->height());
+    EXPECT_EQ(widget->width(), 267); // 4005 twips
+    XCloseDisplay(display);
+    dialog.close();
+}
+
+TEST(NoCD, TheFrameHasNoMenuNoButtonsAndAFixedSize) {
+    if (std::getenv(OnDisplayVariable)) {
+        ExpectFixedFrameOnThisDisplay();
+        return;
+    }
+    if (!test::XvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed (tools/bootstrap installs it)";
+    test::XvfbServer server;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    test::TestProcess child(
+        {self, "--gtest_filter=NoCD.TheFrameHasNoMenuNoButtonsAndAFixedSize"},
+        {{"DISPLAY", server.display()}, {"QT_QPA_PLATFORM", "xcb"}, {OnDisplayVariable, "1"}});
+    ASSERT_TRUE(child.waitForEnd(std::chrono::seconds(60)));
+    EXPECT_EQ(child.exitCode(), 0) << "the checks on the X server failed (output above)";
 }
 
 TEST(NoCD, MessageNamesTheWholePath) {

@@ -1,13 +1,23 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 
 namespace qv::ui {
+
+// No window can be shown: the X display the toolkit would use is not set or cannot be
+// opened. The text is one line that says which.
+class NoDisplayError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The window system connection of the program. Create it once, before any window; run()
 // processes events until the last window of the program has closed.
 class Application {
 public:
+    // Throws NoDisplayError when the X display cannot be opened (the toolkit would end the
+    // program there and then).
     Application(int& argc, char** argv);
     ~Application();
     Application(const Application&) = delete;

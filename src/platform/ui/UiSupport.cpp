@@ -12,6 +12,7 @@
 #include <QBitmap>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QFontInfo>
 #include <QPalette>
 #include <QPixmap>
 #include <QThread>
@@ -19,20 +20,40 @@
 
 namespace qv::ui {
 
+namespace {
+
+// Whether fontconfig finds a face for the family: one of that name, or one its aliases put
+// in its place ('Times New Roman' is Liberation Serif). For a name it knows nothing of it
+// gives its default face, the one it gives a name that no font can have.
+bool FontconfigFinds(const QString& family) {
+    QFont asked;
+    asked.setFamilies({family});
+    const QString face = QFontInfo(asked).family();
+    if (face.compare(family, Qt::CaseInsensitive) == 0)
+        return true;
+    QFont unknown;
+    unknown.setFamilies({QStringLiteral("\x01no such face")});
+    return face != QFontInfo(unknown).family();
+}
+
+QStringList FamiliesFor(const std::string& name) {
+    // "System" is the platform's bold sans; the old dialog font is the sans as well.
+    if (EqualsNoCase(name, "System"))
+        return {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+    const QString family = QString::fromStdString(name);
+    // The name alone, so that fontconfig's aliases choose the face; a second family would be
+    // taken before them whenever it is installed.
+    if (!EqualsNoCase(name, "MS Sans Serif") && FontconfigFinds(family))
+        return {family};
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+}
+
+} // namespace
+
 QFont MakeQFont(const FontRecord& f) {
     QFont font;
-    // "System" is the platform's bold sans; the old dialog font is the sans as well.
-    if (EqualsNoCase(f.name, "System")) {
-        font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-        font.setBold(true);
-    } else if (EqualsNoCase(f.name, "MS Sans Serif")) {
-        font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        font.setBold(f.bold);
-    } else {
-        font.setFamilies({QString::fromStdString(f.name), QStringLiteral("Liberation Sans")});
-        font.setBold(f.bold);
-    }
-    font.setStyleHint(QFont::SansSerif);
+    font.setFamilies(FamiliesFor(f.name));
+    font.setBold(f.bold || EqualsNoCase(f.name, "System"));
     font.setPointSizeF(f.size);
     font.setItalic(f.italic);
     font.setStrikeOut(f.strikethrough);

@@ -29,6 +29,7 @@ struct WindowImpl : ControlImpl {
     double lastWidth{0};
     double lastHeight{0};
 
+    void applyGeometry() override;
     void applyVisible() override;
     void geometryChanged() override;
 };
@@ -75,6 +76,14 @@ void WindowImpl::applyVisible() {
         window->hide();
 }
 
+void WindowImpl::applyGeometry() {
+    // A window the user may not resize keeps the size the program gives it: the window
+    // manager is told its smallest and largest size are that size.
+    if (widget && !style.resizable)
+        widget->setFixedSize(pixelWidth(), pixelHeight());
+    ControlImpl::applyGeometry();
+}
+
 void WindowImpl::geometryChanged() {
     if (!self || inResize || (width == lastWidth && height == lastHeight))
         return;
@@ -117,7 +126,9 @@ std::unique_ptr<ControlImpl> MakeWindowImpl(const WindowStyle& style) {
     if (!style.border) {
         flags |= Qt::FramelessWindowHint;
     } else {
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (style.systemMenu)
+            flags |= Qt::WindowSystemMenuHint;
         if (style.minMaxButtons)
             flags |= Qt::WindowMinMaxButtonsHint;
         if (style.closeButton)
@@ -186,6 +197,8 @@ void Window::show() {
         FlushQueuedFonts(w);
     if (!d.style.taskBarEntry)
         MarkSkipTaskbar(w);
+    if (d.style.border)
+        SetFrameHints(w, d.style);
     w->show();
     if (!d.style.taskBarEntry)
         MarkSkipTaskbar(w);

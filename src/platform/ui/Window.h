@@ -17,6 +17,8 @@ struct WindowStyle {
     bool taskBarEntry{true}; // false: the window manager is asked to leave it out
     bool minMaxButtons{true};
     bool closeButton{true};
+    bool systemMenu{true};
+    bool resizable{true}; // false: only the program sets its size
 };
 
 // Why a window is being closed, as its close query receives it.

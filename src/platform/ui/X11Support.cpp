@@ -1,5 +1,7 @@
 #include "platform/ui/detail/X11Support.h"
 
+#include "platform/ui/Window.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -9,12 +11,63 @@
 
 namespace qv::ui {
 
-void MarkSkipTaskbar(QWidget* window) {
+namespace {
+
+// Qt's X display, none on other platforms.
+Display* X11Display() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !window)
+    return x11 ? x11->display() : nullptr;
+}
+
+// The Motif window manager hints: which fields are given, the functions the user may use, the
+// decorations of the frame.
+constexpr long MwmHintsFunctions = 1L << 0, MwmHintsDecorations = 1L << 1;
+constexpr long MwmFuncResize = 1L << 1, MwmFuncMove = 1L << 2, MwmFuncMinimize = 1L << 3,
+               MwmFuncMaximize = 1L << 4, MwmFuncClose = 1L << 5;
+constexpr long MwmDecorBorder = 1L << 1, MwmDecorResizeHandle = 1L << 2, MwmDecorTitle = 1L << 3,
+               MwmDecorMenu = 1L << 4, MwmDecorMinimize = 1L << 5, MwmDecorMaximize = 1L << 6;
+
+} // namespace
+
+void X11DisplayCloser::operator()(_XDisplay* display) const {
+    if (display)
+        XCloseDisplay(display);
+}
+
+X11Connection OpenX11Display(const std::string& name) {
+    return X11Connection(name.empty() ? nullptr : XOpenDisplay(name.c_str()));
+}
+
+void SetFrameHints(QWidget* window, const WindowStyle& style) {
+    Display* display = X11Display();
+    if (!display || !window)
         return;
-    Display* display = x11->display();
-    if (!display)
+    long functions = MwmFuncMove;
+    long decorations = MwmDecorBorder | MwmDecorTitle;
+    if (style.resizable) {
+        functions |= MwmFuncResize;
+        decorations |= MwmDecorResizeHandle;
+    }
+    if (style.minMaxButtons) {
+        functions |= MwmFuncMinimize | MwmFuncMaximize;
+        decorations |= MwmDecorMinimize | MwmDecorMaximize;
+    }
+    if (style.closeButton)
+        functions |= MwmFuncClose;
+    if (style.systemMenu)
+        decorations |= MwmDecorMenu;
+    // Format 32 properties are passed to Xlib as longs.
+    const long hints[5] = {MwmHintsFunctions | MwmHintsDecorations, functions, decorations, 0, 0};
+    const ::Window win = static_cast<::Window>(window->winId());
+    const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, win, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+    XFlush(display);
+}
+
+void MarkSkipTaskbar(QWidget* window) {
+    Display* display = X11Display();
+    if (!display || !window)
         return;
     const ::Window win = static_cast<::Window>(window->winId());
     const Atom state = XInternAtom(display, "_NET_WM_STATE", False);

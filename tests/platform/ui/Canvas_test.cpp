@@ -1,5 +1,6 @@
 #include "platform/Error.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/TextBox.h"
@@ -7,6 +8,8 @@
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
@@ -173,6 +176,40 @@ TEST(Canvas, TextMeasures) {
     EXPECT_DOUBLE_EQ(window.textHeight("") * TwipsPerPixel, line);
 }
 
+// Names go to fontconfig alone, so its metric aliases pick the face; a name it knows nothing
+// of is shown in Liberation Sans, as is the old dialog font.
+TEST(Canvas, FontNamesAreResolvedByFontconfig) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"MS Sans Serif", "Liberation Sans"},
+        {"Quorvel No Such Face", "Liberation Sans"},
+    };
+    const std::string text = "Install the program now";
+    for (const auto& [name, face] : cases) {
+        Window window;
+        Label label(window);
+        for (Control* c : std::initializer_list<Control*>{&window, &label}) {
+            c->setFontName(name);
+            c->setFontSize(12);
+        }
+        ProcessPendingEvents();
+        EXPECT_EQ(QFontInfo(ui::detail::Access::impl(label).widget->font()).family().toStdString(),
+                  face)
+            << name;
+        // The layout measures with the same face.
+        QFont expected;
+        expected.setFamilies({QString(face)});
+        expected.setPointSizeF(12);
+        EXPECT_EQ(QFontInfo(expected).family().toStdString(), face) << face << " is installed";
+        EXPECT_DOUBLE_EQ(window.textWidth(text),
+                         QFontMetrics(expected).horizontalAdvance(QString::fromStdString(text)) *
+                             TwipsPerPixel)
+            << name;
+    }
+}
+
 TEST(Controls, DefinitionTextsAreShownAsPlainText) {
     Window window;
     Label label(window);
@@ -198,6 +235,11 @@ TEST(Controls, StackingAndContainers) {
     EXPECT_EQ(label.container(), &b);
     EXPECT_EQ(ui::detail::Access::impl(label).widget->parentWidget(),
               ui::detail::Access::impl(b).widget.data());
+    // The control moved in last lies in front of those moved in before it.
+    Label second(window);
+    second.setContainer(b);
+    EXPECT_EQ(ui::detail::Access::impl(b).widget->children().back(),
+              ui::detail::Access::impl(second).widget.data());
     const auto& kids = ui::detail::Access::impl(window).widget->children();
     a.bringToFront();
     EXPECT_EQ(kids.back(), ui::detail::Access::impl(a).widget.data());
