@@ -12,11 +12,15 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace qv {
 
 namespace {
+
+// How many windows the connection remembers watching before it starts over.
+constexpr std::size_t kMaxWatched = 4096;
 
 struct CloseDisplay {
     void operator()(Display* display) const { XCloseDisplay(display); }
@@ -167,6 +171,37 @@ struct WindowSearch::Connection {
     Atom wmState{None};
     bool lost{false};
 
+    // The answer of the last search. The connection is told of every change that could
+    // alter an answer (windows made, mapped, unmapped, moved between parents or destroyed,
+    // and the properties of the windows looked at); while none has come, the answer stands,
+    // so a wait that asks again and again costs no round trip to the server.
+    struct Answer {
+        std::string windowClass;
+        std::string title;
+        bool found{false};
+    };
+    std::optional<Answer> lastAnswer;
+    // The windows whose changes the connection asked to be told of.
+    std::unordered_set<Window> watched;
+
+    // Asks to be told of the window's property changes and of changes to its children.
+    void Watch(Window window) {
+        if (watched.size() > kMaxWatched)
+            watched.clear(); // asking again does no harm
+        if (watched.insert(window).second)
+            XSelectInput(display.get(), window, PropertyChangeMask | SubstructureNotifyMask);
+    }
+
+    // Whether anything has changed since the last search; takes the news off the queue.
+    bool ChangedSinceLastSearch() {
+        if (XEventsQueued(display.get(), QueuedAfterReading) == 0)
+            return false;
+        XEvent event;
+        while (XPending(display.get()) > 0)
+            XNextEvent(display.get(), &event);
+        return true;
+    }
+
     // Called by Xlib once the connection is broken, in place of ending the process.
     static void MarkLost(Display*, void* connection) {
         static_cast<Connection*>(connection)->lost = true;
@@ -184,7 +219,8 @@ struct WindowSearch::Connection {
 
     // The client in a window manager's frame carries WM_STATE; without a window manager
     // the top-level window is the client itself.
-    std::optional<Window> ClientBelow(Window window, int depth) const {
+    std::optional<Window> ClientBelow(Window window, int depth) {
+        Watch(window);
         if (HasProperty(window, wmState))
             return window;
         if (depth == 0)
@@ -197,7 +233,7 @@ struct WindowSearch::Connection {
 
     // The window manager's list of clients while it runs (a list left by one that has
     // ended is stale), else the clients of the viewable children of the root.
-    std::vector<Window> TopLevelClients() const {
+    std::vector<Window> TopLevelClients() {
         if (WindowManagerRuns())
             if (const auto list = ReadProperty(display.get(), root, clientList, XA_WINDOW))
                 return WindowsOf(*list);
@@ -249,7 +285,8 @@ struct WindowSearch::Connection {
         return utf8;
     }
 
-    bool Matches(Window window, std::string_view windowClass, std::string_view title) const {
+    bool Matches(Window window, std::string_view windowClass, std::string_view title) {
+        Watch(window);
         if (!windowClass.empty() && !ClassMatches(window, windowClass))
             return false;
         if (title.empty())
@@ -296,6 +333,9 @@ WindowSearch::Connection* WindowSearch::Connect() {
     connection->netWmName = atoms[2];
     connection->utf8String = atoms[3];
     connection->wmState = atoms[4];
+    // Top-level windows made, mapped, unmapped, destroyed or moved, and the window
+    // manager's client list.
+    XSelectInput(display, connection->root, SubstructureNotifyMask | PropertyChangeMask);
     m_connection = std::move(connection);
     return m_connection->lost ? nullptr : m_connection.get();
 }
@@ -307,18 +347,25 @@ bool WindowSearch::Available() {
 
 bool WindowSearch::TopLevelWindowExists(std::string_view windowClass, std::string_view title) {
     const std::lock_guard lock(SearchMutex());
-    const Connection* connection = Connect();
+    Connection* connection = Connect();
     if (!connection)
         return false;
     const SearchErrorScope scope(connection->display.get());
+    const bool changed = connection->ChangedSinceLastSearch();
+    if (!changed && connection->lastAnswer && connection->lastAnswer->windowClass == windowClass &&
+        connection->lastAnswer->title == title)
+        return connection->lastAnswer->found && !connection->lost;
     bool found = false;
     for (const Window window : connection->TopLevelClients()) {
         found = !connection->lost && connection->Matches(window, windowClass, title);
         if (found || connection->lost)
             break;
     }
-    // Only requests with replies are sent, but any error still due arrives in the scope.
+    // Any error still due (a window that vanished while it was looked at) arrives in the
+    // scope.
     XSync(connection->display.get(), False);
+    connection->lastAnswer =
+        Connection::Answer{std::string(windowClass), std::string(title), found};
     return found && !connection->lost;
 }
 

@@ -174,6 +174,21 @@ TEST_F(WindowSearchOnXvfb, AWindowIsNotFoundOnceItHasClosed) {
     EXPECT_FALSE(m_search->TopLevelWindowExists("", ""));
 }
 
+// A search that found nothing is asked again and again while the window is renamed: the
+// search learns of the change rather than keeping its last answer.
+TEST_F(WindowSearchOnXvfb, ATitleGivenAfterASearchIsFound) {
+    const std::string rename = (m_dir.path() / "rename").string();
+    TestWindow& window = openWindow(
+        {"--instance", "wizard", "--title", "Starting", "--retitle-when", rename, "Setup"});
+    ASSERT_NE(window.id(), 0u);
+    ASSERT_TRUE(appears("wizard", "starting"));
+    EXPECT_FALSE(m_search->TopLevelWindowExists("wizard", "setup"));
+    EXPECT_FALSE(m_search->TopLevelWindowExists("wizard", "setup")); // the kept answer
+    std::ofstream{rename};
+    EXPECT_TRUE(appears("wizard", "setup"));
+    EXPECT_FALSE(m_search->TopLevelWindowExists("wizard", "starting"));
+}
+
 TEST_F(WindowSearchOnXvfb, WithoutAWindowManagerOnlyMappedWindowsCount) {
     const TestWindow& hidden = openWindow({"--instance", "hidden", "--unmapped"});
     ASSERT_NE(hidden.id(), 0u);

@@ -11,6 +11,7 @@
 //   --id-file PATH                 writes the window's id there once it is on the server
 //   --close-when PATH              closes when that file appears
 //   --close-after MS               closes after that many milliseconds
+//   --retitle-when PATH TEXT       gives the window the title TEXT when that file appears
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -36,6 +37,8 @@ struct Options {
     std::string idFile;
     std::string closeWhen;
     std::optional<long> closeAfter;
+    std::string retitleWhen;
+    std::string newTitle;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -64,7 +67,10 @@ bool Parse(int argc, char** argv, Options& options) {
             options.idFile = argv[++i];
         else if (option == "--close-when")
             options.closeWhen = argv[++i];
-        else if (option == "--close-after")
+        else if (option == "--retitle-when" && i + 2 < argc) {
+            options.retitleWhen = argv[++i];
+            options.newTitle = argv[++i];
+        } else if (option == "--close-after")
             options.closeAfter = std::stol(argv[++i]);
         else
             return false;
@@ -162,6 +168,12 @@ int main(int argc, char** argv) {
         if (options.closeAfter && std::chrono::steady_clock::now() - start >
                                       std::chrono::milliseconds(*options.closeAfter))
             break;
+        if (!options.retitleWhen.empty() && std::filesystem::exists(options.retitleWhen)) {
+            options.netTitle = options.wmName = options.newTitle;
+            DescribeClient(display, client, options);
+            XSync(display, False);
+            options.retitleWhen.clear();
+        }
         if (options.churn) {
             // Each round's windows live until the next round, long enough to be listed.
             for (const Window window : passing)
