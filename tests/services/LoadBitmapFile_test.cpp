@@ -1,11 +1,21 @@
+#include "platform/ui/PictureFile.h"
 #include "services/LoadBitmapFile.h"
 #include "support/BmpFile.h"
+#include "support/GifFile.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScratchDir.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace qv {
 namespace {
@@ -18,11 +28,16 @@ const std::vector<uint32_t> SixColours = {
     static_cast<uint32_t>(Rgb(0, 0, 0)),   static_cast<uint32_t>(Rgb(0, 128, 128))};
 
 std::string GifOneRedPixel() {
-    const unsigned char bytes[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01,
-                                   0x00, 0x80, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00,
-                                   0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01,
-                                   0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
-    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return test::GifFile(1, 1);
+}
+
+// A bitmap's bytes with the sides in its (40-byte) info header replaced.
+std::string WithSides(std::string bmp, int32_t width, int32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        bmp[18 + i] = static_cast<char>((static_cast<uint32_t>(width) >> (8 * i)) & 0xFF);
+        bmp[22 + i] = static_cast<char>((static_cast<uint32_t>(height) >> (8 * i)) & 0xFF);
+    }
+    return bmp;
 }
 
 std::string Saved(const QImage& image, const char* format) {
@@ -132,11 +147,26 @@ TEST_F(LoadBitmapFileTest, UnloadablePicturesGiveTheMessageAndNoPicture) {
             noise.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 0xFF));
     const std::string png = Saved(noise, "PNG"), jpeg = Saved(noise, "JPEG");
     const std::string gif = GifOneRedPixel();
+    const std::string rle = test::BmpFile(2, 2, 8, {0, 0, 0, 0}, {0}, {40, test::BmpRle8, false});
     struct Case {
         const char* name;
         std::string bytes;
     };
     const Case cases[] = {
+        // Sides whose products overflow 32 and 64 bits, in every header field and kind.
+        {"min.bmp", WithSides(good, INT_MIN, INT_MIN)},
+        {"minwidth.bmp", WithSides(good, INT_MIN, 4)},
+        {"minheight.bmp", WithSides(good, 4, INT_MIN)},
+        {"max.bmp", WithSides(good, INT_MAX, INT_MAX)},
+        {"maxtopdown.bmp", WithSides(good, INT_MAX, -INT_MAX)},
+        {"minrle.bmp", WithSides(rle, INT_MIN, INT_MIN)},
+        {"minheightrle.bmp", WithSides(rle, 2, INT_MIN)},
+        {"negativewidth.bmp", WithSides(good, -4, 4)},
+        {"zeroheight.bmp", WithSides(good, 4, 0)},
+        // A GIF decodes to its logical screen, whatever the size of its frame.
+        {"widescreen.gif", test::GifFile(ui::MaxPictureSide + 1, 1)},
+        // Formats the loader does not read, though the toolkit would.
+        {"portable.bmp", "P3\n1 1\n255\n0 0 0\n"},
         {"missing.bmp", ""},
         {"text.bmp", "this is not a picture\r\n"},
         {"truncated.bmp", good.substr(0, good.size() - 20)},
@@ -161,6 +191,77 @@ TEST_F(LoadBitmapFileTest, UnloadablePicturesGiveTheMessageAndNoPicture) {
         EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::Error);
         EXPECT_EQ(boxes.shown[0].buttons, ui::MessageButtons::Ok);
     }
+}
+
+// A picture file that is a FIFO, a device or a folder is one that cannot be loaded, at
+// once: opening a FIFO that no one writes to must not wait for a writer.
+TEST_F(LoadBitmapFileTest, SpecialFilesAreNoPicturesAndNeverBlock) {
+    ASSERT_EQ(mkfifo(dir.file("fifo.bmp").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder.bmp"));
+    std::filesystem::create_symlink("/dev/zero", dir.file("device.bmp"));
+    // Should the load block after all, a writer opens the FIFO after a while and ends the
+    // wait, so that the test fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread unblock([&] {
+        for (int i = 0; i < 200 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!done) {
+            const int fd = open(dir.file("fifo.bmp").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+        }
+    });
+    for (const char* name : {"fifo.bmp", "folder.bmp", "device.bmp"}) {
+        boxes.shown.clear();
+        std::string file = name;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(LoadBitmapFile(file, base()).isNull()) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << name;
+        ASSERT_EQ(boxes.shown.size(), 1u) << name;
+        EXPECT_EQ(boxes.shown[0].text, "Unable to load bitmap file <" + base() + "\\" + name + ">");
+    }
+    done = true;
+    unblock.join();
+}
+
+// A picture bomb: a GIF of a few bytes whose logical screen is 8000 x 8000 pixels (244 MiB
+// decoded). Named by ten overlay entries, it is decoded once; the pictures alive at once
+// hold at most MaxLoadedPictureBytes, and one past it is a picture that cannot be loaded.
+TEST_F(LoadBitmapFileTest, DecodedPicturesAreSharedAndHeldToABudget) {
+    const int64_t bomb = int64_t{8000} * 8000 * 4;
+    static_assert(ui::MaxLoadedPictureBytes / (int64_t{8000} * 8000 * 4) == 4);
+    for (int i = 0; i < 5; ++i)
+        dir.write("bomb" + std::to_string(i) + ".gif", test::GifFile(8000, 8000));
+    const int64_t before = ui::LoadedPictureBytes();
+    ASSERT_EQ(before, 0);
+    std::vector<ui::Picture> overlays;
+    for (int i = 0; i < 10; ++i) {
+        std::string name = "bomb0.gif";
+        overlays.push_back(LoadBitmapFile(name, base()));
+        ASSERT_FALSE(overlays.back().isNull());
+    }
+    EXPECT_EQ(ui::LoadedPictureBytes(), bomb);
+    // Three more files of the same size fit; the fifth does not.
+    for (int i = 1; i < 4; ++i) {
+        std::string name = "bomb" + std::to_string(i) + ".gif";
+        overlays.push_back(LoadBitmapFile(name, base()));
+        ASSERT_FALSE(overlays.back().isNull()) << name;
+    }
+    EXPECT_EQ(ui::LoadedPictureBytes(), 4 * bomb);
+    EXPECT_TRUE(boxes.shown.empty());
+    std::string fifth = "bomb4.gif";
+    EXPECT_TRUE(LoadBitmapFile(fifth, base()).isNull());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Unable to load bitmap file <" + base() + "\\bomb4.gif>");
+    // A file already decoded is still shared past the budget.
+    std::string shared = "bomb1.gif";
+    EXPECT_FALSE(LoadBitmapFile(shared, base()).isNull());
+    // Once the pictures of one file are gone, there is room again.
+    overlays.resize(10);
+    EXPECT_EQ(ui::LoadedPictureBytes(), bomb);
+    EXPECT_FALSE(LoadBitmapFile(fifth, base()).isNull());
+    overlays.clear();
+    EXPECT_EQ(ui::LoadedPictureBytes(), 0);
 }
 
 } // namespace

@@ -62,8 +62,12 @@ Colour Picture::pixel(int x, int y) const {
 }
 
 PictureData* Picture::mutableData() {
-    if (m_data && m_data.use_count() > 1)
+    // Data that the picture loader may still hand out is copied too: a later load of the
+    // file must not see what was drawn here.
+    if (m_data && (m_data.use_count() > 1 || m_data->sharedByLoader)) {
         m_data = std::make_shared<PictureData>(*m_data);
+        m_data->sharedByLoader = false;
+    }
     return m_data.get();
 }
 

@@ -11,14 +11,22 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QPainter;
 
 namespace qv::ui {
 
+struct PictureBudgetShare;
+
 struct PictureData {
     QImage image; // Format_RGB32
+    // A picture decoded from a file: its share of the budget of decoded pictures, held until
+    // the last copy of these pixels is gone, and whether the loader may hand the same data
+    // to later loads of the file (then it is never written to in place).
+    std::shared_ptr<PictureBudgetShare> budget;
+    bool sharedByLoader{false};
 };
 
 Picture MakePicture(QImage image);
