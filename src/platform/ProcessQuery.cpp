@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <pthread.h>
 #include <sys/types.h>
@@ -43,8 +44,10 @@ pid_t WaitNoHang(pid_t pid, int& status) {
 // of the program (Qt, GLib) keep their status.
 class ChildTable {
 public:
+    // Never destroyed: the threads that wait for children may still finish one while the
+    // process ends, after static objects are gone.
     static ChildTable& Instance() {
-        static ChildTable table;
+        static ChildTable& table = *std::unique_ptr<ChildTable>(new ChildTable).release();
         return table;
     }
 

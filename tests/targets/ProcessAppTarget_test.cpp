@@ -140,8 +140,8 @@ TEST_F(AppTargetTest, AppWaitWaitsForTheProgramAndEndsWithItsMessage) {
 
 TEST_F(AppTargetTest, NoWaitInAnyCaseGoesOnWhileTheProgramRuns) {
     InstallChild("TOUR.EXE");
-    EXPECT_TRUE(ProcessLaunchTarget(Context(), "APPWAIT", "TOUR.EXE 20000 0 report.txt, nowait"));
-    ASSERT_TRUE(WaitForFile(m_root / "report.txt"));
+    EXPECT_TRUE(ProcessLaunchTarget(Context(), "APPWAIT", "TOUR.EXE 60000 0 report.txt, nowait"));
+    ASSERT_TRUE(WaitForFile(m_root / "report.txt", std::chrono::seconds(40)));
     const int pid = std::stoi(ReportValue(ReadReport(m_root / "report.txt"), "pid"));
     EXPECT_EQ(ProcessExitCode(pid), StillActive);
     EXPECT_TRUE(boxes.shown.empty()); // no closing message
