@@ -3,7 +3,9 @@
 #
 # The program runs with a private runtime and state folder (so tests can run side by side
 # without meeting each other's single-instance lock) and with QUORVEL_DRIVE_D pointing at
-# the disc folder, which makes the folder drive D: as a real disc would be.
+# the disc folder, which makes the folder drive D: as a real disc would be. It never reaches
+# the real system bus: DBUS_SYSTEM_BUS_ADDRESS names a socket of the test folder where
+# nothing listens, or the private bus a test starts (e2e_start_system_bus).
 
 E2E_SOURCE_DIR=${QV_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 E2E_BIN_DIR=${QV_BIN_DIR:-$E2E_SOURCE_DIR/build/default/bin}
@@ -14,6 +16,11 @@ E2E_APP_PID=""
 E2E_APP_STATUS=""
 E2E_FAILURES=0
 E2E_SHELL_PID=""
+# Services a test starts (a private bus, stand-ins on it): stopped by the cleanup, last
+# started first, after the program and before the X server.
+E2E_SERVICE_PIDS=()
+# The system bus the program is given; empty for none (a socket where nothing listens).
+E2E_SYSTEM_BUS_ADDRESS=""
 
 e2e_log() { echo "[$(date +%H:%M:%S)] $*" >&2; }
 
@@ -47,6 +54,11 @@ e2e_cleanup() {
     kill "$E2E_APP_PID" 2>/dev/null || true
     wait "$E2E_APP_PID" 2>/dev/null || true
   fi
+  local i
+  for ((i = ${#E2E_SERVICE_PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${E2E_SERVICE_PIDS[i]}" 2>/dev/null || true
+    wait "${E2E_SERVICE_PIDS[i]}" 2>/dev/null || true
+  done
   if [[ -n $E2E_XVFB_PID ]]; then
     kill "$E2E_XVFB_PID" 2>/dev/null || true
     wait "$E2E_XVFB_PID" 2>/dev/null || true
@@ -101,6 +113,8 @@ e2e_setup() {
   export XDG_RUNTIME_DIR=$E2E_TMP/runtime XDG_STATE_HOME=$E2E_TMP/state
   export XDG_CONFIG_HOME=$E2E_TMP/config HOME=$E2E_TMP
   export QUORVEL_SYSTEM_LOCALE=${QUORVEL_SYSTEM_LOCALE:-en_US}
+  # Nothing the test runs reaches the real system bus either.
+  export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$E2E_TMP/no-system-bus
   unset QT_QPA_PLATFORM
   # In a sanitizer build an abort (a fatal error of Qt, say) prints its stack to the log.
   export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_abort=1
@@ -109,8 +123,11 @@ e2e_setup() {
   e2e_start_xvfb || exit 1
 }
 
-# Starts Qv32 from the disc folder and waits until its first screen is painted.
+# Starts Qv32 from the disc folder and waits until its first screen is painted. Its system
+# bus is E2E_SYSTEM_BUS_ADDRESS when a test has set it, else a socket of the test folder
+# where nothing listens.
 e2e_start_app() {
+  export DBUS_SYSTEM_BUS_ADDRESS=${E2E_SYSTEM_BUS_ADDRESS:-unix:path=$E2E_TMP/no-system-bus}
   QUORVEL_DRIVE_D=$E2E_DISC "$E2E_DISC/Qv32" >"$E2E_TMP/app.log" 2>&1 &
   E2E_APP_PID=$!
   e2e_wait_main_window || return 1
@@ -335,4 +352,67 @@ e2e_click_disc_ok() {
   sleep 0.1
   xdotool click 1
   sleep 0.3
+}
+
+# ---------------------------------------------------------------- services
+# Prints the first line of the file once it holds one; fails when the process given ends
+# first or the seconds given pass.
+e2e_first_line() {
+  local file=$1 pid=$2 deadline=$(($(e2e_now) + $3))
+  while (($(e2e_now) < deadline)); do
+    if [[ -s $file && $(wc -l <"$file") -ge 1 ]]; then
+      head -n1 "$file"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  return 1
+}
+
+# Starts a message bus of the test's own that allows everything, listening on a socket in
+# the test folder, and sets E2E_SYSTEM_BUS_ADDRESS to it: the program started after it
+# takes it for the system bus. Stopped by the cleanup.
+e2e_start_system_bus() {
+  local dir
+  dir=$(mktemp -d "$E2E_TMP/bus.XXXX") || return 1
+  cat >"$dir/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <listen>unix:path=$dir/socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+EOF
+  dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile --print-address=3 \
+    3>"$dir/address" 2>>"$E2E_TMP/system-bus.log" &
+  local pid=$!
+  E2E_SERVICE_PIDS+=("$pid")
+  E2E_SYSTEM_BUS_ADDRESS=$(e2e_first_line "$dir/address" "$pid" 30) && return 0
+  e2e_log "the private system bus did not start"
+  E2E_SYSTEM_BUS_ADDRESS=""
+  return 1
+}
+
+# Starts the stand-in for logind (tests/tools/login1_stand_in) on the private bus. It
+# appends each call it answers to the record file given ("CanReboot", "Reboot(true)
+# interactive-authorization") and restarts nothing; further arguments are its options,
+# such as --refuse ERROR-NAME. Returns once it owns its name.
+e2e_start_login1() {
+  local record=$1 ready pid
+  shift
+  ready=$(mktemp "$E2E_TMP/login1-ready.XXXX") || return 1
+  "$E2E_BIN_DIR/login1_stand_in" --bus "$E2E_SYSTEM_BUS_ADDRESS" --record "$record" \
+    --ready-fd 3 "$@" 3>"$ready" 2>>"$E2E_TMP/login1.log" &
+  pid=$!
+  E2E_SERVICE_PIDS+=("$pid")
+  [[ $(e2e_first_line "$ready" "$pid" 30) == ready ]] && return 0
+  e2e_log "the login1 stand-in did not start"
+  return 1
 }
