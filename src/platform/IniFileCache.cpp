@@ -16,19 +16,6 @@
 namespace qv {
 namespace {
 
-// The coarsest time stamp step of the file systems a disc or a settings file can live on.
-constexpr int64_t StampStepNs = 2'000'000'000;
-
-int64_t Nanoseconds(const timespec& t) {
-    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
-
-int64_t Now() {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return Nanoseconds(t);
-}
-
 uint64_t HashBytes(std::string_view bytes) {
     uint64_t hash = 0xCBF29CE484222325ull;
     for (char c : bytes) {
@@ -108,8 +95,8 @@ private:
 
 bool IniFileCache::Fingerprint::operator==(const Fingerprint& o) const {
     return device == o.device && inode == o.inode && size == o.size &&
-           Nanoseconds(modified) == Nanoseconds(o.modified) &&
-           Nanoseconds(changed) == Nanoseconds(o.changed);
+           StampNanoseconds(modified) == StampNanoseconds(o.modified) &&
+           StampNanoseconds(changed) == StampNanoseconds(o.changed);
 }
 
 std::shared_ptr<const IniDocument> IniFileCache::Load(const std::string& path) {
@@ -140,7 +127,7 @@ bool IniFileCache::StampsUnchanged(const Entry& entry) const {
 std::shared_ptr<const IniDocument> IniFileCache::Reload(const std::string& path) {
     // The watch begins before the read, so a change made during or after it is reported.
     std::shared_ptr<FileWatch> watch = FileWatch::Start(path);
-    const int64_t readStart = Now();
+    const int64_t readStart = WallClockNanoseconds();
     std::optional<FileSnapshot> snapshot = ReadRegularFile(path);
     if (!snapshot) {
         m_entry.reset();
@@ -149,7 +136,7 @@ std::shared_ptr<const IniDocument> IniFileCache::Reload(const std::string& path)
     const Fingerprint read{snapshot->device, snapshot->inode, snapshot->size, snapshot->modified,
                            snapshot->changed};
     const uint64_t hash = HashBytes(snapshot->bytes);
-    const int64_t stamp = std::max(Nanoseconds(read.modified), Nanoseconds(read.changed));
+    const int64_t stamp = std::max(StampNanoseconds(read.modified), StampNanoseconds(read.changed));
     const bool settled = readStart - stamp > StampStepNs;
     std::shared_ptr<const IniDocument> document;
     if (m_entry && m_entry->path == path && m_entry->fingerprint == read && m_entry->hash == hash)

@@ -7,6 +7,22 @@
 
 namespace qv {
 
+// The coarsest time stamp step of the file systems a disc or a settings file can live on: a
+// file stamped less than this before it was read may change again without a new stamp.
+inline constexpr int64_t StampStepNs = 2'000'000'000;
+
+// A time stamp in nanoseconds.
+inline int64_t StampNanoseconds(const timespec& t) {
+    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+// The wall clock now, in the file time stamps' nanoseconds.
+inline int64_t WallClockNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return StampNanoseconds(t);
+}
+
 // Larger files are read only this far, so that no file can exhaust memory.
 inline constexpr std::size_t MaxFileBytes = 256u << 20;
 

@@ -8,27 +8,13 @@
 #include "services/MParse.h"
 #include "services/QVUtilities.h"
 #include "targets/LoadingDBox.h"
+#include "targets/TargetFields.h"
 #include "targets/Waits.h"
 
 #include <array>
 #include <memory>
 
 namespace qv {
-
-namespace {
-
-// The six comma-separated fields of an APPWAIT argument, each trimmed.
-std::array<std::string, 6> AppWaitFields(const std::string& targ) {
-    std::array<std::string, 6> fields;
-    if (targ.empty())
-        return fields; // an empty text would continue the tokenizer's last one
-    std::string delims = ",";
-    for (size_t i = 0; i < fields.size(); ++i)
-        fields[i] = std::string(TrimBlanks(GetToken(i == 0 ? std::string_view(targ) : "", delims)));
-    return fields;
-}
-
-} // namespace
 
 bool ProcessAppTarget(const LaunchContext& context, std::string targ) {
     const std::string remembered = dos::CurrentDirectory();
@@ -61,7 +47,7 @@ bool ProcessAppTarget(const LaunchContext& context, std::string targ) {
 
 bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ) {
     const auto [commandLine, mode, waitText, windowClass, windowTitle, closing] =
-        AppWaitFields(targ);
+        CommaFields<6>(targ);
 
     auto wait = std::make_unique<LoadingDBox>();
     wait->SetLabel(waitText);

@@ -11,6 +11,7 @@
 #include "services/QVUtilities.h"
 #include "services/SettingsMgr.h"
 #include "targets/LoadingDBox.h"
+#include "targets/TargetFields.h"
 #include "targets/Waits.h"
 
 #include <array>
@@ -22,16 +23,6 @@ namespace {
 
 // The text the platform reports into a buffer of 256 characters.
 constexpr size_t WindowsDirChars = 255;
-
-std::array<std::string, 4> InstallFields(const std::string& targ) {
-    std::array<std::string, 4> fields;
-    if (targ.empty())
-        return fields; // an empty text would continue the tokenizer's last one
-    std::string delims = ",";
-    for (size_t i = 0; i < fields.size(); ++i)
-        fields[i] = std::string(TrimBlanks(GetToken(i == 0 ? std::string_view(targ) : "", delims)));
-    return fields;
-}
 
 void Say(const LaunchContext& context, const std::string& text) {
     context.host.ShowMessage(text, ui::MessageButtons::Ok, ui::MessageIcon::None, ApplicationTitle);
@@ -62,7 +53,7 @@ std::string GetWindowsDir(std::string_view installer) {
 }
 
 bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ) {
-    const std::array<std::string, 4> fields = InstallFields(targ);
+    const std::array<std::string, 4> fields = CommaFields<4>(targ);
     const std::string& installExe = fields[0];
     const std::string& exeParms = fields[1];
     const std::string& from = fields[2];

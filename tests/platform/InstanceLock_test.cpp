@@ -1,4 +1,5 @@
 #include "platform/InstanceLock.h"
+#include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
 
 #include <cerrno>
@@ -14,30 +15,6 @@
 namespace qv {
 namespace {
 
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const std::optional<std::string>& value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvironmentVariable() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 // Whether some open file holds the lock on `path` (a second open of the file conflicts
 // with it, in this process as in any other).
 bool IsLocked(const std::string& path) {
@@ -51,8 +28,8 @@ bool IsLocked(const std::string& path) {
 
 TEST(InstanceLock, OnlyOneHolderAtATime) {
     test::ScratchDir dir;
-    EnvironmentVariable runtime("XDG_RUNTIME_DIR", dir.path().string());
-    EnvironmentVariable state("XDG_STATE_HOME", dir.file("state"));
+    test::ScopedVariable runtime("XDG_RUNTIME_DIR", dir.path().string());
+    test::ScopedVariable state("XDG_STATE_HOME", dir.file("state"));
     auto first = InstanceLock::Acquire();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "quorvel.lock"));
@@ -66,8 +43,8 @@ TEST(InstanceLock, OnlyOneHolderAtATime) {
 
 TEST(InstanceLock, WithoutARuntimeFolderTheStateFolderHoldsTheLock) {
     test::ScratchDir dir;
-    EnvironmentVariable runtime("XDG_RUNTIME_DIR", dir.file("missing"));
-    EnvironmentVariable state("XDG_STATE_HOME", dir.file("state"));
+    test::ScopedVariable runtime("XDG_RUNTIME_DIR", dir.file("missing"));
+    test::ScopedVariable state("XDG_STATE_HOME", dir.file("state"));
     auto lock = InstanceLock::Acquire();
     ASSERT_NE(lock, nullptr);
     const auto folder = dir.path() / "state" / "quorvel";
@@ -103,8 +80,8 @@ TEST(InstanceLock, OnlyAWritableRuntimeFolderTakesTheLockFromTheStateFolder) {
     const std::string stateLock = dir.file("state/quorvel/quorvel.lock");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EnvironmentVariable state("XDG_STATE_HOME", dir.file("state"));
-        EnvironmentVariable runtime("XDG_RUNTIME_DIR", c.runtime);
+        test::ScopedVariable state("XDG_STATE_HOME", dir.file("state"));
+        test::ScopedVariable runtime("XDG_RUNTIME_DIR", c.runtime);
         const auto lock = InstanceLock::Acquire();
         ASSERT_NE(lock, nullptr);
         const std::string held = c.inRuntimeFolder ? *c.runtime + "/quorvel.lock" : stateLock;
@@ -119,8 +96,8 @@ TEST(InstanceLock, OnlyAWritableRuntimeFolderTakesTheLockFromTheStateFolder) {
 
 TEST(InstanceLock, ARuntimeFolderMadeAfterTheFirstCopyStartedLetsNoSecondOneIn) {
     test::ScratchDir dir;
-    EnvironmentVariable runtime("XDG_RUNTIME_DIR", dir.file("run"));
-    EnvironmentVariable state("XDG_STATE_HOME", dir.file("state"));
+    test::ScopedVariable runtime("XDG_RUNTIME_DIR", dir.file("run"));
+    test::ScopedVariable state("XDG_STATE_HOME", dir.file("state"));
     auto first = InstanceLock::Acquire();
     ASSERT_NE(first, nullptr);
     // The first copy's toolkit makes the runtime folder as it starts.

@@ -3,6 +3,7 @@
 #include "platform/ProcessStart.h"
 #include "support/ChildProgram.h"
 #include "support/CurrentDirectory.h"
+#include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
 
 #include <chrono>
@@ -32,28 +33,6 @@ using qv::test::WaitForExitCode;
 using qv::test::WaitForFile;
 
 namespace {
-
-// An environment variable set for one test and put back afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // A scratch folder that is the current directory, with copies of exit_after in it.
 class ProcessStartTest : public ::testing::Test {
@@ -143,7 +122,8 @@ TEST_F(ProcessStartTest, LooksUpABareNameOnPathAsWrittenThenInAnyCase) {
     const fs::path child = InstallChild("bin/qv-exit-after");
     fs::create_directories(m_root / "elsewhere");
     qv::test::EnterFolder(m_root / "elsewhere");
-    const ScopedVariable path("PATH", (m_root / "bin").string() + ":" + std::getenv("PATH"));
+    const qv::test::ScopedVariable path("PATH",
+                                        (m_root / "bin").string() + ":" + std::getenv("PATH"));
     const fs::path report = m_root / "report.txt";
     auto got = RunAndReport("qv-exit-after 0 0 " + report.string(), report);
     EXPECT_EQ(got.at("arg").front(), child.string());
@@ -202,7 +182,8 @@ TEST_F(ProcessStartTest, StartsAWindowsProgramThroughWineFromPath) {
           fs::perms::owner_all);
     const fs::path setup = Write("Setup/SETUP.EXE", std::string("MZ\x90\0\3\0\0\0", 8));
     const fs::path data = Write("Data/File.txt", "x");
-    const ScopedVariable path("PATH", (m_root / "bin").string() + ":" + std::getenv("PATH"));
+    const qv::test::ScopedVariable path("PATH",
+                                        (m_root / "bin").string() + ":" + std::getenv("PATH"));
 
     EXPECT_EQ(RunToEnd("setup\\setup.exe /S DATA\\FILE.TXT \"a b\""), 0u);
     ASSERT_TRUE(WaitForFile(record));
@@ -221,7 +202,7 @@ TEST_F(ProcessStartTest, StartsAWindowsProgramThroughWineFromPath) {
 TEST_F(ProcessStartTest, AWindowsProgramFailsWithoutWine) {
     Write("Setup/SETUP.EXE", std::string("MZ\x90\0", 4));
     fs::create_directories(m_root / "empty");
-    const ScopedVariable path("PATH", (m_root / "empty").string());
+    const qv::test::ScopedVariable path("PATH", (m_root / "empty").string());
     const Error error = StartFailure("SETUP\\SETUP.EXE /S");
     EXPECT_EQ(error.number(), NotAProgram);
     EXPECT_NE(error.description().find("SETUP\\SETUP.EXE"), std::string::npos)
@@ -335,8 +316,8 @@ TEST_F(ProcessStartTest, TheChildHoldsOnlyDescriptorsZeroToTwo) {
 
 TEST_F(ProcessStartTest, TheChildFindsTheWindowsDirectoryInQuorvelWindir) {
     InstallChild("exit_after");
-    const ScopedVariable state("XDG_STATE_HOME", (m_root / "state").string());
-    const ScopedVariable stale("QUORVEL_WINDIR", "/stale/folder");
+    const qv::test::ScopedVariable state("XDG_STATE_HOME", (m_root / "state").string());
+    const qv::test::ScopedVariable stale("QUORVEL_WINDIR", "/stale/folder");
     const auto report = RunAndReport("exit_after 0 0 report.txt", m_root / "report.txt");
     EXPECT_EQ(ReportValue(report, "windir"), (m_root / "state/quorvel/windows").string());
     EXPECT_TRUE(fs::is_directory(m_root / "state/quorvel/windows"));

@@ -1,4 +1,5 @@
 #include "platform/WindowSearch.h"
+#include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
 #include "support/TestProcess.h"
 #include "support/XvfbServer.h"
@@ -32,30 +33,6 @@ template <class Condition> bool WaitUntil(Condition condition) {
     }
     return true;
 }
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::optional<std::string>& value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // A window of the x11_test_window helper. It closes when told to (a file appears), so
 // tests do not depend on timing; the helper is stopped at the end in any case.
@@ -262,18 +239,18 @@ TEST_F(WindowSearchOnXvfb, ALostServerMakesTheSearchUnavailableWithoutEndingTheP
 }
 
 TEST_F(WindowSearchOnXvfb, TheProcessSearchUsesTheDisplayOfTheEnvironment) {
-    const ScopedVariable display("DISPLAY", m_server->display());
+    const test::ScopedVariable display("DISPLAY", m_server->display());
     openWindow({"--instance", "wizard"});
     EXPECT_TRUE(WaitUntil([] { return TopLevelWindowExists("Wizard", ""); }));
     EXPECT_TRUE(WindowSearchAvailable());
 }
 
 TEST(WindowSearch, WithoutADisplayTheSearchIsUnavailable) {
-    const ScopedVariable display("DISPLAY", std::nullopt);
+    const test::ScopedVariable display("DISPLAY", std::nullopt);
     WindowSearch search;
     EXPECT_FALSE(search.Available());
     EXPECT_FALSE(search.TopLevelWindowExists("", ""));
-    const ScopedVariable empty("DISPLAY", "");
+    const test::ScopedVariable empty("DISPLAY", "");
     WindowSearch emptyName;
     EXPECT_FALSE(emptyName.Available());
 }

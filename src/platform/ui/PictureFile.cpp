@@ -290,19 +290,6 @@ std::shared_ptr<PictureData> Decode(QFile& file) {
     return data;
 }
 
-// The coarsest time stamp step of the file systems a disc can live on.
-constexpr int64_t StampStepNs = 2'000'000'000;
-
-int64_t Nanoseconds(const timespec& t) {
-    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
-
-int64_t Now() {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return Nanoseconds(t);
-}
-
 // A hash of the file's bytes, read through its descriptor; nothing when reading fails.
 std::optional<uint64_t> HashOfFile(int fd) {
     uint64_t hash = 0xCBF29CE484222325ull;
@@ -412,14 +399,15 @@ Picture LoadPictureFile(std::string_view dosPath) {
     const std::optional<std::string> path = dos::ResolveExisting(dosPath);
     if (!path)
         return {};
-    const int64_t openedAt = Now();
+    const int64_t openedAt = WallClockNanoseconds();
     // Never blocking, regular files only: a FIFO, a device or a folder is no picture.
     std::optional<OpenedFile> opened = OpenRegularFile(*path);
     if (!opened)
         return {};
     const FileStamps& stamps = opened->stamps();
     const Fingerprint fingerprint{stamps.device, stamps.inode, stamps.size,
-                                  Nanoseconds(stamps.modified), Nanoseconds(stamps.changed)};
+                                  StampNanoseconds(stamps.modified),
+                                  StampNanoseconds(stamps.changed)};
     std::optional<uint64_t> hash;
     bool hashed = false;
     auto hashNow = [&] {
