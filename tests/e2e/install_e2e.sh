@@ -22,15 +22,8 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_TMP/no-session-bus
 DISC=$(realpath "$E2E_DISC")
 WINDIR=$XDG_STATE_HOME/quorvel/windows
 SETUP_TITLE="Quorvel Studio 7 Setup"
-no_run_bits() { [[ -f $1 && ! -x $1 ]]; }
-e2e_check "SETUP\\SETUP.SH is on the disc without run bits" no_run_bits "$DISC/SETUP/SETUP.SH"
+e2e_check "SETUP\\SETUP.SH is on the disc without run bits" e2e_no_run_bits "$DISC/SETUP/SETUP.SH"
 
-# ---------------------------------------------------------------- windows of the program
-# Each takes the lines of e2e_windows on its input, so that one listing can answer all.
-window_named() { awk -v t="$1" '{ id = $1; $1 = $2 = $3 = $4 = $5 = ""
-  sub(/^ +/, ""); if ($0 == t) { print id; exit } }'; }
-# The wait dialog: a window of the program titled like it, the main window apart.
-wait_dialog() { awk '$6 == "Qv32" && NF == 6 {print $1; exit}'; }
 # Message boxes on the screen, as "id title": the disc's title, or the program's own on a
 # window smaller than the main window. The task-bar entry lies off the screen.
 message_box() {
@@ -38,7 +31,6 @@ message_box() {
        $2 >= 0 && $6 == "Quorvel" && NF == 6 && $4 < 400 {print $1, "Quorvel"; exit}'
 }
 some_box() { [[ -n $(e2e_windows | message_box) ]]; }
-box_gone() { [[ -z $(e2e_windows | grep "^$1 ") ]]; }
 
 # Whether the point (x y on the screen) lies on the main window and on no window above it.
 point_free() {
@@ -117,20 +109,13 @@ box_text_is() {
     { e2e_log "the box's text is $total pixels wide on $lines line(s): not '$2'"; return 1; }
 }
 
-# Answers a message box with a key, as a user would.
-answer_box() {
-  timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null
-  sleep 0.1
-  xdotool key "$2"
-  e2e_wait_until 30 box_gone "$1"
-}
 # Waits up to 30 seconds for a message box other than the one given; prints "id title".
 wait_box() {
   local deadline=$(($(e2e_now) + 30)) found
   while (($(e2e_now) < deadline)); do
     found=$(e2e_windows | message_box)
     if [[ -n $found && ${found%% *} != "${1:-}" ]]; then
-      window_settled "${found%% *}"
+      e2e_window_settled "${found%% *}"
       echo "$found"
       return 0
     fi
@@ -139,27 +124,7 @@ wait_box() {
   done
   return 1
 }
-# Waits until a window shows the same pixels twice in a row.
-window_settled() {
-  local last="" sum deadline=$(($(e2e_now) + 10))
-  while (($(e2e_now) < deadline)); do
-    sum=$(xwd -id "$1" -silent 2>/dev/null | md5sum)
-    [[ $sum == "$last" ]] && return 0
-    last=$sum
-    sleep 0.2
-  done
-  return 1
-}
 
-click_user_button() {
-  local x y
-  read -r x y < <(e2e_user_button_centre "$1")
-  e2e_click "$x" "$y"
-}
-go_to() {
-  click_user_button "$1"
-  e2e_rest_pointer
-}
 
 # ---------------------------------------------------------------- the installer
 # How many copies of the disc's installer are running.
@@ -183,12 +148,12 @@ run_installation() {
   local setup_gone=0 copies=0 clicked=0 clicked_during=0 most=0 n
   INSTALL_BOX=""
   e2e_check "$what: the Windows directory holds no copy beforehand" windows_directory_empty
-  click_user_button "$button"
+  e2e_click_user_button "$button"
   deadline=$(($(e2e_now) + 60))
   while (($(e2e_now) < deadline)); do
     windows=$(e2e_windows)
-    dialog=$(wait_dialog <<<"$windows")
-    setup=$(window_named "$SETUP_TITLE" <<<"$windows")
+    dialog=$(e2e_wait_dialog <<<"$windows")
+    setup=$(e2e_window_named "$SETUP_TITLE" <<<"$windows")
     INSTALL_BOX=$(message_box <<<"$windows")
     n=$(installers)
     ((n > most)) && most=$n
@@ -210,7 +175,7 @@ run_installation() {
         test "$free" -eq 1
       e2e_click "$back_x" "$back_y"
       e2e_click "$top_x" "$top_y"
-      [[ -n $(e2e_windows | wait_dialog) ]] && clicked_during=1
+      [[ -n $(e2e_windows | e2e_wait_dialog) ]] && clicked_during=1
       continue
     fi
     [[ -n $INSTALL_BOX ]] && break
@@ -267,7 +232,7 @@ e2e_rest_pointer
 # Install is the top button of the first screen. The Install screen's buttons from the
 # bottom: Register online, Restart the computer, Simulate a failure, Custom installation,
 # Typical installation.
-go_to 4
+e2e_go_to 4
 install_screen=$(e2e_checksum)
 e2e_screenshot "$E2E_TMP/shots/install-en.png"
 
@@ -284,7 +249,7 @@ e2e_check "the menu shows the Install screen as before: the clicks meanwhile did
   test "$(e2e_checksum)" == "$install_screen"
 
 # Restart the computer, answered No with the Escape key: nothing is asked of logind.
-click_user_button 1
+e2e_click_user_button 1
 box=$(wait_box)
 e2e_check "Restart the computer asks first" test -n "$box"
 if [[ -n $box ]]; then
@@ -292,8 +257,8 @@ if [[ -n $box ]]; then
   e2e_check "the question has the disc's title" test "${box#* }" == "Kestrane CDROM"
   e2e_check "the question has two lines (CRLF is a line break)" box_lines_are "${box%% *}" \
     "A restart finishes the installation." "Do you want to restart your computer now?"
-  answer_box "${box%% *}" Escape
-  e2e_check "Escape (No) closes the question" box_gone "${box%% *}"
+  e2e_answer_box "${box%% *}" Escape
+  e2e_check "Escape (No) closes the question" e2e_box_gone "${box%% *}"
 fi
 e2e_wait_until 2 some_box
 e2e_check "after No nothing more is shown" test -z "$(e2e_windows | message_box)"
@@ -302,12 +267,12 @@ e2e_check "after No the menu goes on" e2e_app_running
 
 # Restart the computer, answered Yes with Return: logind refuses, the menu says so and goes
 # on.
-click_user_button 1
+e2e_click_user_button 1
 question=$(wait_box)
 e2e_check "Restart the computer asks again" test -n "$question"
 refusal=""
 if [[ -n $question ]]; then
-  answer_box "${question%% *}" Return
+  e2e_answer_box "${question%% *}" Return
   refusal=$(wait_box "${question%% *}")
 fi
 e2e_check "a refused restart is reported" test -n "$refusal"
@@ -319,8 +284,8 @@ if [[ -n $refusal ]]; then
   e2e_check "the report says: Unable to reboot. Changes will not take effect ..." \
     box_text_is "${refusal%% *}" \
     "Unable to reboot. Changes will not take effect until the system is restarted."
-  answer_box "${refusal%% *}" Return
-  e2e_check "Return closes the report" box_gone "${refusal%% *}"
+  e2e_answer_box "${refusal%% *}" Return
+  e2e_check "Return closes the report" e2e_box_gone "${refusal%% *}"
 fi
 e2e_wait_until 2 some_box
 e2e_check "no other message follows" test -z "$(e2e_windows | message_box)"
@@ -342,7 +307,7 @@ e2e_start_login1 "$CALLS_DE" || exit 1
 export QUORVEL_SYSTEM_LOCALE=de_DE
 e2e_start_app || exit 1
 e2e_rest_pointer
-go_to 4
+e2e_go_to 4
 install_screen=$(e2e_checksum)
 e2e_screenshot "$E2E_TMP/shots/install-de.png"
 
@@ -355,10 +320,10 @@ if [[ -n $failure ]]; then
   e2e_check "the report has the program's own title" test "${failure#* }" == "Quorvel"
   e2e_check "the report says: Unable to install SETUP\\SETUP.SH." \
     box_lines_are "${failure%% *}" 'Unable to install SETUP\SETUP.SH.'
-  answer_box "${failure%% *}" Return
-  e2e_check "Return closes the report" box_gone "${failure%% *}"
+  e2e_answer_box "${failure%% *}" Return
+  e2e_check "Return closes the report" e2e_box_gone "${failure%% *}"
 fi
-dialog_gone() { [[ -z $(e2e_windows | wait_dialog) ]]; }
+dialog_gone() { [[ -z $(e2e_windows | e2e_wait_dialog) ]]; }
 e2e_wait_until 30 dialog_gone
 e2e_check "then the wait dialog closes" dialog_gone
 e2e_wait_until 2 some_box
@@ -369,14 +334,14 @@ e2e_check "the menu shows the Install screen as before" test "$(e2e_checksum)" =
 check_nothing_left German
 
 # Computer neu starten, answered Yes: logind accepts, and the menu ends at once.
-click_user_button 1
+e2e_click_user_button 1
 question=$(wait_box)
 e2e_check "Computer neu starten asks first" test -n "$question"
 if [[ -n $question ]]; then
   e2e_check "the German question has two lines" box_lines_are "${question%% *}" \
     "Ein Neustart schließt die Installation ab." \
     "Möchten Sie Ihren Computer jetzt neu starten?"
-  answer_box "${question%% *}" Return
+  e2e_answer_box "${question%% *}" Return
 fi
 e2e_wait_app_exit 30
 e2e_check "an accepted restart ends the menu at once, with status 0" \

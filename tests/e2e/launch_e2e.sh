@@ -78,17 +78,9 @@ now_ns() { date +%s%N; }
 
 # The disc as the program sees it: the folder standing in for drive D:, links resolved.
 DISC=$(realpath "$E2E_DISC")
-# As on a real disc, the scripts cannot be run by themselves: the menu runs their interpreter.
-no_run_bits() { [[ -f $1 && ! -x $1 ]]; }
-e2e_check "TOUR.SH is on the disc without run bits" no_run_bits "$DISC/TOUR.SH"
-e2e_check "RUNDGANG.SH is on the disc without run bits" no_run_bits "$DISC/RUNDGANG.SH"
+e2e_check "TOUR.SH is on the disc without run bits" e2e_no_run_bits "$DISC/TOUR.SH"
+e2e_check "RUNDGANG.SH is on the disc without run bits" e2e_no_run_bits "$DISC/RUNDGANG.SH"
 
-# ---------------------------------------------------------------- windows of the program
-# Each takes the lines of e2e_windows on its input, so that one listing can answer all.
-window_named() { awk -v t="$1" '{ id = $1; $1 = $2 = $3 = $4 = $5 = ""
-  sub(/^ +/, ""); if ($0 == t) { print id; exit } }'; }
-# The wait dialog: a window of the program titled like it, the main window apart.
-wait_dialog() { awk '$6 == "Qv32" && NF == 6 {print $1; exit}'; }
 # Message boxes carry the disc's title; the task-bar entry of that title lies off the screen.
 message_box() { awk '$6 == "Kestrane" && $7 == "CDROM" && NF == 7 && $2 >= 0 {print $1; exit}'; }
 
@@ -106,50 +98,21 @@ text_line_ends() {
       else if (band) { print e; band = 0 } } }'
 }
 
-# Waits until a window shows the same pixels twice in a row.
-window_settled() {
-  local last="" sum deadline=$(($(e2e_now) + 10))
-  while (($(e2e_now) < deadline)); do
-    sum=$(xwd -id "$1" -silent 2>/dev/null | md5sum)
-    [[ $sum == "$last" ]] && return 0
-    last=$sum
-    sleep 0.2
-  done
-  return 1
-}
 
-# Answers a message box with the Return key, as a user would.
-answer_box() {
-  timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null
-  sleep 0.1
-  xdotool key Return
-  e2e_wait_until 30 box_gone "$1"
-}
-box_gone() { [[ -z $(e2e_windows | grep "^$1 ") ]]; }
 
-click_user_button() {
-  local x y
-  read -r x y < <(e2e_user_button_centre "$1")
-  e2e_click "$x" "$y"
-}
-# Moves to another screen by a SCREEN button and waits until it is drawn.
-go_to() {
-  click_user_button "$1"
-  e2e_rest_pointer
-}
 
 # The tour: the button starts the script with the wait dialog up; the script's window comes
 # and goes under it; then the dialog goes and the closing message shows two lines.
 check_tour() {
   local button=$1 title=$2 deadline seen_dialog=0 seen_tour=0 both=0 tour_gone=0 box=""
   local windows dialog tour
-  click_user_button "$button"
+  e2e_click_user_button "$button"
   deadline=$(($(e2e_now) + 60))
   while (($(e2e_now) < deadline)); do
     # One listing for all three: the box is made only after the tour's window has gone.
     windows=$(e2e_windows)
-    dialog=$(wait_dialog <<<"$windows")
-    tour=$(window_named "$title" <<<"$windows")
+    dialog=$(e2e_wait_dialog <<<"$windows")
+    tour=$(e2e_window_named "$title" <<<"$windows")
     box=$(message_box <<<"$windows")
     [[ -n $dialog ]] && seen_dialog=1
     [[ -n $tour ]] && seen_tour=1
@@ -166,7 +129,7 @@ check_tour() {
   [[ -n $box ]] || return
   e2e_check "$title: ... after the tour's window has gone" test "$tour_gone" -eq 1
   e2e_check "$title: ... after the wait dialog has closed" test -z "$dialog"
-  window_settled "$box"
+  e2e_window_settled "$box"
   e2e_screenshot "$E2E_TMP/shots/closing-$QUORVEL_SYSTEM_LOCALE.png" "$box" 2>/dev/null
   local -a ends
   mapfile -t ends < <(text_line_ends "$box")
@@ -177,8 +140,8 @@ check_tour() {
   ((${#ends[@]} == 2)) &&
     e2e_check "$title: the first line ends where its sentence does" \
       test "${ends[0]}" -lt "${ends[1]}"
-  answer_box "$box"
-  e2e_check "$title: Return closes the message" box_gone "$box"
+  e2e_answer_box "$box"
+  e2e_check "$title: Return closes the message" e2e_box_gone "$box"
 }
 
 # The batch: both of its lines run, the text viewer with the read-me, the PDF viewer with
@@ -186,7 +149,7 @@ check_tour() {
 check_batch() {
   local button=$1 text=$2 manual=$3 since r
   since=$(now_ns)
-  click_user_button "$button"
+  e2e_click_user_button "$button"
   e2e_wait_until 30 has_record textview "$since"
   e2e_wait_until 30 has_record pdfview "$since"
   r=$(records textview "$since" | tail -n1)
@@ -227,7 +190,7 @@ e2e_start_app || exit 1
 e2e_rest_pointer
 
 # Read me: the text viewer gets the document's absolute path, and nothing else.
-click_user_button 0
+e2e_click_user_button 0
 e2e_wait_until 30 has_record textview
 first_text=$(records textview | head -n1)
 e2e_check "Read me opens README.TXT with the text viewer" got "$first_text" "$DISC/README.TXT"
@@ -235,7 +198,7 @@ e2e_check "Read me opens README.TXT with the text viewer" got "$first_text" "$DI
 # The manual: the PDF viewer runs, held open, while a click on Read me does nothing; once
 # the viewer has ended the menu takes clicks again.
 touch "$E2E_TMP/pdfview.hold"
-click_user_button 1
+e2e_click_user_button 1
 e2e_wait_until 30 has_record pdfview
 viewer=$(records pdfview | head -n1)
 e2e_check "the manual opens MANUAL.PDF with the PDF viewer" got "$viewer" "$DISC/MANUAL.PDF"
@@ -243,7 +206,7 @@ viewer_pid=${viewer##*.}
 # A click that reached the menu would start the text viewer within milliseconds: two
 # seconds without a start tell that the click did nothing.
 while_viewer=$(now_ns)
-click_user_button 0
+e2e_click_user_button 0
 e2e_wait_until 2 has_record textview "$while_viewer"
 e2e_check "a click while the PDF viewer runs does nothing" no_record textview "$while_viewer"
 viewer_running() { [[ -n $viewer ]] && ! ended "$viewer"; }
@@ -254,7 +217,7 @@ e2e_check "the PDF viewer ends when let go" ended "$viewer"
 e2e_wait_until 30 reaped "$viewer_pid"
 e2e_check "the menu reaps the PDF viewer" reaped "$viewer_pid"
 after_viewer=$(now_ns)
-click_user_button 0
+e2e_click_user_button 0
 e2e_wait_until 30 has_record textview "$after_viewer"
 e2e_check "after the viewer has ended, Read me opens the text again" \
   has_record textview "$after_viewer"
@@ -270,12 +233,12 @@ e2e_check "the web address goes to the browser as one argument" \
   got "$r" "https://www.example.com/"
 
 # The tour: Take the tour leads to its screen (Start screen, Install, Start the tour).
-go_to 3
+e2e_go_to 3
 check_tour 2 "Quorvel Studio 7 tour"
 
 # The batch: Start screen, Extras (Sample projects, Getting started, Back).
-go_to 0
-go_to 2
+e2e_go_to 0
+e2e_go_to 2
 check_batch 1 README.TXT MANUAL.PDF
 check_nothing_left English
 
@@ -292,7 +255,7 @@ e2e_rest_pointer
 check_document() {
   local button=$1 program=$2 document=$3 since r
   since=$(now_ns)
-  click_user_button "$button"
+  e2e_click_user_button "$button"
   e2e_wait_until 30 has_record "$program" "$since"
   r=$(records "$program" "$since" | head -n1)
   e2e_check "the button opens $document with $program" got "$r" "$DISC/$document"
@@ -301,10 +264,10 @@ check_document() {
 }
 check_document 0 textview LIESMICH.TXT
 check_document 1 pdfview HANDBUCH.PDF
-go_to 3
+e2e_go_to 3
 check_tour 2 "Rundgang durch Quorvel Studio 7"
-go_to 0
-go_to 2
+e2e_go_to 0
+e2e_go_to 2
 check_batch 1 LIESMICH.TXT HANDBUCH.PDF
 check_nothing_left German
 

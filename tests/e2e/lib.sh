@@ -416,3 +416,42 @@ e2e_start_login1() {
   e2e_log "the login1 stand-in did not start"
   return 1
 }
+
+# ---------------------------------------------------------------- shared by the launch tests
+# Whether a disc file lacks its run bits, as a real disc's scripts do.
+e2e_no_run_bits() { [[ -f $1 && ! -x $1 ]]; }
+# Each of the next two takes the lines of e2e_windows on its input, so that one listing can
+# answer all: the id of the window with the exact title, and of the wait dialog (a window of
+# the program titled like it, the main window apart).
+e2e_window_named() { awk -v t="$1" '{ id = $1; $1 = $2 = $3 = $4 = $5 = ""
+  sub(/^ +/, ""); if ($0 == t) { print id; exit } }'; }
+e2e_wait_dialog() { awk '$6 == "Qv32" && NF == 6 {print $1; exit}'; }
+e2e_box_gone() { [[ -z $(e2e_windows | grep "^$1 ") ]]; }
+# Answers a message box with a key (default Return), as a user would.
+e2e_answer_box() {
+  timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null
+  sleep 0.1
+  xdotool key "${2:-Return}"
+  e2e_wait_until 30 e2e_box_gone "$1"
+}
+# Waits until a window shows the same pixels twice in a row.
+e2e_window_settled() {
+  local last="" sum deadline=$(($(e2e_now) + 10))
+  while (($(e2e_now) < deadline)); do
+    sum=$(xwd -id "$1" -silent 2>/dev/null | md5sum)
+    [[ $sum == "$last" ]] && return 0
+    last=$sum
+    sleep 0.2
+  done
+  return 1
+}
+e2e_click_user_button() {
+  local x y
+  read -r x y < <(e2e_user_button_centre "$1")
+  e2e_click "$x" "$y"
+}
+# Moves to another screen by a SCREEN button and waits until it is drawn.
+e2e_go_to() {
+  e2e_click_user_button "$1"
+  e2e_rest_pointer
+}
