@@ -43,22 +43,7 @@ TEST(PlatformVersionWord, LinuxTakesTheStepsOfTheNtFamily) {
     EXPECT_TRUE(IsWindowsNT());
 }
 
-class SystemRestart : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!test::PrivateBus::Installed())
-            GTEST_SKIP() << "no dbus-daemon: install dbus (tools/bootstrap)";
-        bus = std::make_unique<test::PrivateBus>();
-        address.set(bus->address());
-    }
-
-    // Before anything that could restart a machine: the system bus is the private one.
-    void expectPrivateBus() const { ASSERT_EQ(test::SystemBusAddress::current(), bus->address()); }
-
-    // The first member, so the real system bus is out of reach before anything else runs.
-    test::SystemBusAddress address;
-    std::unique_ptr<test::PrivateBus> bus;
-};
+using SystemRestart = test::PrivateSystemBusTest;
 
 TEST_F(SystemRestart, ThePrivilegeStepKeepsLogindsAnswer) {
     for (const std::string answer : {"yes", "challenge", "no", "na"}) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <poll.h>
@@ -43,34 +44,6 @@ namespace detail {
 
 inline constexpr std::chrono::milliseconds kStartBound{30000};
 
-// The first line a started program writes to the pipe, within the bound; empty when it
-// closes the pipe first or the bound passes.
-inline std::string ReadFirstLine(int fd) {
-    const auto deadline = std::chrono::steady_clock::now() + kStartBound;
-    std::string text;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return {};
-        pollfd ready{fd, POLLIN, 0};
-        const int polled = poll(&ready, 1, static_cast<int>(left.count()));
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled <= 0)
-            return {};
-        char buffer[256];
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return {};
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (const auto end = text.find('\n'); end != std::string::npos)
-            return text.substr(0, end);
-    }
-}
-
 // Starts a program that reports on descriptor 3, and returns its first line there.
 inline std::string StartAndReadLine(std::unique_ptr<TestProcess>& process,
                                     const std::vector<std::string>& argv) {
@@ -87,7 +60,7 @@ inline std::string StartAndReadLine(std::unique_ptr<TestProcess>& process,
         throw;
     }
     close(pipe[1]);
-    std::string line = ReadFirstLine(pipe[0]);
+    std::string line = ReadFirstLine(pipe[0], kStartBound);
     close(pipe[0]);
     return line;
 }
@@ -173,6 +146,25 @@ public:
 private:
     ScratchDir m_folder;
     std::unique_ptr<TestProcess> m_process;
+};
+
+// A test case on a private system bus of its own, which it checks before anything that
+// could restart a machine.
+class PrivateSystemBusTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!PrivateBus::Installed())
+            GTEST_SKIP() << "no dbus-daemon: install dbus (tools/bootstrap)";
+        bus = std::make_unique<PrivateBus>();
+        address.set(bus->address());
+    }
+
+    // Before anything that could restart a machine: the system bus is the private one.
+    void expectPrivateBus() const { ASSERT_EQ(SystemBusAddress::current(), bus->address()); }
+
+    // The first member, so the real system bus is out of reach before anything else runs.
+    SystemBusAddress address;
+    std::unique_ptr<PrivateBus> bus;
 };
 
 } // namespace qv::test

@@ -38,6 +38,10 @@ private:
     int m_exitCode{-1};
 };
 
+// The first line a program writes to the descriptor, within `bound`; empty when it closes
+// the descriptor first or the bound passes.
+std::string ReadFirstLine(int fd, std::chrono::milliseconds bound);
+
 // The folder of the test executables, where the helper programs are built.
 std::string HelperProgram(const std::string& name);
 

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -10,30 +9,8 @@ namespace qv::test {
 
 namespace {
 
-constexpr int kStartBoundMilliseconds = 30000;
-
-// The first line Xvfb writes to its -displayfd: the number of the display it took, written
-// once it takes connections.
-std::string ReadDisplayNumber(int fd) {
-    std::string text;
-    for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        const int polled = poll(&ready, 1, kStartBoundMilliseconds);
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled <= 0)
-            return {};
-        char buffer[32];
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return {};
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (const auto end = text.find('\n'); end != std::string::npos)
-            return text.substr(0, end);
-    }
-}
+// How long the server may take to come up.
+constexpr std::chrono::milliseconds kStartBound{30000};
 
 } // namespace
 
@@ -61,7 +38,7 @@ XvfbServer::XvfbServer() {
         throw;
     }
     close(pipe[1]);
-    const std::string number = ReadDisplayNumber(pipe[0]);
+    const std::string number = ReadFirstLine(pipe[0], kStartBound);
     close(pipe[0]);
     if (number.empty()) {
         m_process.reset();

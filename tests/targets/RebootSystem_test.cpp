@@ -20,21 +20,8 @@ using Calls = std::vector<std::string>;
 const std::string kPrivilege = "CanReboot";
 const std::string kReboot = "Reboot(true) interactive-authorization";
 
-class RebootSystemTest : public testing::Test {
+class RebootSystemTest : public test::PrivateSystemBusTest {
 protected:
-    void SetUp() override {
-        if (!test::PrivateBus::Installed())
-            GTEST_SKIP() << "no dbus-daemon: install dbus (tools/bootstrap)";
-        bus = std::make_unique<test::PrivateBus>();
-        address.set(bus->address());
-    }
-
-    // Before anything that could restart a machine: the system bus is the private one.
-    void expectPrivateBus() const { ASSERT_EQ(test::SystemBusAddress::current(), bus->address()); }
-
-    // The first member, so the real system bus is out of reach before anything else runs.
-    test::SystemBusAddress address;
-    std::unique_ptr<test::PrivateBus> bus;
     test::RecordingMessageBoxes boxes;
     test::RecordingLaunchHost host;
 };
