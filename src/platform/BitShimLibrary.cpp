@@ -44,7 +44,7 @@ void* BitShimLibrary::Bind(const char* exportName, void*& slot) {
         return slot;
     if (!m_handle) {
         // Always by absolute path: never through the current directory, which targets change.
-        const std::string folder = m_folder.empty() ? dos::ProgramFolderPosix() : m_folder;
+        const std::string folder = m_folder.empty() ? dos::ExecutableFolderPosix() : m_folder;
         const std::string path = folder + "/" + FileName;
         struct stat st {};
         if (folder.empty() || folder.front() != '/' || ::stat(path.c_str(), &st) != 0)

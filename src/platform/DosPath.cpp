@@ -171,6 +171,17 @@ std::string OverrideDriveRoot(const char* written) {
     return root;
 }
 
+// The disc folders set by UseDiscFolder; empty while the program runs from its own folder.
+struct DiscFolders {
+    std::string root;
+    std::string programFolder;
+};
+
+DiscFolders& Disc() {
+    static DiscFolders folders;
+    return folders;
+}
+
 // The POSIX folder of drive D:, or empty when there is no drive D: now. The mount table is
 // kept by MountTable and read again only when the kernel reports a change.
 std::string DriveDRoot() {
@@ -179,6 +190,8 @@ std::string DriveDRoot() {
             return {};
         return OverrideDriveRoot(override);
     }
+    if (!Disc().root.empty())
+        return Disc().root;
     const std::string program = ProgramFolderPosix();
     if (program.empty())
         return {};
@@ -569,9 +582,18 @@ std::string ReadProgramFolder() {
 } // namespace
 
 // A running program's file stays where it was started from: its folder is read once.
-std::string ProgramFolderPosix() {
+std::string ExecutableFolderPosix() {
     static const std::string known = ReadProgramFolder();
     return known.empty() ? ReadProgramFolder() : known;
+}
+
+std::string ProgramFolderPosix() {
+    const std::string& disc = Disc().programFolder;
+    return disc.empty() ? ExecutableFolderPosix() : disc;
+}
+
+void UseDiscFolder(const std::string& discRoot, const std::string& programFolder) {
+    Disc() = {discRoot, programFolder};
 }
 
 std::string ProgramFolder() {

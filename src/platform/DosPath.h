@@ -38,8 +38,16 @@ bool SetCurrentDirectory(std::string_view dosPath);
 // Changes to a folder given by its POSIX path, as found (false when it fails).
 bool SetCurrentDirectoryPosix(const std::string& posixPath);
 
-// The folder that holds the running executable, in DOS and in POSIX form.
+// The program's folder, in DOS and in POSIX form: the folder that holds the running
+// executable, or the disc folder given to UseDiscFolder.
 std::string ProgramFolder();
 std::string ProgramFolderPosix();
+// The folder that holds the running executable, whatever disc is in use.
+std::string ExecutableFolderPosix();
+
+// Runs the program on a disc that is not its own folder: `programFolder` (a POSIX folder)
+// becomes the program's folder and `discRoot` (the same or a folder above it) drive D:.
+// Called once at start, before any other thread runs; QUORVEL_DRIVE_D still overrides D:.
+void UseDiscFolder(const std::string& discRoot, const std::string& programFolder);
 
 } // namespace qv::dos

@@ -368,6 +368,20 @@ std::optional<std::string> IniDocument::FindValueIn(std::size_t sectionNumber,
     return std::string(DropQuotes(m_lines[*line].value));
 }
 
+std::optional<std::size_t> IniDocument::SectionLineNumber(std::string_view section) const {
+    const Section* found = FindSection(section);
+    return found ? std::optional<std::size_t>(found->headerLine + 1) : std::nullopt;
+}
+
+std::optional<std::size_t> IniDocument::KeyLineNumber(std::string_view section,
+                                                      std::string_view key) const {
+    const Section* found = FindSection(section);
+    if (!found)
+        return std::nullopt;
+    const std::optional<std::size_t> line = FindKeyLine(*found, key);
+    return line ? std::optional<std::size_t>(*line + 1) : std::nullopt;
+}
+
 std::optional<std::vector<std::string>> IniDocument::SectionLines(std::string_view section) const {
     std::vector<std::string> out;
     const bool found = VisitSectionLines(

@@ -1,24 +1,55 @@
 // Qv32: the menu shell of the installation disc.
+#include "shell/DiscCheck.h"
+#include "shell/DiscChoice.h"
+#include "shell/DiscPreview.h"
 #include "shell/ProgramOptions.h"
 #include "shell/Startup.h"
 
 #include <cstdio>
+#include <string>
+
+namespace {
+
+// The name the program was started by, for its messages ('quorvel' once installed).
+std::string ProgramName(int argc, char** argv) {
+    if (argc < 1 || !argv[0] || !*argv[0])
+        return "Qv32";
+    const std::string path = argv[0];
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    const qv::ProgramOptions options =
-        qv::ParseProgramOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const std::string name = ProgramName(argc, argv);
+    const qv::ProgramOptions options = qv::ParseProgramOptions(
+        std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), name);
     switch (options.action) {
     case qv::ProgramOptions::Action::ShowHelp:
-        std::fputs(qv::HelpText().c_str(), stdout);
+        std::fputs(qv::HelpText(name).c_str(), stdout);
         return 0;
     case qv::ProgramOptions::Action::ShowVersion:
-        std::fputs(qv::VersionText().c_str(), stdout);
+        std::fputs(qv::VersionText(name).c_str(), stdout);
         return 0;
     case qv::ProgramOptions::Action::UsageError:
         std::fprintf(stderr, "%s\n", options.error.c_str());
         return 2;
     case qv::ProgramOptions::Action::RunMenu:
+    case qv::ProgramOptions::Action::CheckDisc:
+    case qv::ProgramOptions::Action::PreviewDisc:
         break;
     }
-    return qv::RunQv32(argc, argv);
+    const qv::DiscChoice disc = qv::ChooseDisc(options.disc);
+    if (!disc.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), disc.error.c_str());
+        return 2;
+    }
+    // Only the program's name goes on to the toolkit: the rest are ours.
+    int toolkitArgc = argc > 0 ? 1 : 0;
+    if (options.action == qv::ProgramOptions::Action::CheckDisc)
+        return qv::RunDiscCheck(options, toolkitArgc, argv);
+    if (options.action == qv::ProgramOptions::Action::PreviewDisc)
+        return qv::RunDiscPreview(options, toolkitArgc, argv);
+    return qv::RunQv32(toolkitArgc, argv);
 }

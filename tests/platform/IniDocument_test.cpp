@@ -102,6 +102,18 @@ TEST(IniDocument, SectionLinesAreKeysAndBareLinesButNoComments) {
     EXPECT_FALSE(Parse("[s]\r\n").SectionLines("missing"));
 }
 
+TEST(IniDocument, LineNumbersOfSectionsAndKeys) {
+    // Every line end counts one line: CR LF, LF and a lone CR.
+    const IniDocument doc = Parse("; top\r\n[s]\nkey=1\r\r\n Key = 2\n[t]\rx=3\n[S]\ny=4\n");
+    EXPECT_EQ(doc.SectionLineNumber("S"), 2u);
+    EXPECT_EQ(doc.KeyLineNumber("s", "KEY"), 3u);
+    EXPECT_EQ(doc.SectionLineNumber("t"), 6u);
+    EXPECT_EQ(doc.KeyLineNumber("t", "x"), 7u);
+    EXPECT_FALSE(doc.KeyLineNumber("s", "y")); // only the first of duplicate sections is read
+    EXPECT_FALSE(doc.KeyLineNumber("missing", "x"));
+    EXPECT_FALSE(doc.SectionLineNumber("missing"));
+}
+
 TEST(IniDocument, WritingKeepsEveryOtherLineByteForByte) {
     struct Case {
         const char* what;

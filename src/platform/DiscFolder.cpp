@@ -1,0 +1,21 @@
+#include "platform/DiscFolder.h"
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <sys/stat.h>
+
+namespace qv {
+
+std::optional<std::string> CanonicalFolder(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                               &std::free);
+    if (!resolved)
+        return std::nullopt;
+    struct stat st {};
+    if (::stat(resolved.get(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return std::string(resolved.get());
+}
+
+} // namespace qv
