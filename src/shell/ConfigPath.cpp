@@ -2,9 +2,12 @@
 
 #include "platform/DosPath.h"
 #include "platform/SystemInfo.h"
+#include "platform/TextCase.h"
 #include "services/QVUtilities.h"
+#include "services/SectionList.h"
 #include "services/SettingsMgr.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -41,15 +44,44 @@ std::string GetConfigPath() {
 }
 
 std::string GetConfigPathForLocale(uint32_t localeId) {
+    return GetConfigPathForLanguageKey(LanguageKeyForLocale(localeId));
+}
+
+std::string GetConfigPathForLanguageKey(const std::string& languageKey) {
     if (!FileExists(LanguageMapPath))
         return dos::ProgramFolder() + "\\qv.ini";
 
     SettingsMgr languageMap;
     languageMap.SetPath(SettingsMgrConst::SM_INI, LanguageMapPath);
-    const std::string path = languageMap.GetStr(LanguageSection, LanguageKeyForLocale(localeId));
+    const std::string path = languageMap.GetStr(LanguageSection, languageKey);
     if (!path.empty())
         return path;
     return languageMap.GetStr(LanguageSection, "DEFAULT", ".\\Qv.ini");
+}
+
+std::vector<LanguageConfiguration> LanguageConfigurations() {
+    std::vector<std::string> keys;
+    if (FileExists(LanguageMapPath)) {
+        SettingsMgr languageMap;
+        languageMap.SetPath(SettingsMgrConst::SM_INI, LanguageMapPath);
+        SectionList entries;
+        int count = 0;
+        languageMap.GetSection(LanguageSection, entries, &count);
+        for (int i = 1; i <= count; ++i) {
+            const std::string& entry = entries[i];
+            const std::string key =
+                UpperCase(TrimBlanks(std::string_view(entry).substr(0, entry.find('='))));
+            const bool known = std::any_of(LanguageKeys.begin(), LanguageKeys.end(),
+                                           [&](const auto& row) { return key == row.second; });
+            if (known && std::find(keys.begin(), keys.end(), key) == keys.end())
+                keys.push_back(key);
+        }
+    }
+    keys.push_back("DEFAULT");
+    std::vector<LanguageConfiguration> configurations;
+    for (const std::string& key : keys)
+        configurations.push_back({key, GetConfigPathForLanguageKey(key)});
+    return configurations;
 }
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -12,6 +13,19 @@ std::string GetConfigPath();
 
 // The same for a given locale id.
 std::string GetConfigPathForLocale(uint32_t localeId);
+
+// The same for a language key ("GERMAN", "DEFAULT"; any case).
+std::string GetConfigPathForLanguageKey(const std::string& languageKey);
+
+// One configuration that the language map can choose.
+struct LanguageConfiguration {
+    std::string languageKey; // upper case; "DEFAULT" for every other language
+    std::string configPath;
+};
+
+// Every configuration the language map can choose: one for each language key of the map
+// that some locale gives, in the map's order, then DEFAULT. Without a map, DEFAULT alone.
+std::vector<LanguageConfiguration> LanguageConfigurations();
 
 // The language key of a Windows locale id, compared as a whole 32-bit number (an id with
 // sort-order bits matches no row), "DEFAULT" for every other id.

@@ -67,5 +67,23 @@ TEST(GetConfigPathTest, LanguageMapPicksTheEntry) {
     }
 }
 
+TEST(LanguageConfigurationsTest, EveryKeyALocaleCanGiveThenDefault) {
+    DefinitionDisc disc;
+    ASSERT_EQ(LanguageConfigurations().size(), 1u);
+    EXPECT_EQ(LanguageConfigurations()[0].configPath, dos::ProgramFolder() + "\\qv.ini");
+
+    // Unknown keys, blanks, case and duplicates; an empty value falls back to DEFAULT.
+    disc.write("dolang.ini", "[Language]\n german = de.ini\nKLINGON=tlh.ini\nFRENCH=\n"
+                             "GERMAN=other.ini\nDEFAULT=en.ini\n");
+    const std::vector<LanguageConfiguration> configurations = LanguageConfigurations();
+    ASSERT_EQ(configurations.size(), 3u);
+    EXPECT_EQ(configurations[0].languageKey, "GERMAN");
+    EXPECT_EQ(configurations[0].configPath, "de.ini");
+    EXPECT_EQ(configurations[1].languageKey, "FRENCH");
+    EXPECT_EQ(configurations[1].configPath, "en.ini");
+    EXPECT_EQ(configurations[2].languageKey, "DEFAULT");
+    EXPECT_EQ(configurations[2].configPath, "en.ini");
+}
+
 } // namespace
 } // namespace qv
