@@ -29,6 +29,11 @@ constexpr std::array<std::pair<uint32_t, const char*>, 31> LanguageKeys{{
     {0x0416, "PORTUGUESE"}, {0x0816, "PORTUGUESE"}, {0x041D, "SWEDISH"},
 }};
 
+bool IsLanguageKey(std::string_view key) {
+    return std::any_of(LanguageKeys.begin(), LanguageKeys.end(),
+                       [&](const auto& row) { return key == row.second; });
+}
+
 } // namespace
 
 std::string LanguageKeyForLocale(uint32_t localeId) {
@@ -71,9 +76,7 @@ std::vector<LanguageConfiguration> LanguageConfigurations() {
             const std::string& entry = entries[i];
             const std::string key =
                 UpperCase(TrimBlanks(std::string_view(entry).substr(0, entry.find('='))));
-            const bool known = std::any_of(LanguageKeys.begin(), LanguageKeys.end(),
-                                           [&](const auto& row) { return key == row.second; });
-            if (known && std::find(keys.begin(), keys.end(), key) == keys.end())
+            if (IsLanguageKey(key) && std::find(keys.begin(), keys.end(), key) == keys.end())
                 keys.push_back(key);
         }
     }
@@ -82,6 +85,22 @@ std::vector<LanguageConfiguration> LanguageConfigurations() {
     for (const std::string& key : keys)
         configurations.push_back({key, GetConfigPathForLanguageKey(key)});
     return configurations;
+}
+
+std::optional<std::vector<LanguageConfiguration>>
+SelectLanguageConfigurations(const std::string& languageKey) {
+    std::vector<LanguageConfiguration> configurations = LanguageConfigurations();
+    if (languageKey.empty())
+        return configurations;
+    const std::string key = UpperCase(languageKey);
+    for (const LanguageConfiguration& configuration : configurations) {
+        if (configuration.languageKey == key)
+            return std::vector<LanguageConfiguration>{configuration};
+    }
+    // A language of the table that the map leaves out takes DEFAULT's file.
+    if (IsLanguageKey(key))
+        return std::vector<LanguageConfiguration>{{key, GetConfigPathForLanguageKey(key)}};
+    return std::nullopt;
 }
 
 } // namespace qv

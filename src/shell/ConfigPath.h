@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct LanguageConfiguration {
 // Every configuration the language map can choose: one for each language key of the map
 // that some locale gives, in the map's order, then DEFAULT. Without a map, DEFAULT alone.
 std::vector<LanguageConfiguration> LanguageConfigurations();
+
+// The configurations a tool takes for `--lang KEY`: all of them for an empty key, else the
+// one of that key (any case). Nothing when the key is neither in the map nor a language key.
+std::optional<std::vector<LanguageConfiguration>>
+SelectLanguageConfigurations(const std::string& languageKey);
 
 // The language key of a Windows locale id, compared as a whole 32-bit number (an id with
 // sort-order bits matches no row), "DEFAULT" for every other id.

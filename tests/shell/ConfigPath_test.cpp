@@ -85,5 +85,18 @@ TEST(LanguageConfigurationsTest, EveryKeyALocaleCanGiveThenDefault) {
     EXPECT_EQ(configurations[2].configPath, "en.ini");
 }
 
+TEST(LanguageConfigurationsTest, OneLanguageSelected) {
+    DefinitionDisc disc;
+    disc.write("dolang.ini", "[Language]\nGERMAN=de.ini\nDEFAULT=en.ini\n");
+    EXPECT_EQ(SelectLanguageConfigurations("")->size(), 2u);
+    const auto german = SelectLanguageConfigurations("german");
+    ASSERT_TRUE(german && german->size() == 1);
+    EXPECT_EQ((*german)[0].configPath, "de.ini");
+    const auto french = SelectLanguageConfigurations("FRENCH");
+    ASSERT_TRUE(french && french->size() == 1);
+    EXPECT_EQ((*french)[0].configPath, "en.ini");
+    EXPECT_FALSE(SelectLanguageConfigurations("KLINGON"));
+}
+
 } // namespace
 } // namespace qv
