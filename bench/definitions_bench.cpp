@@ -1,6 +1,7 @@
 // Start-up's reading of the definitions: LoadGlobalSettings on a generated disc of screens
 // with 8 user buttons each, spread over 20 INI files, against parsing those files once with
 // the INI engine.
+#include "BenchFiles.h"
 #include "platform/CodePage.h"
 #include "platform/DosPath.h"
 #include "platform/IniDocument.h"
@@ -13,49 +14,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
-constexpr int Files = 20;
-constexpr int ButtonsPerScreen = 8;
-
-std::string FileName(int file) {
-    return "SCREENS" + std::to_string(file) + ".INI";
-}
-
-// A disc of `screens` screens: screen i leads to screens 2i + 1 and 2i + 2 through its first
-// two buttons, so every screen is reachable; the other buttons start programs.
+// A fresh disc of `screens` screens (see WriteScreenDisc).
 std::filesystem::path MakeDisc(int screens) {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("qv-definitions-bench-" + std::to_string(screens));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::vector<std::ostringstream> files(Files);
-    auto fileOf = [&](int screen) { return screen % Files; };
-    for (int s = 0; s < screens; ++s) {
-        std::ostringstream& out = files[fileOf(s)];
-        out << "[Screen" << s << "]\nDefaultTextTip=Screen " << s << "\n";
-        for (int b = 0; b < ButtonsPerScreen; ++b)
-            out << "Button" << b << "=S" << s << "B" << b << "\n";
-        out << "Bitmap0=logo.bmp,10:20\n";
-        for (int b = 0; b < ButtonsPerScreen; ++b) {
-            out << "[S" << s << "B" << b << "]\nTitle=Button " << b << "\nToolTip=Tip " << b
-                << "\nTextToolTip=What button " << b << " does on screen " << s << "\n";
-            const int next = 2 * s + 1 + b;
-            if (b < 2 && next < screens)
-                out << "Target=SCREEN, " << FileName(fileOf(next)) << "|Screen" << next << "\n";
-            else
-                out << "Target=APP, setup\\setup" << b << ".exe /s\n";
-        }
-    }
-    for (int f = 0; f < Files; ++f)
-        std::ofstream(folder / FileName(f), std::ios::binary) << files[f].str();
-    std::ofstream(folder / "QV.INI", std::ios::binary)
-        << "[Global]\nFirstScreen=" << FileName(0) << "|Screen0\nBackButton=Back\n"
-        << "ExitButton=Exit\nURLButton=Web\nTextToolTip=Welcome\n"
-        << "[Back]\nTitle=Back\nTarget=BACK\n[Exit]\nTitle=Exit\nTarget=EXIT\n"
-        << "[Web]\nTitle=Web\nTarget=URL, http://example.com/\n";
+    qv::bench::WriteScreenDisc(folder, screens);
     return folder;
 }
 
@@ -90,14 +56,14 @@ BENCHMARK(BM_LoadGlobalSettings)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisec
 void BM_ParseScreenFiles(benchmark::State& state) {
     const auto folder = MakeDisc(2000);
     std::vector<std::string> contents;
-    for (int f = 0; f < Files; ++f) {
-        std::ifstream in(folder / FileName(f), std::ios::binary);
+    for (int f = 0; f < qv::bench::ScreenFiles; ++f) {
+        std::ifstream in(folder / qv::bench::ScreenFileName(f), std::ios::binary);
         contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     for (auto _ : state) {
         for (const std::string& bytes : contents) {
             qv::IniDocument document = qv::IniDocument::Parse(bytes, qv::SystemCodePage());
-            benchmark::DoNotOptimize(document.lines().size());
+            benchmark::DoNotOptimize(document);
         }
     }
     std::filesystem::remove_all(folder);

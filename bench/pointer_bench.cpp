@@ -2,6 +2,7 @@
 // buttons and the background, as the routing handles them after start-up.
 #include "platform/DosPath.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Events.h"
 #include "screens/QVGlobals.h"
 #include "screens/ScreenCatalogue.h"
 #include "screens/ShowScreen.h"
@@ -29,14 +30,19 @@ std::filesystem::path WriteDisc() {
     return pattern;
 }
 
-void BM_PointerMoves(benchmark::State& state) {
-    const std::filesystem::path disc = WriteDisc();
+// The screen of the disc shown on the main window, as after start-up.
+void ShowTheScreen(qv::MainForm& form, const std::filesystem::path& disc) {
     qv::dos::SetCurrentDirectoryPosix(disc.string());
-    qv::MainForm form;
     form.TextToolTip = "Global tip";
     qv::ScreenCatalogue(form.Screens, form.Globals(), {}).LoadScreen("m.ini|Main");
     qv::ConnectPointerRouting(form);
     qv::ShowScreen(form, "m.ini|Main");
+}
+
+void BM_PointerMoves(benchmark::State& state) {
+    const std::filesystem::path disc = WriteDisc();
+    qv::MainForm form;
+    ShowTheScreen(form, disc);
 
     // Per pass: over button k, again over button k, over the background, over the URL
     // caption, over the frame again: 10,000 moves in 2,000 passes.
@@ -58,6 +64,53 @@ void BM_PointerMoves(benchmark::State& state) {
     std::filesystem::remove_all(disc, ignored);
 }
 BENCHMARK(BM_PointerMoves)->Unit(benchmark::kMillisecond);
+
+// One kind of move at a time, on the screen above after start-up: `changing` moves go from
+// button to button, so that each one writes a new tip text; the others stay on one button.
+// With `painted`, the window is shown and each move is followed by the event pass that
+// paints what it changed.
+void MeasureMoves(benchmark::State& state, bool changing, bool painted = false) {
+    const std::filesystem::path disc = WriteDisc();
+    qv::MainForm form;
+    ShowTheScreen(form, disc);
+    if (painted) {
+        form.show();
+        qv::ui::ProcessPendingEvents();
+    }
+    int k = 1;
+    for (auto _ : state) {
+        if (changing)
+            k = k % 40 + 1;
+        form.UserButton.onMouseMove(qv::ui::MouseEvent{.index = k});
+        if (painted)
+            qv::ui::ProcessPendingEvents();
+    }
+    state.counters["us_per_move"] =
+        benchmark::Counter(static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    std::error_code ignored;
+    std::filesystem::remove_all(disc, ignored);
+}
+
+void BM_MoveThatChangesTheTip(benchmark::State& state) {
+    MeasureMoves(state, true);
+}
+BENCHMARK(BM_MoveThatChangesTheTip);
+
+void BM_MoveThatChangesNothing(benchmark::State& state) {
+    MeasureMoves(state, false);
+}
+BENCHMARK(BM_MoveThatChangesNothing);
+
+void BM_MoveThatChangesTheTipPainted(benchmark::State& state) {
+    MeasureMoves(state, true, true);
+}
+BENCHMARK(BM_MoveThatChangesTheTipPainted);
+
+void BM_MoveThatChangesNothingPainted(benchmark::State& state) {
+    MeasureMoves(state, false, true);
+}
+BENCHMARK(BM_MoveThatChangesNothingPainted);
 
 } // namespace
 

@@ -1,12 +1,12 @@
 // Reading a definition file key by key: one GetStr per key through a fresh SettingsMgr,
 // against parsing the file once. The files are freshly written: where the kernel reports
 // changes, a call checks the file with one poll whatever the age of its time stamps.
+#include "BenchFiles.h"
 #include "platform/CodePage.h"
 #include "platform/IniDocument.h"
 #include "services/SettingsMgr.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -15,21 +15,13 @@
 
 namespace {
 
-constexpr int KeysPerSection = 10;
+using qv::bench::KeyName;
+using qv::bench::SectionName;
 
-std::string KeyName(int i) {
-    return "Key" + std::to_string(i % KeysPerSection);
-}
-std::string SectionName(int i) {
-    return "Section" + std::to_string(i / KeysPerSection);
-}
-
-std::string Folder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()));
-    }();
-    return folder;
+// The benchmark's folder, removed with its files when the program ends.
+const std::filesystem::path& Folder() {
+    static const qv::bench::ScratchFolder folder;
+    return folder.path();
 }
 
 // The POSIX path of a generated file with `keys` keys.
@@ -37,14 +29,8 @@ const std::string& IniFile(int keys) {
     static std::map<int, std::string> files;
     auto& path = files[keys];
     if (path.empty()) {
-        path = Folder() + "/keys" + std::to_string(keys) + ".ini";
-        std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < keys; ++i) {
-            if (i % KeysPerSection == 0)
-                out << "[" << SectionName(i) << "]\r\n";
-            out << KeyName(i) << "=Value of key number " << i << "\r\n";
-        }
-        out.close();
+        path = (Folder() / ("keys" + std::to_string(keys) + ".ini")).string();
+        std::ofstream(path, std::ios::binary) << qv::bench::KeysFileText(keys);
     }
     return path;
 }

@@ -16,6 +16,11 @@ template <typename Function> Function As(void* symbol) {
     return reinterpret_cast<Function>(symbol);
 }
 
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 } // namespace
 
 BitShimLibrary& BitShimLibrary::Instance() {
@@ -32,6 +37,7 @@ void BitShimLibrary::Close() {
         ::dlclose(m_handle);
     m_handle = nullptr;
     m_emExists = m_emShiftLeft = m_emShiftRight = m_simpleCalc = nullptr;
+    ++m_binding;
 }
 
 void BitShimLibrary::UseFolder(std::string folder) {
@@ -45,9 +51,16 @@ void* BitShimLibrary::Bind(const char* exportName, void*& slot) {
     if (!m_handle) {
         // Always by absolute path: never through the current directory, which targets change.
         const std::string folder = m_folder.empty() ? dos::ExecutableFolderPosix() : m_folder;
-        const std::string path = folder + "/" + FileName;
-        struct stat st {};
-        if (folder.empty() || folder.front() != '/' || ::stat(path.c_str(), &st) != 0)
+        if (folder.empty() || folder.front() != '/')
+            throw FileNotFoundError(FileName);
+        std::string path = folder + "/" + FileName;
+#ifdef QV_BITSHIM_INSTALLED_DIR
+        // An installed program (<prefix>/bin/quorvel) finds it where the installation put
+        // it, relative to its own folder, so that any prefix works.
+        if (m_folder.empty() && !Exists(path))
+            path = folder + "/" QV_BITSHIM_INSTALLED_DIR "/" + FileName;
+#endif
+        if (!Exists(path))
             throw FileNotFoundError(FileName);
         m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!m_handle)

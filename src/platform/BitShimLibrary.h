@@ -28,6 +28,10 @@ public:
     // folder goes back to the program's own folder. For tests.
     void UseFolder(std::string folder);
 
+    // Counts the times the library was closed: answers given while it stays the same came
+    // from the library now loaded.
+    std::uint64_t binding() const { return m_binding; }
+
     static constexpr const char* FileName = "libbitshim.so";
 
 private:
@@ -41,6 +45,7 @@ private:
     void* m_emShiftLeft{nullptr};
     void* m_emShiftRight{nullptr};
     void* m_simpleCalc{nullptr};
+    std::uint64_t m_binding{0};
 };
 
 } // namespace qv

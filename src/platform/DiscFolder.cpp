@@ -18,4 +18,9 @@ std::optional<std::string> CanonicalFolder(const std::string& path) {
     return std::string(resolved.get());
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace qv

@@ -9,4 +9,7 @@ namespace qv {
 // nothing when the path names no folder.
 std::optional<std::string> CanonicalFolder(const std::string& path);
 
+// True when a POSIX path names a regular file (after links); nothing is opened.
+bool IsRegularFile(const std::string& path);
+
 } // namespace qv

@@ -446,6 +446,18 @@ std::optional<std::string> WalkFolders(const ParsedPath& parsed, size_t count) {
     return current;
 }
 
+// The existing entry a parsed path with at least one component names: the folders walked,
+// then the last component looked up as a file or a folder.
+std::optional<std::string> FindWalked(const ParsedPath& parsed) {
+    const auto folder = WalkFolders(parsed, parsed.components.size() - 1);
+    if (!folder)
+        return std::nullopt;
+    auto found = FindEntry(*folder, parsed.components.back(), false);
+    if (!found || found->size() > PATH_MAX)
+        return std::nullopt;
+    return found;
+}
+
 std::string PosixJoinAll(const ParsedPath& parsed) {
     std::string out = parsed.root;
     for (const auto& component : parsed.components)
@@ -453,21 +465,39 @@ std::string PosixJoinAll(const ParsedPath& parsed) {
     return out;
 }
 
+// What a DOS path's mapping depends on besides the file system.
+struct MemoContext {
+    Dependencies dependencies;
+    const char* override{nullptr};
+    bool relativeOverride{false};
+    MappingContext context;
+};
+
+MemoContext MemoContextOf(std::string_view dosPath) {
+    MemoContext c;
+    c.dependencies = DependenciesOf(dosPath);
+    // Drive D: matters only to paths that can reach it.
+    c.override = c.dependencies.driveD ? std::getenv(DriveDOverride) : nullptr;
+    c.relativeOverride =
+        c.dependencies.driveD && c.override && *c.override != '\0' && *c.override != '/';
+    // The count is read before the directory itself: a change in between makes the memo
+    // entry made here miss next time.
+    c.context =
+        MappingContext{c.dependencies.currentDirectory ? CurrentDirectoryChanges() : 0,
+                       c.override ? std::optional<std::string_view>(c.override) : std::nullopt};
+    return c;
+}
+
 // A path found exactly as written is remembered (DosPathMemo) and mapped again only once
 // something on its way may have changed. A relative override of drive D: depends on the
 // current directory in a way the memo does not follow, and one that is not in canonical
 // form can change where it leads without any change on the file's way: neither is kept.
 std::optional<std::string> Resolve(std::string_view dosPath) {
-    const Dependencies dependencies = DependenciesOf(dosPath);
-    // Drive D: matters only to paths that can reach it.
-    const char* override = dependencies.driveD ? std::getenv(DriveDOverride) : nullptr;
-    const bool relativeOverride =
-        dependencies.driveD && override && *override != '\0' && *override != '/';
-    // The count is read before the directory itself: a change in between makes the memo
-    // entry made here miss next time.
-    const MappingContext context{dependencies.currentDirectory ? CurrentDirectoryChanges() : 0,
-                                 override ? std::optional<std::string_view>(override)
-                                          : std::nullopt};
+    const MemoContext memo = MemoContextOf(dosPath);
+    const Dependencies& dependencies = memo.dependencies;
+    const char* override = memo.override;
+    const bool relativeOverride = memo.relativeOverride;
+    const MappingContext& context = memo.context;
     if (!relativeOverride)
         if (std::optional<std::string> known = RememberedMapping(dosPath, context))
             return known;
@@ -489,19 +519,41 @@ std::optional<std::string> Resolve(std::string_view dosPath) {
             RememberMapping(dosPath, context, exact);
         return exact;
     }
-    const auto folder = WalkFolders(*parsed, parsed->components.size() - 1);
-    if (!folder)
-        return std::nullopt;
-    auto found = FindEntry(*folder, parsed->components.back(), false);
-    if (!found || found->size() > PATH_MAX)
-        return std::nullopt;
-    return found;
+    return FindWalked(*parsed);
 }
 
 } // namespace
 
 std::optional<std::string> ResolveExisting(std::string_view dosPath) {
     return Resolve(dosPath);
+}
+
+std::optional<RememberedFile> RememberedRegularFile(std::string_view dosPath) {
+    const MemoContext memo = MemoContextOf(dosPath);
+    if (memo.relativeOverride)
+        return std::nullopt;
+    return RememberedEntry(dosPath, memo.context);
+}
+
+std::optional<std::string> ResolveExistingIn(const std::string& posixFolder,
+                                             std::string_view relativePath) {
+    if (posixFolder.empty() || posixFolder.front() != '/' || !IsDirectory(posixFolder) ||
+        relativePath.size() > MaxDosPathLength || relativePath.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    // A drive names another root; two separators a network share.
+    if ((relativePath.size() >= 2 && relativePath[1] == ':') ||
+        (relativePath.size() >= 2 && IsSeparator(relativePath[0]) && IsSeparator(relativePath[1])))
+        return std::nullopt;
+    ParsedPath parsed;
+    parsed.root = posixFolder;
+    const auto written = WrittenComponents(relativePath);
+    for (const auto component : written)
+        if (component != "." && component != ".." && !IsValidComponent(component))
+            return std::nullopt;
+    ApplyComponents(parsed.components, written);
+    if (parsed.components.empty())
+        return parsed.root;
+    return FindWalked(parsed);
 }
 
 std::optional<std::string> ResolveForCreate(std::string_view dosPath) {
@@ -590,6 +642,10 @@ std::string ExecutableFolderPosix() {
 std::string ProgramFolderPosix() {
     const std::string& disc = Disc().programFolder;
     return disc.empty() ? ExecutableFolderPosix() : disc;
+}
+
+bool HasDriveDOverride() {
+    return std::getenv(DriveDOverride) != nullptr;
 }
 
 void UseDiscFolder(const std::string& discRoot, const std::string& programFolder) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DosPathMemo.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +17,18 @@ namespace qv::dos {
 // written, then without regard to case (first match in byte order wins). A path without a
 // drive is taken from the current directory. UNC paths name nothing.
 std::optional<std::string> ResolveExisting(std::string_view dosPath);
+
+// A DOS path that ResolveExisting found to name a regular file, exactly as written, and on
+// whose way the file watch has reported nothing since: its POSIX path and the stamp of that
+// finding (a later finding of the same path has a new stamp). Nothing when the path was not
+// found that way or anything on its way may have changed: then look again.
+std::optional<RememberedFile> RememberedRegularFile(std::string_view dosPath);
+
+// The same lookup below a POSIX folder instead of a drive: `relativePath` ('SETUP\QV32.EXE')
+// is taken from `posixFolder` and never climbs above it. Nothing for a path with a drive or
+// a UNC path.
+std::optional<std::string> ResolveExistingIn(const std::string& posixFolder,
+                                             std::string_view relativePath);
 
 // The POSIX path for a file to create: every existing folder resolved as above, the last
 // component as written (without its trailing blanks and dots). Nothing when a folder on
@@ -44,6 +58,9 @@ std::string ProgramFolder();
 std::string ProgramFolderPosix();
 // The folder that holds the running executable, whatever disc is in use.
 std::string ExecutableFolderPosix();
+
+// True when the QUORVEL_DRIVE_D override decides drive D: (set, even if empty).
+bool HasDriveDOverride();
 
 // Runs the program on a disc that is not its own folder: `programFolder` (a POSIX folder)
 // becomes the program's folder and `discRoot` (the same or a folder above it) drive D:.

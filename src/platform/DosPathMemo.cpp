@@ -25,6 +25,7 @@ struct Entry {
     std::optional<std::string> driveOverride;
     std::string posixPath;
     std::unique_ptr<FileWatch> watch;
+    std::uint64_t stamp{0};
 
     bool Matches(const MappingContext& context) const {
         return currentDirectoryChanges == context.currentDirectoryChanges &&
@@ -36,6 +37,7 @@ struct Entry {
 struct Memo {
     std::mutex lock;
     std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries;
+    std::uint64_t lastStamp{0};
 };
 
 Memo& TheMemo() {
@@ -52,8 +54,8 @@ Memo& TheMemo() {
 
 } // namespace
 
-std::optional<std::string> RememberedMapping(std::string_view dosPath,
-                                             const MappingContext& context) {
+std::optional<RememberedFile> RememberedEntry(std::string_view dosPath,
+                                              const MappingContext& context) {
     Memo& memo = TheMemo();
     const std::lock_guard guard(memo.lock);
     const auto found = memo.entries.find(dosPath);
@@ -63,7 +65,15 @@ std::optional<std::string> RememberedMapping(std::string_view dosPath,
         memo.entries.erase(found);
         return std::nullopt;
     }
-    return found->second.posixPath;
+    return RememberedFile{found->second.posixPath, found->second.stamp};
+}
+
+std::optional<std::string> RememberedMapping(std::string_view dosPath,
+                                             const MappingContext& context) {
+    std::optional<RememberedFile> entry = RememberedEntry(dosPath, context);
+    if (!entry)
+        return std::nullopt;
+    return std::move(entry->posixPath);
 }
 
 void RememberMapping(std::string_view dosPath, const MappingContext& context,
@@ -76,11 +86,12 @@ void RememberMapping(std::string_view dosPath, const MappingContext& context,
     Entry entry{context.currentDirectoryChanges,
                 context.driveOverride ? std::optional<std::string>(*context.driveOverride)
                                       : std::nullopt,
-                posixPath, std::move(watch)};
+                posixPath, std::move(watch), 0};
     Memo& memo = TheMemo();
     const std::lock_guard guard(memo.lock);
     if (memo.entries.size() >= MaxEntries)
         memo.entries.clear();
+    entry.stamp = ++memo.lastStamp;
     memo.entries.insert_or_assign(std::string(dosPath), std::move(entry));
 }
 

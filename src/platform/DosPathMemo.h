@@ -25,6 +25,15 @@ struct MappingContext {
 std::optional<std::string> RememberedMapping(std::string_view dosPath,
                                              const MappingContext& context);
 
+// The same, with the entry's stamp: a number no other entry ever had, so that an answer
+// noted against it holds exactly while this watch has reported nothing.
+struct RememberedFile {
+    std::string posixPath;
+    std::uint64_t stamp{0};
+};
+std::optional<RememberedFile> RememberedEntry(std::string_view dosPath,
+                                              const MappingContext& context);
+
 // Remembers that a DOS path named the regular file at a canonical POSIX path, every
 // component as written. Nothing is kept where changes could go unreported.
 void RememberMapping(std::string_view dosPath, const MappingContext& context,

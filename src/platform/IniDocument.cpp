@@ -2,17 +2,34 @@
 
 #include "platform/TextCase.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
+#include <mutex>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv {
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
+using Kind = IniDocument::Line::Kind;
+
+// For the few helpers that the parse runs on every line.
+#define QV_EVERY_LINE [[gnu::always_inline]] inline
+
+// ' ', '\t', '\v', '\f' and '\x1A'; most characters are told apart by one comparison.
+QV_EVERY_LINE bool IsBlank(char c) {
+    constexpr std::uint64_t Blanks =
+        1ull << ' ' | 1ull << '\t' | 1ull << '\v' | 1ull << '\f' | 1ull << '\x1A';
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && ((Blanks >> byte) & 1) != 0;
 }
 
-std::string_view Trim(std::string_view text) {
+QV_EVERY_LINE std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back()))
@@ -20,11 +37,23 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-bool IsAsciiOnly(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+// Eight bytes at a time: whole files are looked at.
+QV_EVERY_LINE bool HasHighByte(std::string_view text) {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < text.size(); ++i)
+        bits |= static_cast<unsigned char>(text[i]);
+    return (bits & 0x8080808080808080ull) != 0;
+}
+
+bool HasAsciiByte(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 char FoldAscii(char c) {
@@ -33,7 +62,7 @@ char FoldAscii(char c) {
 
 // Folded names are compared often: plain ASCII is folded without ICU.
 std::string Fold(std::string_view text) {
-    if (!IsAsciiOnly(text))
+    if (HasHighByte(text))
         return FoldCase(text);
     std::string out(text);
     for (char& c : out)
@@ -54,28 +83,31 @@ std::uint32_t HashName(std::string_view folded) {
     return hash;
 }
 
-// The folded form of a name being looked up, and its hash: short ASCII names are folded
-// and hashed in one pass in place, without an allocation; others as Fold does it.
+// The hash of a name's folded form when it is ASCII, folded in the same pass; nothing for
+// a name with other characters.
+QV_EVERY_LINE std::optional<std::uint32_t> AsciiNameHash(std::string_view name) {
+    std::uint32_t hash = HashSeed;
+    unsigned char high = 0;
+    for (char c : name) {
+        high |= static_cast<unsigned char>(c);
+        hash = HashStep(hash, FoldAscii(c));
+    }
+    return high < 0x80 ? std::optional(hash) : std::nullopt;
+}
+
+// The folded form of a UTF-8 name being looked up, and its hash: short ASCII names are
+// folded in place, without an allocation; others as Fold does it.
 class FoldedName {
 public:
     explicit FoldedName(std::string_view text) {
-        if (text.size() <= sizeof m_inline) {
-            std::uint32_t hash = HashSeed;
-            unsigned char high = 0;
-            for (std::size_t i = 0; i < text.size(); ++i) {
-                const char c = FoldAscii(text[i]);
-                high |= static_cast<unsigned char>(c);
-                m_inline[i] = c;
-                hash = HashStep(hash, c);
-            }
-            if (high < 0x80) {
-                m_view = std::string_view(m_inline, text.size());
-                m_hash = hash;
-                return;
-            }
+        if (text.size() <= sizeof m_inline && !HasHighByte(text)) {
+            for (std::size_t i = 0; i < text.size(); ++i)
+                m_inline[i] = FoldAscii(text[i]);
+            m_view = std::string_view(m_inline, text.size());
+        } else {
+            m_other = Fold(text);
+            m_view = m_other;
         }
-        m_other = Fold(text);
-        m_view = m_other;
         m_hash = HashName(m_view);
     }
     FoldedName(const FoldedName&) = delete;
@@ -91,60 +123,92 @@ private:
     std::uint32_t m_hash{0};
 };
 
-struct RawLine {
-    std::size_t begin, contentEnd, end;
-};
-
-// Splits at CR LF, LF or CR, in units of one byte or, for UTF-16, two.
-std::vector<RawLine> SplitLines(std::string_view bytes, std::size_t start, TextEncoding encoding) {
-    std::vector<RawLine> lines;
-    const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
-    const bool bigEndian = encoding == TextEncoding::Utf16BE;
-    const std::size_t unit = wide ? 2 : 1;
-    auto unitAt = [&](std::size_t i) -> unsigned {
-        if (!wide)
-            return static_cast<unsigned char>(bytes[i]);
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? (a << 8) | b : (b << 8) | a;
-    };
-    std::size_t lineBegin = start;
-    std::size_t i = start;
-    while (i + unit <= bytes.size()) {
-        const unsigned c = unitAt(i);
-        if (c != '\r' && c != '\n') {
-            i += unit;
-            continue;
-        }
-        std::size_t next = i + unit;
-        if (c == '\r' && next + unit <= bytes.size() && unitAt(next) == '\n')
-            next += unit;
-        lines.push_back({lineBegin, i, next});
-        lineBegin = i = next;
-    }
-    if (lineBegin < bytes.size())
-        lines.push_back({lineBegin, bytes.size(), bytes.size()});
-    return lines;
-}
-
-std::string DecodeLine(std::string_view raw, TextEncoding encoding, int codePage) {
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return SanitizeUtf8(raw);
-    case TextEncoding::Utf16LE:
-        return DecodeUtf16(raw, false);
-    case TextEncoding::Utf16BE:
-        return DecodeUtf16(raw, true);
-    case TextEncoding::CodePage:
-        break;
-    }
-    return DecodeCodePage(raw, codePage);
+// Whether a written name in ASCII folds to `folded`.
+bool AsciiFoldsTo(std::string_view name, std::string_view folded) {
+    if (name.size() != folded.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (FoldAscii(name[i]) != folded[i])
+            return false;
+    return true;
 }
 
 // The Windows functions read a line as a C string: a NUL character ends its text, and what
 // follows up to the line end belongs to no name and no value.
 std::string_view UpToNul(std::string_view line) {
     return line.substr(0, line.find('\0'));
+}
+
+struct LineParts {
+    Kind kind{Kind::Blank};
+    std::string_view name;
+    std::string_view value;
+};
+
+// What a line's text (up to its first NUL) is, with its name and value. `findEquals`
+// gives the position of the first '=' in the trimmed text.
+template <typename FindEquals>
+QV_EVERY_LINE LineParts ClassifyText(std::string_view line, FindEquals findEquals) {
+    const std::string_view text = Trim(line);
+    if (text.empty())
+        return {};
+    if (text.front() == ';')
+        return {Kind::Comment, {}, {}};
+    if (text.front() == '[')
+        if (const std::size_t close = text.find(']'); close != std::string_view::npos)
+            return {Kind::Section, Trim(text.substr(1, close - 1)), {}};
+    if (const std::size_t eq = findEquals(text); eq != std::string_view::npos)
+        return {Kind::Key, Trim(text.substr(0, eq)), Trim(text.substr(eq + 1))};
+    return {Kind::Bare, text, {}};
+}
+
+LineParts Classify(std::string_view line) {
+    return ClassifyText(line, [](std::string_view text) { return text.find('='); });
+}
+
+// The same for a line whose first '=' is known (npos: none).
+QV_EVERY_LINE LineParts Classify(std::string_view line, std::size_t firstEquals) {
+    return ClassifyText(line, [&](std::string_view text) {
+        return firstEquals == std::string_view::npos
+                   ? firstEquals
+                   : firstEquals - static_cast<std::size_t>(text.data() - line.data());
+    });
+}
+
+// The first NUL, LF or CR at or after `i`, or `size`; `equals` becomes the first '=' before
+// it unless it was known already. Sixteen bytes at a time where the processor can.
+QV_EVERY_LINE std::size_t FindStop(const char* data, std::size_t i, std::size_t size,
+                                   std::size_t& equals) {
+    constexpr std::size_t None = std::string_view::npos;
+#if defined(__SSE2__)
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i eq = _mm_set1_epi8('=');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, nul), _mm_cmpeq_epi8(chunk, lf)),
+                         _mm_cmpeq_epi8(chunk, cr))));
+        if (equals == None) {
+            // Only an '=' before the stop counts.
+            const unsigned before = stops ? (stops & (0u - stops)) - 1 : 0xFFFFu;
+            if (const auto found =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, eq))) & before)
+                equals = i + static_cast<std::size_t>(std::countr_zero(found));
+        }
+        if (stops)
+            return i + static_cast<std::size_t>(std::countr_zero(stops));
+    }
+#endif
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (c == '\0' || c == '\n' || c == '\r')
+            break;
+        if (c == '=' && equals == None)
+            equals = i;
+    }
+    return i;
 }
 
 std::string_view DropQuotes(std::string_view value) {
@@ -163,6 +227,55 @@ std::string OneLine(std::string_view text) {
     return out;
 }
 
+// Whether every byte of a code page decodes on its own, ASCII bytes as themselves and the
+// others to characters outside ASCII: then a line's structure ('[', ']', '=', ';', blanks,
+// NUL) can be read from its bytes, and only names and values need decoding. Tried on a text
+// that puts every ASCII byte before and after each high byte (a double-byte code page
+// joins some of those pairs into one character).
+bool ProbeAsciiApart(int codePage) {
+    // Each high byte on its own, from one text where a NUL follows each.
+    std::string singles;
+    for (int high = 0x80; high <= 0xFF; ++high)
+        singles += {static_cast<char>(high), '\0'};
+    const std::string decoded = DecodeCodePage(singles, codePage);
+    std::vector<std::string_view> alone;
+    for (std::string_view rest = decoded; !rest.empty();) {
+        const std::size_t nul = rest.find('\0');
+        if (nul == std::string_view::npos)
+            return false;
+        alone.push_back(rest.substr(0, nul));
+        rest.remove_prefix(nul + 1);
+    }
+    if (alone.size() != 0x80 || std::any_of(alone.begin(), alone.end(), HasAsciiByte))
+        return false;
+    std::string probe;
+    std::string expected;
+    for (int high = 0x80; high <= 0xFF; ++high) {
+        for (int ascii = 0; ascii < 0x80; ++ascii) {
+            const char h = static_cast<char>(high);
+            const char a = static_cast<char>(ascii);
+            probe += {h, a, h};
+            expected += alone[high - 0x80];
+            expected += a;
+            expected += alone[high - 0x80];
+        }
+    }
+    return DecodeCodePage(probe, codePage) == expected;
+}
+
+bool KeepsAsciiApart(int codePage) {
+    static std::mutex lock;
+    static std::vector<std::pair<int, bool>> known;
+    const std::lock_guard guard(lock);
+    for (const auto& [page, keeps] : known)
+        if (page == codePage)
+            return keeps;
+    const bool keeps = ProbeAsciiApart(codePage);
+    if (known.size() < 16)
+        known.emplace_back(codePage, keeps);
+    return keeps;
+}
+
 // Sections with up to this many keys are scanned; larger ones get a hash table.
 constexpr std::size_t kScanLimit = 32;
 
@@ -171,43 +284,43 @@ std::size_t TableSize(std::size_t count) {
     return std::bit_ceil(count * 2);
 }
 
-// The entry in an open-addressing table with this hash for which `matches` holds.
-template <typename SlotType, typename Matches>
-std::optional<std::size_t> Probe(const SlotType* slots, std::size_t slotCount, std::uint32_t hash,
-                                 Matches matches) {
-    const std::size_t mask = slotCount - 1;
-    for (std::size_t pos = hash & mask;; pos = (pos + 1) & mask) {
-        const SlotType& slot = slots[pos];
-        if (slot.entry == 0)
-            return std::nullopt;
-        if (slot.hash == hash && matches(slot.entry - 1))
-            return slot.entry - 1;
-    }
-}
-
-// Puts entries 0 .. count-1 into an empty table in order; of entries with equal names
-// the first stays.
-template <typename SlotType, typename HashOf, typename SameName>
-void FillTable(SlotType* slots, std::size_t slotCount, std::size_t count, HashOf hashOf,
-               SameName sameName) {
-    const std::size_t mask = slotCount - 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t hash = hashOf(i);
-        for (std::size_t pos = hash & mask;; pos = (pos + 1) & mask) {
-            SlotType& slot = slots[pos];
-            if (slot.entry == 0) {
-                slot.hash = hash;
-                slot.entry = static_cast<std::uint32_t>(i + 1);
-                break;
-            }
-            if (slot.hash == hash && sameName(slot.entry - 1, i))
-                break;
-        }
-    }
-}
-
 bool FitsTable(std::size_t count) {
     return count < std::numeric_limits<std::uint32_t>::max() / 2;
+}
+
+// The entry in an open-addressing table (a slot holds its entry + 1, 0 when empty) with
+// this hash for which `matches` holds.
+template <typename HashOf, typename Matches>
+std::optional<std::size_t> Probe(const std::uint32_t* slots, std::size_t slotCount,
+                                 std::uint32_t hash, HashOf hashOf, Matches matches) {
+    const std::size_t mask = slotCount - 1;
+    for (std::size_t pos = hash & mask;; pos = (pos + 1) & mask) {
+        const std::uint32_t slot = slots[pos];
+        if (slot == 0)
+            return std::nullopt;
+        if (hashOf(slot - 1) == hash && matches(slot - 1))
+            return slot - 1;
+    }
+}
+
+// Puts an entry whose name is in no other entry of the table into it.
+void FillOne(std::uint32_t* slots, std::size_t slotCount, std::size_t entry, std::uint32_t hash) {
+    const std::size_t mask = slotCount - 1;
+    std::size_t pos = hash & mask;
+    while (slots[pos] != 0)
+        pos = (pos + 1) & mask;
+    slots[pos] = static_cast<std::uint32_t>(entry + 1);
+}
+
+// Fills an empty table with entries 0 .. count-1, whose names are all different.
+template <typename HashOf>
+void FillTable(std::uint32_t* slots, std::size_t slotCount, std::size_t count, HashOf hashOf) {
+    for (std::size_t i = 0; i < count; ++i)
+        FillOne(slots, slotCount, i, hashOf(i));
+}
+
+template <typename T> std::size_t HeldBytes(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
 }
 
 } // namespace
@@ -215,135 +328,254 @@ bool FitsTable(std::size_t count) {
 IniDocument IniDocument::Parse(std::string bytes, int codePage) {
     IniDocument doc;
     doc.m_bytes = std::move(bytes);
+    doc.m_size =
+        std::min<std::size_t>(doc.m_bytes.size(), std::numeric_limits<std::uint32_t>::max());
     doc.m_codePage = codePage;
     const DetectedEncoding detected = DetectByteOrderMark(doc.m_bytes);
     doc.m_encoding = detected.encoding;
     doc.m_bomLength = detected.bomLength;
+    // (A file in plain ASCII needs no decoding at all, and no look at its code page.)
+    doc.m_asciiTransparent = doc.m_encoding == TextEncoding::Utf8 ||
+                             (doc.m_encoding == TextEncoding::CodePage &&
+                              (!HasHighByte(std::string_view(doc.m_bytes).substr(0, doc.m_size)) ||
+                               KeepsAsciiApart(codePage)));
 
-    const std::vector<RawLine> raw = SplitLines(doc.m_bytes, doc.m_bomLength, doc.m_encoding);
-    doc.m_lines.reserve(raw.size());
-    for (const RawLine& r : raw) {
-        Line line;
-        line.begin = r.begin;
-        line.contentEnd = r.contentEnd;
-        line.end = r.end;
-        const std::string decoded =
-            DecodeLine(std::string_view(doc.m_bytes).substr(r.begin, r.contentEnd - r.begin),
-                       doc.m_encoding, codePage);
-        const std::string_view text = Trim(UpToNul(decoded));
-        const std::size_t index = doc.m_lines.size();
-        if (text.empty()) {
-            line.kind = Line::Kind::Blank;
-        } else if (text.front() == ';') {
-            line.kind = Line::Kind::Comment;
-        } else if (text.front() == '[' && text.find(']') != std::string_view::npos) {
-            line.kind = Line::Kind::Section;
-            line.name = Trim(text.substr(1, text.find(']') - 1));
-            if (!doc.m_sections.empty()) {
-                Section& previous = doc.m_sections.back();
-                previous.bodyEnd = index;
-                previous.keyCount = doc.m_keys.size() - previous.firstKey;
-            }
-            Section added;
-            added.headerLine = index;
-            added.bodyEnd = index + 1;
-            added.name = doc.StoreFoldedName(line.name);
-            added.firstKey = doc.m_keys.size();
-            doc.m_sections.push_back(added);
-        } else if (const std::size_t eq = text.find('='); eq != std::string_view::npos) {
-            line.kind = Line::Kind::Key;
-            line.name = Trim(text.substr(0, eq));
-            line.value = Trim(text.substr(eq + 1));
-            if (!doc.m_sections.empty())
-                doc.m_keys.push_back({doc.StoreFoldedName(line.name), index});
-        } else {
-            line.kind = Line::Kind::Bare;
-            line.name = text;
-        }
-        doc.m_lines.push_back(std::move(line));
+    ParseState state;
+    std::uint32_t lineNumber = 0;
+    for (std::size_t pos = doc.m_bomLength; pos < doc.m_size;) {
+        const Span span = doc.SpanAt(pos);
+        doc.AddLine(span, ++lineNumber, state);
+        pos = span.end;
     }
-    if (!doc.m_sections.empty()) {
-        Section& last = doc.m_sections.back();
-        last.bodyEnd = doc.m_lines.size();
-        last.keyCount = doc.m_keys.size() - last.firstKey;
-    }
-    for (Section& section : doc.m_sections)
-        doc.BuildKeyTable(section);
-    doc.BuildSectionTable();
+    doc.EndSection(state);
+    doc.m_sections.shrink_to_fit();
+    doc.m_keys.shrink_to_fit();
+    doc.m_keySlots.shrink_to_fit();
     return doc;
 }
 
-IniDocument::NameRef IniDocument::StoreFoldedName(std::string_view name) {
-    const std::size_t offset = m_names.size();
-    if (IsAsciiOnly(name)) {
-        for (char c : name)
-            m_names += FoldAscii(c);
-    } else {
-        m_names += FoldCase(name);
+IniDocument::Span IniDocument::SpanAt(std::size_t begin) const {
+    const char* data = m_bytes.data();
+    if (!IsWide()) {
+        std::size_t equals = std::string_view::npos;
+        std::size_t stop = FindStop(data, begin, m_size, equals);
+        const std::size_t textEnd = stop;
+        std::size_t known = 0; // an '=' after the NUL belongs to no key
+        while (stop < m_size && data[stop] == '\0')
+            stop = FindStop(data, stop + 1, m_size, known);
+        std::size_t end = stop;
+        if (stop < m_size)
+            end += (data[stop] == '\r' && stop + 1 < m_size && data[stop + 1] == '\n') ? 2 : 1;
+        return {begin, textEnd, stop, end, equals};
     }
-    const std::string_view folded = std::string_view(m_names).substr(offset);
-    return {HashName(folded), static_cast<std::uint32_t>(folded.size()), offset};
+    const bool bigEndian = m_encoding == TextEncoding::Utf16BE;
+    auto unitAt = [&](std::size_t i) -> unsigned {
+        const auto a = static_cast<unsigned char>(data[i]);
+        const auto b = static_cast<unsigned char>(data[i + 1]);
+        return bigEndian ? (a << 8) | b : (b << 8) | a;
+    };
+    for (std::size_t i = begin; i + 2 <= m_size; i += 2) {
+        const unsigned c = unitAt(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        std::size_t end = i + 2;
+        if (c == '\r' && end + 2 <= m_size && unitAt(end) == '\n')
+            end += 2;
+        return {begin, i, i, end, std::string_view::npos};
+    }
+    return {begin, m_size, m_size, m_size, std::string_view::npos};
 }
 
-void IniDocument::BuildKeyTable(Section& section) {
-    if (section.keyCount <= kScanLimit || !FitsTable(section.keyCount))
-        return;
-    section.firstSlot = m_keySlots.size();
-    section.slotCount = TableSize(section.keyCount);
-    m_keySlots.resize(section.firstSlot + section.slotCount);
-    const KeyEntry* keys = m_keys.data() + section.firstKey;
-    FillTable(
-        m_keySlots.data() + section.firstSlot, section.slotCount, section.keyCount,
-        [&](std::size_t i) { return keys[i].name.hash; },
-        [&](std::size_t a, std::size_t b) {
-            return NameText(keys[a].name) == NameText(keys[b].name);
-        });
+std::string IniDocument::Decode(std::string_view raw) const {
+    switch (m_encoding) {
+    case TextEncoding::Utf8:
+        return SanitizeUtf8(raw);
+    case TextEncoding::Utf16LE:
+        return DecodeUtf16(raw, false);
+    case TextEncoding::Utf16BE:
+        return DecodeUtf16(raw, true);
+    case TextEncoding::CodePage:
+        break;
+    }
+    return DecodeCodePage(raw, m_codePage);
 }
 
-void IniDocument::BuildSectionTable() {
-    if (m_sections.empty() || !FitsTable(m_sections.size()))
+bool IniDocument::NeedsDecoding(std::string_view content) const {
+    return IsWide() || (!m_asciiTransparent && HasHighByte(content));
+}
+
+void IniDocument::ReadLine(const Span& span, LineRead& out) const {
+    const std::string_view content(m_bytes.data() + span.begin, span.contentEnd - span.begin);
+    if (NeedsDecoding(content)) {
+        out.lineStore = Decode(content);
+        const LineParts parts = Classify(UpToNul(out.lineStore));
+        out.kind = parts.kind;
+        out.name = parts.name;
+        out.value = parts.value;
         return;
-    m_sectionSlots.resize(TableSize(m_sections.size()));
-    FillTable(
-        m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size(),
-        [&](std::size_t i) { return m_sections[i].name.hash; },
-        [&](std::size_t a, std::size_t b) {
-            return NameText(m_sections[a].name) == NameText(m_sections[b].name);
-        });
+    }
+    const LineParts parts = Classify(content.substr(0, span.textEnd - span.begin), span.EqualsAt());
+    const auto utf8 = [&](std::string_view raw, std::string& store) -> std::string_view {
+        if (!HasHighByte(raw))
+            return raw;
+        store = Decode(raw);
+        return store;
+    };
+    out.kind = parts.kind;
+    out.name = utf8(parts.name, out.nameStore);
+    out.value = utf8(parts.value, out.valueStore);
+}
+
+void IniDocument::AddLine(const Span& span, std::uint32_t lineNumber, ParseState& state) {
+    const std::string_view content(m_bytes.data() + span.begin, span.contentEnd - span.begin);
+    std::string_view text = content.substr(0, span.textEnd - span.begin);
+    const bool decoded = NeedsDecoding(content);
+    if (decoded) {
+        state.scratch = Decode(content);
+        text = UpToNul(state.scratch);
+    }
+    const LineParts parts = decoded ? Classify(text) : Classify(text, span.EqualsAt());
+    if (parts.kind == Kind::Section) {
+        if (state.inKeptSection) {
+            m_sections.back().bodyEnd = static_cast<std::uint32_t>(span.begin);
+            EndSection(state);
+        }
+        if (decoded || !HasHighByte(parts.name))
+            state.inKeptSection = AddSection(span, parts.name, lineNumber);
+        else
+            state.inKeptSection = AddSection(span, Decode(parts.name), lineNumber);
+        return;
+    }
+    if (parts.kind != Kind::Key || !state.inKeptSection)
+        return;
+    std::optional<std::uint32_t> hash = AsciiNameHash(parts.name);
+    std::string decodedName;
+    if (!hash) {
+        decodedName = decoded ? std::string(parts.name) : Decode(parts.name);
+        hash = HashName(Fold(decodedName));
+    }
+    AddKey({static_cast<std::uint32_t>(span.begin), *hash},
+           decodedName.empty() ? parts.name : std::string_view(decodedName), state);
+}
+
+// Of keys with one name in a section only the first is ever read, so later ones are not
+// kept: a section holds as many keys as it has names.
+void IniDocument::AddKey(const Key& key, std::string_view name, ParseState& state) {
+    const std::size_t first = m_sections.back().firstKey;
+    const std::size_t count = m_keys.size() - first;
+    const auto hashOf = [&](std::size_t i) { return m_keys[first + i].hash; };
+    const auto sameName = [&](std::size_t i) {
+        return NameAtIs(m_keys[first + i].begin, FoldedName(name).view());
+    };
+    if (state.keyTable.empty()) {
+        const Key* keys = m_keys.data() + first;
+        for (std::size_t i = 0; i < count; ++i)
+            if (keys[i].hash == key.hash && sameName(i))
+                return;
+    } else if (Probe(state.keyTable.data(), state.keyTable.size(), key.hash, hashOf, sameName)) {
+        return;
+    }
+    m_keys.push_back(key);
+    const std::size_t kept = count + 1;
+    if (kept <= kScanLimit)
+        return;
+    if (TableSize(kept) > state.keyTable.size()) {
+        state.keyTable.assign(TableSize(kept), 0);
+        FillTable(state.keyTable.data(), state.keyTable.size(), kept, hashOf);
+    } else {
+        FillOne(state.keyTable.data(), state.keyTable.size(), kept - 1, key.hash);
+    }
+}
+
+void IniDocument::EndSection(ParseState& state) {
+    if (state.keyTable.empty())
+        return;
+    m_sections.back().firstSlot = static_cast<std::uint32_t>(m_keySlots.size());
+    m_keySlots.insert(m_keySlots.end(), state.keyTable.begin(), state.keyTable.end());
+    state.keyTable.clear();
+}
+
+bool IniDocument::AddSection(const Span& span, std::string_view name, std::uint32_t lineNumber) {
+    const FoldedName folded(name);
+    const auto hashOf = [&](std::size_t i) { return m_sections[i].hash; };
+    if (!m_sectionSlots.empty() &&
+        Probe(m_sectionSlots.data(), m_sectionSlots.size(), folded.hash(), hashOf,
+              [&](std::size_t i) { return NameAtIs(m_sections[i].headerBegin, folded.view()); }))
+        return false;
+    if (!FitsTable(m_sections.size() + 1))
+        return false;
+    m_sections.push_back({static_cast<std::uint32_t>(span.begin),
+                          static_cast<std::uint32_t>(m_size), folded.hash(), lineNumber,
+                          static_cast<std::uint32_t>(m_keys.size()), 0});
+    if (TableSize(m_sections.size()) > m_sectionSlots.size()) {
+        // Grown by doubling; the kept names are all different.
+        m_sectionSlots.assign(std::max<std::size_t>(16, TableSize(m_sections.size())), 0);
+        FillTable(m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size(), hashOf);
+    } else {
+        FillOne(m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size() - 1, folded.hash());
+    }
+    return true;
+}
+
+bool IniDocument::NameAtIs(std::size_t begin, std::string_view folded) const {
+    LineRead line;
+    ReadLine(SpanAt(begin), line);
+    return HasHighByte(line.name) ? Fold(line.name) == folded : AsciiFoldsTo(line.name, folded);
+}
+
+std::size_t IniDocument::KeyCount(std::size_t sectionNumber) const {
+    const std::size_t next = sectionNumber + 1 < m_sections.size()
+                                 ? m_sections[sectionNumber + 1].firstKey
+                                 : m_keys.size();
+    return next - m_sections[sectionNumber].firstKey;
+}
+
+std::size_t IniDocument::BodyBegin(std::size_t sectionNumber) const {
+    return SpanAt(m_sections[sectionNumber].headerBegin).end;
+}
+
+std::size_t IniDocument::IndexBytes() const {
+    return HeldBytes(m_sections) + HeldBytes(m_keys) + HeldBytes(m_keySlots) +
+           HeldBytes(m_sectionSlots);
 }
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
     const FoldedName folded(Trim(name));
     const std::string_view text = folded.view();
     const std::uint32_t hash = folded.hash();
+    const auto matches = [&](std::size_t i) { return NameAtIs(m_sections[i].headerBegin, text); };
     if (m_sectionSlots.empty()) {
-        for (const Section& section : m_sections)
-            if (section.name.hash == hash && NameText(section.name) == text)
-                return &section;
+        for (std::size_t i = 0; i < m_sections.size(); ++i)
+            if (m_sections[i].hash == hash && matches(i))
+                return &m_sections[i];
         return nullptr;
     }
-    const std::optional<std::size_t> found =
-        Probe(m_sectionSlots.data(), m_sectionSlots.size(), hash,
-              [&](std::size_t i) { return NameText(m_sections[i].name) == text; });
+    const std::optional<std::size_t> found = Probe(
+        m_sectionSlots.data(), m_sectionSlots.size(), hash,
+        [&](std::size_t i) { return m_sections[i].hash; }, matches);
     return found ? &m_sections[*found] : nullptr;
 }
 
-std::optional<std::size_t> IniDocument::FindKeyLine(const Section& section,
-                                                    std::string_view key) const {
+std::optional<std::size_t> IniDocument::FindKey(std::size_t sectionNumber,
+                                                std::string_view key) const {
     const FoldedName folded(Trim(key));
     const std::string_view text = folded.view();
     const std::uint32_t hash = folded.hash();
-    const KeyEntry* keys = m_keys.data() + section.firstKey;
-    if (section.slotCount == 0) {
-        for (std::size_t i = 0; i < section.keyCount; ++i)
-            if (keys[i].name.hash == hash && NameText(keys[i].name) == text)
-                return keys[i].line;
-        return std::nullopt;
+    const Section& section = m_sections[sectionNumber];
+    const Key* keys = m_keys.data() + section.firstKey;
+    const std::size_t count = KeyCount(sectionNumber);
+    const auto matches = [&](std::size_t i) { return NameAtIs(keys[i].begin, text); };
+    std::optional<std::size_t> found;
+    if (count <= kScanLimit || !FitsTable(count)) {
+        for (std::size_t i = 0; i < count && !found; ++i)
+            if (keys[i].hash == hash && matches(i))
+                found = i;
+    } else {
+        found = Probe(
+            m_keySlots.data() + section.firstSlot, TableSize(count), hash,
+            [&](std::size_t i) { return keys[i].hash; }, matches);
     }
-    const std::optional<std::size_t> found =
-        Probe(m_keySlots.data() + section.firstSlot, section.slotCount, hash,
-              [&](std::size_t i) { return NameText(keys[i].name) == text; });
-    return found ? std::optional<std::size_t>(keys[*found].line) : std::nullopt;
+    return found ? std::optional<std::size_t>(section.firstKey + *found) : std::nullopt;
 }
 
 std::optional<std::string> IniDocument::FindValue(std::string_view section,
@@ -362,24 +594,49 @@ std::optional<std::string> IniDocument::FindValueIn(std::size_t sectionNumber,
                                                     std::string_view key) const {
     if (sectionNumber >= m_sections.size())
         return std::nullopt;
-    const std::optional<std::size_t> line = FindKeyLine(m_sections[sectionNumber], key);
-    if (!line)
+    const std::optional<std::size_t> found = FindKey(sectionNumber, key);
+    if (!found)
         return std::nullopt;
-    return std::string(DropQuotes(m_lines[*line].value));
+    LineRead line;
+    ReadLine(SpanAt(m_keys[*found].begin), line);
+    return std::string(DropQuotes(line.value));
+}
+
+std::size_t IniDocument::LinesBetween(std::size_t from, std::size_t to) const {
+    std::size_t count = 0;
+    for (std::size_t pos = from; pos < to; pos = SpanAt(pos).end)
+        ++count;
+    return count;
 }
 
 std::optional<std::size_t> IniDocument::SectionLineNumber(std::string_view section) const {
     const Section* found = FindSection(section);
-    return found ? std::optional<std::size_t>(found->headerLine + 1) : std::nullopt;
+    return found ? std::optional<std::size_t>(found->lineNumber) : std::nullopt;
 }
 
 std::optional<std::size_t> IniDocument::KeyLineNumber(std::string_view section,
                                                       std::string_view key) const {
-    const Section* found = FindSection(section);
+    const std::optional<std::size_t> number = SectionNumber(section);
+    if (!number)
+        return std::nullopt;
+    const std::optional<std::size_t> found = FindKey(*number, key);
     if (!found)
         return std::nullopt;
-    const std::optional<std::size_t> line = FindKeyLine(*found, key);
-    return line ? std::optional<std::size_t>(*line + 1) : std::nullopt;
+    const Section& header = m_sections[*number];
+    return header.lineNumber + LinesBetween(header.headerBegin, m_keys[*found].begin);
+}
+
+std::vector<IniDocument::Line> IniDocument::lines() const {
+    std::vector<Line> out;
+    LineRead read;
+    for (std::size_t pos = m_bomLength; pos < m_size;) {
+        const Span span = SpanAt(pos);
+        ReadLine(span, read);
+        out.push_back({read.kind, span.begin, span.contentEnd, span.end, std::string(read.name),
+                       std::string(read.value)});
+        pos = span.end;
+    }
+    return out;
 }
 
 std::optional<std::vector<std::string>> IniDocument::SectionLines(std::string_view section) const {
@@ -398,18 +655,21 @@ std::optional<std::vector<std::string>> IniDocument::SectionLines(std::string_vi
 }
 
 bool IniDocument::VisitSectionLines(std::string_view section, const LineVisitor& visit) const {
-    const Section* found = FindSection(section);
-    if (!found)
+    const std::optional<std::size_t> number = SectionNumber(section);
+    if (!number)
         return false;
-    for (std::size_t i = found->headerLine + 1; i < found->bodyEnd; ++i) {
-        const Line& line = m_lines[i];
-        if (line.kind == Line::Kind::Key) {
-            if (!visit(line.name, std::string_view(line.value)))
+    LineRead line;
+    for (std::size_t pos = BodyBegin(*number), end = BodyEnd(*number); pos < end;) {
+        const Span span = SpanAt(pos);
+        ReadLine(span, line);
+        if (line.kind == Kind::Key) {
+            if (!visit(line.name, line.value))
                 break;
-        } else if (line.kind == Line::Kind::Bare) {
+        } else if (line.kind == Kind::Bare) {
             if (!visit(line.name, std::nullopt))
                 break;
         }
+        pos = span.end;
     }
     return true;
 }
@@ -430,52 +690,61 @@ std::string IniDocument::Encode(std::string_view utf8) const {
 
 // New lines end like the file's first line; CR LF in a file that has none yet.
 std::string IniDocument::LineEnd() const {
-    for (const Line& line : m_lines) {
-        if (line.end == line.contentEnd)
-            continue;
-        const std::size_t unit =
-            (m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE) ? 2 : 1;
-        if (line.end - line.contentEnd == 2 * unit)
-            return Encode("\r\n");
-        const std::string first = m_bytes.substr(line.contentEnd, unit);
-        return first == Encode("\r") ? Encode("\r") : Encode("\n");
-    }
-    return Encode("\r\n");
+    if (m_bomLength >= m_size)
+        return Encode("\r\n");
+    const Span first = SpanAt(m_bomLength);
+    if (first.end == first.contentEnd) // the only line, without a line end
+        return Encode("\r\n");
+    const std::size_t unit = IsWide() ? 2 : 1;
+    if (first.end - first.contentEnd == 2 * unit)
+        return Encode("\r\n");
+    const std::string end = m_bytes.substr(first.contentEnd, unit);
+    return end == Encode("\r") ? Encode("\r") : Encode("\n");
 }
 
 std::string IniDocument::WithValue(std::string_view section, std::string_view key,
                                    std::string_view value) const {
-    const bool wide = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
-    if (wide && (m_bytes.size() - m_bomLength) % 2 != 0) // complete a broken last unit first
+    if (IsWide() && (m_bytes.size() - m_bomLength) % 2 != 0) // complete a broken last unit first
         return Parse(m_bytes + '\0', m_codePage).WithValue(section, key, value);
     const std::string eol = LineEnd();
     const std::string cleanValue = OneLine(value);
-    const Section* found = FindSection(section);
-    if (!found) {
+    const std::optional<std::size_t> number = SectionNumber(section);
+    LineRead line;
+    if (!number) {
         std::string out = m_bytes;
-        if (!m_lines.empty()) {
-            if (m_lines.back().end == m_lines.back().contentEnd)
+        if (m_bomLength < m_size) {
+            // The last line: from the last header on, the one that reaches the end.
+            Span last;
+            for (std::size_t pos = m_sections.empty() ? m_bomLength : m_sections.back().headerBegin;
+                 pos < m_size; pos = last.end)
+                last = SpanAt(pos);
+            ReadLine(last, line);
+            if (last.end == last.contentEnd)
                 out += eol;
-            if (m_lines.back().kind != Line::Kind::Blank)
+            if (line.kind != Kind::Blank)
                 out += eol;
         }
         out += Encode("[" + OneLine(Trim(section)) + "]") + eol;
         out += Encode(OneLine(Trim(key)) + "=" + cleanValue) + eol;
         return out;
     }
-    if (const std::optional<std::size_t> keyLine = FindKeyLine(*found, key)) {
-        const Line& line = m_lines[*keyLine];
-        std::string out = m_bytes.substr(0, line.begin);
-        out += Encode(line.name + "=" + cleanValue);
-        out.append(m_bytes, line.contentEnd, std::string::npos);
+    if (const std::optional<std::size_t> found = FindKey(*number, key)) {
+        const Span span = SpanAt(m_keys[*found].begin);
+        ReadLine(span, line);
+        std::string out = m_bytes.substr(0, span.begin);
+        out += Encode(std::string(line.name) + "=" + cleanValue);
+        out.append(m_bytes, span.contentEnd, std::string::npos);
         return out;
     }
     // A new key goes after the section's last line that is not blank.
-    std::size_t anchor = found->headerLine;
-    for (std::size_t i = found->headerLine + 1; i < found->bodyEnd; ++i)
-        if (m_lines[i].kind != Line::Kind::Blank)
-            anchor = i;
-    const Line& after = m_lines[anchor];
+    Span after = SpanAt(m_sections[*number].headerBegin);
+    for (std::size_t pos = after.end, end = BodyEnd(*number); pos < end;) {
+        const Span span = SpanAt(pos);
+        ReadLine(span, line);
+        if (line.kind != Kind::Blank)
+            after = span;
+        pos = span.end;
+    }
     const std::string newLine = Encode(OneLine(Trim(key)) + "=" + cleanValue);
     std::string out = m_bytes.substr(0, after.end);
     if (after.end == after.contentEnd)
@@ -487,16 +756,21 @@ std::string IniDocument::WithValue(std::string_view section, std::string_view ke
 }
 
 std::optional<std::string> IniDocument::WithSectionEmptied(std::string_view section) const {
-    const Section* found = FindSection(section);
-    if (!found)
+    const std::optional<std::size_t> number = SectionNumber(section);
+    if (!number)
         return std::nullopt;
-    std::string out = m_bytes.substr(0, m_lines[found->headerLine].end);
-    for (std::size_t i = found->headerLine + 1; i < found->bodyEnd; ++i)
-        if (m_lines[i].kind == Line::Kind::Blank)
-            out.append(m_bytes, m_lines[i].begin, m_lines[i].end - m_lines[i].begin);
-    const std::size_t rest =
-        found->bodyEnd < m_lines.size() ? m_lines[found->bodyEnd].begin : m_bytes.size();
-    out.append(m_bytes, rest, std::string::npos);
+    const std::size_t bodyBegin = BodyBegin(*number);
+    const std::size_t bodyEnd = BodyEnd(*number);
+    std::string out = m_bytes.substr(0, bodyBegin);
+    LineRead line;
+    for (std::size_t pos = bodyBegin; pos < bodyEnd;) {
+        const Span span = SpanAt(pos);
+        ReadLine(span, line);
+        if (line.kind == Kind::Blank)
+            out.append(m_bytes, span.begin, span.end - span.begin);
+        pos = span.end;
+    }
+    out.append(m_bytes, bodyEnd, std::string::npos);
     return out;
 }
 

@@ -24,6 +24,13 @@ namespace qv {
 // - of duplicate sections and of duplicate keys in a section the first wins;
 // - one pair of matching quotes (" or ') around a value is dropped when a key is read.
 // The original bytes are kept, so an edit changes only the lines it touches.
+//
+// The parsed form is the file's bytes and, for the first section of each name and the
+// first key of each name in it, where its line begins and the hash of its folded name:
+// names, values and the other lines are taken from the bytes (decoded from the file's
+// encoding) when a read asks for them. Lines that no read takes (blank lines, comments,
+// later sections and keys of a name) hold no memory; bare lines are met by section reads
+// and edits. Only the first 4 GiB of bytes are read (no file that is read is that large).
 class IniDocument {
 public:
     struct Line {
@@ -43,7 +50,10 @@ public:
     const std::string& bytes() const { return m_bytes; }
     TextEncoding encoding() const { return m_encoding; }
     int codePage() const { return m_codePage; }
-    const std::vector<Line>& lines() const { return m_lines; }
+    // Every line as parsed, made on each call (for tools and tests: reads need none of it).
+    std::vector<Line> lines() const;
+    // Bytes held besides the file's bytes, for measuring the parsed form.
+    std::size_t IndexBytes() const;
 
     // The value of a key with one pair of matching quotes dropped; nothing when the section
     // or the key is missing.
@@ -74,55 +84,88 @@ public:
     std::optional<std::string> WithSectionEmptied(std::string_view section) const;
 
 private:
-    // Folded names live in one shared buffer; an index entry refers to its name there.
-    struct NameRef {
-        std::uint32_t hash{0};
-        std::uint32_t length{0};
-        std::size_t offset{0};
+    // Where a line lies in the bytes.
+    struct Span {
+        std::size_t begin{0};
+        std::size_t textEnd{0}; // its first NUL, or its line end
+        std::size_t contentEnd{0};
+        std::size_t end{0};
+        std::size_t equals{std::string_view::npos}; // its first '=' before textEnd (8-bit)
+        std::size_t EqualsAt() const {
+            return equals == std::string_view::npos ? equals : equals - begin;
+        }
     };
-    // One slot of an open-addressing table: the entry's hash and its position + 1 (0 = empty).
-    struct Slot {
-        std::uint32_t hash{0};
-        std::uint32_t entry{0};
+    // One line read from the bytes: its kind, and its name and value as UTF-8 (views into
+    // the bytes where they need no decoding, else into the stores).
+    struct LineRead {
+        Line::Kind kind{Line::Kind::Blank};
+        std::string_view name;
+        std::string_view value;
+        std::string lineStore, nameStore, valueStore;
     };
-    struct KeyEntry {
-        NameRef name;
-        std::size_t line{0};
+    struct Key {
+        std::uint32_t begin{0}; // where the key's line begins
+        std::uint32_t hash{0};  // of its folded name
     };
+    // The first of sections with one name; a later one only ends the body before it, and
+    // its keys are never read, so neither is kept.
     struct Section {
-        std::size_t headerLine{0};
-        std::size_t bodyEnd{0}; // index of the next section's header line, or line count
-        NameRef name;
-        // The section's keys in line order, duplicates included: m_keys[firstKey, +keyCount).
-        std::size_t firstKey{0};
-        std::size_t keyCount{0};
-        // A section with many keys also gets a table: m_keySlots[firstSlot, +slotCount).
-        std::size_t firstSlot{0};
-        std::size_t slotCount{0};
+        std::uint32_t headerBegin{0}; // where the header line begins
+        std::uint32_t bodyEnd{0};     // where the next header begins, or the end
+        std::uint32_t hash{0};        // of the folded name
+        std::uint32_t lineNumber{0};  // of the header, from 1
+        // The section's keys in line order, the first of each name only, begin at
+        // m_keys[firstKey]; a section with many keys also has a table at m_keySlots[firstSlot].
+        std::uint32_t firstKey{0};
+        std::uint32_t firstSlot{0};
+    };
+    // What the parse knows between lines.
+    struct ParseState {
+        std::string scratch;
+        bool inKeptSection{false};           // the last header began a kept section
+        std::vector<std::uint32_t> keyTable; // of that section, once it has many keys
     };
 
     const Section* FindSection(std::string_view name) const;
-    // The line of a key of a section; nothing when the key is missing.
-    std::optional<std::size_t> FindKeyLine(const Section& section, std::string_view key) const;
-    NameRef StoreFoldedName(std::string_view name);
-    std::string_view NameText(const NameRef& name) const {
-        return std::string_view(m_names).substr(name.offset, name.length);
+    std::size_t KeyCount(std::size_t sectionNumber) const;
+    std::size_t BodyBegin(std::size_t sectionNumber) const;
+    std::size_t BodyEnd(std::size_t sectionNumber) const {
+        return m_sections[sectionNumber].bodyEnd;
     }
-    void BuildKeyTable(Section& section);
-    void BuildSectionTable();
+    // The key of a section that a read takes; nothing when the key is missing.
+    std::optional<std::size_t> FindKey(std::size_t sectionNumber, std::string_view key) const;
+    bool IsWide() const {
+        return m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
+    }
+    Span SpanAt(std::size_t begin) const;
+    // Whether a line's structure must be read from its decoded text (see m_asciiTransparent).
+    bool NeedsDecoding(std::string_view content) const;
+    void ReadLine(const Span& span, LineRead& out) const;
+    // Whether the written name of the line at `begin` folds to `folded`.
+    bool NameAtIs(std::size_t begin, std::string_view folded) const;
+    std::size_t LinesBetween(std::size_t from, std::size_t to) const;
+    void AddLine(const Span& span, std::uint32_t lineNumber, ParseState& state);
+    // Keeps a section unless one of its name is kept already.
+    bool AddSection(const Span& span, std::string_view name, std::uint32_t lineNumber);
+    void AddKey(const Key& key, std::string_view name, ParseState& state);
+    // Keeps the table of the section being parsed.
+    void EndSection(ParseState& state);
+    std::string Decode(std::string_view raw) const;
     std::string Encode(std::string_view utf8) const;
     std::string LineEnd() const;
 
     std::string m_bytes;
+    std::size_t m_size{0}; // of the bytes that are read
     TextEncoding m_encoding{TextEncoding::CodePage};
     std::size_t m_bomLength{0};
     int m_codePage{1252};
-    std::vector<Line> m_lines;
+    // Whether a line's structure can be read from its bytes as they stand: the encoding
+    // keeps every ASCII byte a character of its own (UTF-8, single-byte code pages).
+    bool m_asciiTransparent{true};
     std::vector<Section> m_sections;
-    std::string m_names;              // folded section and key names, back to back
-    std::vector<KeyEntry> m_keys;     // every section's keys, section after section
-    std::vector<Slot> m_keySlots;     // the tables of sections with many keys
-    std::vector<Slot> m_sectionSlots; // all sections, the first of duplicates only
+    std::vector<Key> m_keys;                   // every kept section's keys, section after section
+    std::vector<std::uint32_t> m_keySlots;     // the tables of sections with many keys
+    std::vector<std::uint32_t> m_sectionSlots; // the kept sections, grown as they come
 };
 
 } // namespace qv

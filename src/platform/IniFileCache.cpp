@@ -14,19 +14,6 @@
 #include <vector>
 
 namespace qv {
-namespace {
-
-uint64_t HashBytes(std::string_view bytes) {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001B3ull;
-    }
-    return hash ^ bytes.size();
-}
-
-} // namespace
-
 // The documents that caches have read, shared by every cache of the process, each with what
 // its cache knew of the file. Bounded in count and in file bytes, with room for a file of
 // the largest size that is read (MaxFileBytes) besides others; the least recently used go
@@ -57,6 +44,11 @@ public:
             return it->entry;
         }
         return std::nullopt;
+    }
+
+    void Clear() {
+        const std::lock_guard guard(m_lock);
+        m_entries.clear();
     }
 
     void Publish(const IniFileCache::Entry& entry) {
@@ -92,6 +84,10 @@ private:
     std::vector<Shared> m_entries;
     std::uint64_t m_clock{0};
 };
+
+void IniFileCache::ReleaseShared() {
+    IniDocumentPool::Instance().Clear();
+}
 
 bool IniFileCache::Fingerprint::operator==(const Fingerprint& o) const {
     return device == o.device && inode == o.inode && size == o.size &&
@@ -135,16 +131,18 @@ std::shared_ptr<const IniDocument> IniFileCache::Reload(const std::string& path)
     }
     const Fingerprint read{snapshot->device, snapshot->inode, snapshot->size, snapshot->modified,
                            snapshot->changed};
-    const uint64_t hash = HashBytes(snapshot->bytes);
     const int64_t stamp = std::max(StampNanoseconds(read.modified), StampNanoseconds(read.changed));
     const bool settled = readStart - stamp > StampStepNs;
+    // What was parsed before is kept when the file is the same: stamps that had settled
+    // when it was read tell so, otherwise the bytes themselves.
     std::shared_ptr<const IniDocument> document;
-    if (m_entry && m_entry->path == path && m_entry->fingerprint == read && m_entry->hash == hash)
+    if (m_entry && m_entry->path == path && m_entry->fingerprint == read &&
+        (m_entry->settled || m_entry->document->bytes() == snapshot->bytes))
         document = m_entry->document;
     else
         document = std::make_shared<const IniDocument>(
             IniDocument::Parse(std::move(snapshot->bytes), SystemCodePage()));
-    m_entry = Entry{path, read, hash, settled, document, std::move(watch)};
+    m_entry = Entry{path, read, settled, document, std::move(watch)};
     IniDocumentPool::Instance().Publish(*m_entry);
     return document;
 }

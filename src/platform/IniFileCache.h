@@ -17,7 +17,7 @@ namespace qv {
 // identity, size and time stamps are compared; a file whose time stamp is younger than
 // the file system's coarsest stamp step (2 s) could be written again without its stamp
 // moving, so until its content has been read well after its last stamp, each load also
-// reads the bytes and compares their hash.
+// reads the bytes and compares them with those it was parsed from.
 // Every document read is also kept in a process-wide pool, bounded in count and in file
 // bytes (room for the largest file that is read and more), so that a new cache of a file
 // that another cache has read (one settings store per screen and button) takes the parsed
@@ -29,6 +29,10 @@ public:
     // regular file or unreadable.
     std::shared_ptr<const IniDocument> Load(const std::string& path);
     void Invalidate() { m_entry.reset(); }
+    // Lets go of the parsed forms that caches share, for when the files read so far will not
+    // be read again (start-up's definitions, once every screen is loaded). A cache that holds
+    // a form keeps it; a later load of any file shares it again.
+    static void ReleaseShared();
 
 private:
     friend class IniDocumentPool;
@@ -41,7 +45,6 @@ private:
     struct Entry {
         std::string path;
         Fingerprint fingerprint;
-        uint64_t hash{0};
         bool settled{false};
         std::shared_ptr<const IniDocument> document;
         std::shared_ptr<FileWatch> watch; // nullptr: checked by its stamps

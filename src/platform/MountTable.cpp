@@ -146,6 +146,15 @@ std::string MountPointOf(const std::string& posixPath) {
     return std::string(best);
 }
 
+std::vector<std::string> MountPoints() {
+    RegisterForkHandlers();
+    Table& table = TheTable();
+    const std::lock_guard guard(table.lock);
+    if (Stale(table))
+        Reload(table);
+    return table.points;
+}
+
 unsigned long ReadCount() {
     Table& table = TheTable();
     const std::lock_guard guard(table.lock);

@@ -440,6 +440,17 @@ int StartProgram(std::string_view program, const std::vector<std::string>& argum
     return StartResolved(std::string(program), arguments, reaping);
 }
 
+std::optional<std::string> FindProgram(std::string_view program) {
+    std::optional<std::string> path = ResolveProgram(program);
+    if (path && IsFolder(*path))
+        return std::nullopt;
+    return path;
+}
+
+bool WineIsInstalled() {
+    return FindOnPath("wine", false).has_value();
+}
+
 bool StartsThroughWine(std::string_view program) {
     const std::optional<std::string> path = ResolveProgram(program);
     return path && Inspect(*path).kind == Kind::Windows;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,5 +45,12 @@ int StartProgram(std::string_view program, const std::vector<std::string>& argum
 // Whether `program`, found as StartCommandLine finds its first word, is a Windows program
 // that would be started through wine.
 bool StartsThroughWine(std::string_view program);
+
+// The POSIX path of the file that `program` names, found as StartCommandLine finds its first
+// word; nothing when it names no file (a folder is no program). Nothing is started.
+std::optional<std::string> FindProgram(std::string_view program);
+
+// Whether wine, which starts Windows programs, is on PATH.
+bool WineIsInstalled();
 
 } // namespace qv

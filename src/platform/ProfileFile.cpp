@@ -122,7 +122,7 @@ Result GetSection(IniFileCache& cache, const std::string& path, std::string_view
     return GetSection(cache.Load(path).get(), section, bufferChars);
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, bool flushToDisk) {
     const std::string target = TargetOf(path);
     const std::size_t slash = target.rfind('/');
     const std::string folder =
@@ -140,12 +140,14 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
         umask(mask);
         fchmod(fd, 0666 & ~mask);
     }
-    const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+    const bool written = WriteAll(fd, bytes) && (!flushToDisk || fsync(fd) == 0);
     const bool closed = close(fd) == 0;
     if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;
     }
+    if (!flushToDisk)
+        return true;
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);

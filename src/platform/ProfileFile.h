@@ -48,7 +48,10 @@ bool EmptySection(IniFileCache& cache, const std::string& path, std::string_view
 bool CreateEmptyFile(const std::string& path);
 
 // Replaces a file's content atomically: a temporary file in the same folder, flushed to
-// the disk, then renamed over the file. Keeps the mode of an existing file.
-bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+// the disk, then renamed over the file. Keeps the mode of an existing file. Without
+// `flushToDisk`, for files that can be made again, nothing waits for the disk: readers
+// still see the old or the new content, but a crash may lose the new one.
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                           bool flushToDisk = true);
 
 } // namespace qv::profile

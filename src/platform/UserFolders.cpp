@@ -47,11 +47,15 @@ std::string RuntimeFolder() {
 }
 
 bool MakePrivateFolders(const std::string& path) {
+    return MakeFolders(path, 0700);
+}
+
+bool MakeFolders(const std::string& path, mode_t mode) {
     if (path.empty() || path.front() != '/')
         return false;
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST)
             return false;
         if (slash == std::string::npos)
             break;

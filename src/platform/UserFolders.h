@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 namespace qv {
 
@@ -22,5 +23,8 @@ std::string RuntimeFolder();
 // Creates every missing folder of the absolute `path` with mode 0700, so that nobody else
 // can read what the program keeps there. True when `path` is a folder afterwards.
 bool MakePrivateFolders(const std::string& path);
+
+// The same with `mode` (less the umask) for the folders it creates.
+bool MakeFolders(const std::string& path, mode_t mode);
 
 } // namespace qv

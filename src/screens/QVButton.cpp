@@ -26,6 +26,12 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
     m_buttonPath = std::string(bpath);
 
     const std::string section = SpecSection(m_buttonPath);
+    // A disc that is checked is not written to: binding a store to a missing file would
+    // create it. The button gets the empty texts that the new file would give.
+    if (globals.Diagnostics && !FileExists(SpecFile(m_buttonPath))) {
+        SetTarget({});
+        return;
+    }
     SettingsMgr store;
     store.SetPath(SettingsMgrConst::SM_INI, SpecFile(m_buttonPath));
 

@@ -1,11 +1,35 @@
 #include "screens/QVForm.h"
 
+#include "platform/Error.h"
 #include "screens/QVButton.h"
 #include "screens/QVGlobals.h"
 #include "services/QVUniqueUtils.h"
 #include "services/SettingsMgr.h"
 
+#include <functional>
+
 namespace qv {
+
+namespace {
+
+// Adds an entry; a duplicate is the collection's error at start-up, and with diagnostics a
+// report at the key that names it, the entry left out.
+void AddOrReport(const QVGlobals& globals, const DiscPlace& place, const std::string& value,
+                 const std::function<void()>& add) {
+    if (!globals.Diagnostics) {
+        add();
+        return;
+    }
+    try {
+        add();
+    } catch (const Error&) {
+        globals.Diagnostics->Report(DiscSeverity::Error, place,
+                                    Quoted(value) + " is on this screen twice (" +
+                                        std::to_string(ErrorNumber::DuplicateKey) + ")");
+    }
+}
+
+} // namespace
 
 void QVForm::Init(std::string_view scrpath, std::string_view bmap, const QVGlobals& globals) {
     m_screenPath = std::string(scrpath);
@@ -21,20 +45,24 @@ void QVForm::LoadDefinition(const QVGlobals& globals) {
 
     // Numbered keys run from 0 to the first one whose value is empty.
     for (int i = 0;; ++i) {
-        const std::string value = store.GetStr(section, "Button" + std::to_string(i));
+        const std::string key = "Button" + std::to_string(i);
+        const std::string value = store.GetStr(section, key);
         std::string spec = QualifySpec(file, value);
         if (SpecSection(spec).empty())
             break;
         auto button = std::make_shared<QVButton>();
         button->Init(spec, "Button", globals);
-        Buttons.add(std::move(spec), std::move(button));
+        AddOrReport(globals, {file, section, key}, value,
+                    [&] { Buttons.add(std::move(spec), std::move(button)); });
     }
     for (int j = 0;; ++j) {
-        std::string value = store.GetStr(section, "Bitmap" + std::to_string(j));
+        const std::string key = "Bitmap" + std::to_string(j);
+        std::string value = store.GetStr(section, key);
         if (SpecSection(value).empty())
             break;
-        std::string key = value;
-        m_overlays.add(std::move(key), std::move(value));
+        std::string overlayKey = value;
+        AddOrReport(globals, {file, section, key}, value,
+                    [&] { m_overlays.add(std::move(overlayKey), std::move(value)); });
     }
 
     AcrobatInstallPath = store.GetStr(section, "AcrobatInstallPath", AcrobatInstallPath);
@@ -54,18 +82,22 @@ void QVForm::LoadDefinition(const QVGlobals& globals) {
 void QVForm::LoadStandardButton(const SettingsMgr& store, const QVGlobals& globals,
                                 std::string_view name, std::shared_ptr<QVButton>& slot,
                                 const std::shared_ptr<QVButton>& global, std::string_view type) {
-    std::string spec =
-        QualifySpec(SpecFile(m_screenPath), store.GetStr(SpecSection(m_screenPath), name));
+    const std::string file = SpecFile(m_screenPath);
+    const std::string section = SpecSection(m_screenPath);
+    const std::string value = store.GetStr(section, name);
+    std::string spec = QualifySpec(file, value);
     if (!SpecSection(spec).empty()) {
         slot = std::make_shared<QVButton>();
         slot->Init(spec, type, globals);
-        Buttons.add(std::move(spec), slot);
+        AddOrReport(globals, {file, section, std::string(name)}, value,
+                    [&] { Buttons.add(std::move(spec), slot); });
     } else if (!global) {
         slot.reset();
         return;
     } else {
         slot = global;
-        Buttons.add(global->ButtonPath(), slot);
+        AddOrReport(globals, {file, section, {}}, global->ButtonPath(),
+                    [&] { Buttons.add(global->ButtonPath(), slot); });
     }
     slot->SetOwner(this);
 }

@@ -19,6 +19,16 @@ class Label;
 class PictureBox;
 } // namespace ui
 
+// The fields of an overlay spec 'file,x,y': the file (upper-cased) ends at the first comma,
+// x and y at the next comma or colon, so a drive letter stays in the file name. x and y are
+// the texts as written; the display reads them as 16-bit numbers.
+struct OverlayFields {
+    std::string file;
+    std::string x;
+    std::string y;
+};
+OverlayFields SplitOverlayFields(const std::string& spec);
+
 // One screen of the menu, read once from one INI section named by its spec. It holds its
 // user buttons, its overlay specs, its standard buttons (its own or the shared global ones)
 // and the texts the launchers show for its buttons.

@@ -35,18 +35,9 @@ struct OverlayPlace {
     int16_t y{0};
 };
 
-// 'file,x,y': the file ends at the first comma, x and y at the next comma or colon, so a
-// drive letter stays in the file name.
 OverlayPlace SplitOverlaySpec(const std::string& spec) {
-    OverlayPlace place;
-    std::string fileDelims = ",";
-    place.file = UpperCase(GetToken(spec, fileDelims));
-    std::string placeDelims = ",:";
-    const std::string x = GetToken({}, placeDelims);
-    const std::string y = GetToken({}, placeDelims);
-    place.x = ReadInt16(x);
-    place.y = ReadInt16(y);
-    return place;
+    const OverlayFields fields = SplitOverlayFields(spec);
+    return {fields.file, ReadInt16(fields.x), ReadInt16(fields.y)};
 }
 
 // Percent of the free room: 0 or less at the near edge, 100 at the far edge.
@@ -57,6 +48,16 @@ float PercentPlace(double room, double size, int16_t percent) {
 }
 
 } // namespace
+
+OverlayFields SplitOverlayFields(const std::string& spec) {
+    OverlayFields fields;
+    std::string fileDelims = ",";
+    fields.file = UpperCase(GetToken(spec, fileDelims));
+    std::string placeDelims = ",:";
+    fields.x = GetToken({}, placeDelims);
+    fields.y = GetToken({}, placeDelims);
+    return fields;
+}
 
 void QVForm::MouseMove(const QVButton* overButton) {
     ui::SetProgramPointer(overButton ? ui::PointerShape::Custom : ui::PointerShape::Arrow);

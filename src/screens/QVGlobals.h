@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/CObjStack.h"
+#include "services/DiscDiagnostics.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,9 @@ struct QVGlobals {
     int16_t UserButtonSpacing{0};
     QVForm* CurrentScreen{nullptr}; // owned by the screen catalogue
     CObjStack ScreenHistory;
+    // Where the loading code reports the problems of a disc that is checked, not started;
+    // none at start-up, which stops at the first error. Not owned.
+    DiscDiagnostics* Diagnostics{nullptr};
 
     // The family test of the NT-only keys (FirstScreenNT, TargetNT).
     bool IsNT() const { return OSVersionText.find("NT") != std::string::npos; }

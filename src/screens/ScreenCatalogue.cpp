@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "screens/QVButton.h"
+#include "screens/QVGlobals.h"
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"
 
@@ -19,16 +20,16 @@ struct PendingScreen {
 
 } // namespace
 
-void ScreenCatalogue::LoadScreen(std::string_view scrpath) {
+void ScreenCatalogue::LoadScreen(std::string_view scrpath, const DiscPlace& from) {
     // Each screen is done with its buttons in collection order before the walk returns to
     // the screen that led to it: the same order as following every link at once, depth first.
     std::vector<PendingScreen> pending;
-    auto enter = [&](const std::string& spec) {
-        if (QVForm* screen = LoadOne(spec))
+    auto enter = [&](const std::string& spec, const DiscPlace& place) {
+        if (QVForm* screen = LoadOne(spec, place))
             pending.push_back({screen, screen->Buttons.begin()});
     };
 
-    enter(std::string(scrpath));
+    enter(std::string(scrpath), from);
     while (!pending.empty()) {
         PendingScreen& top = pending.back();
         if (top.next == top.screen->Buttons.end()) {
@@ -39,21 +40,37 @@ void ScreenCatalogue::LoadScreen(std::string_view scrpath) {
         ++top.next;
         // The grammar gives its kinds in upper case.
         if (button.TargetType() == "SCREEN")
-            enter(button.Target());
+            enter(button.Target(),
+                  {SpecFile(button.ButtonPath()), SpecSection(button.ButtonPath()), "Target"});
     }
 }
 
-QVForm* ScreenCatalogue::LoadOne(const std::string& scrpath) {
+QVForm* ScreenCatalogue::LoadOne(const std::string& scrpath, const DiscPlace& from) {
     if (m_processEvents)
         m_processEvents();
 
+    DiscDiagnostics* const sink = m_globals.Diagnostics;
     const std::string file = SpecFile(scrpath);
-    if (!FileExists(file))
-        throw Error(CatalogueError::ScreenFileMissing, "Unable to find screen file <" + file + ">");
-    if (!SpecExists(scrpath))
-        throw Error(CatalogueError::ScreenSectionMissing,
-                    "Duplicate find screen definition.\r\n <" + file + " : " +
-                        SpecSection(scrpath) + ">");
+    if (!FileExists(file)) {
+        if (!sink)
+            throw Error(CatalogueError::ScreenFileMissing,
+                        "Unable to find screen file <" + file + ">");
+        sink->Report(DiscSeverity::Error, from,
+                     "screen file " + Quoted(file) + " is missing (" +
+                         std::to_string(CatalogueError::ScreenFileMissing) + ")");
+        return nullptr;
+    }
+    if (!SpecExists(scrpath)) {
+        if (!sink)
+            throw Error(CatalogueError::ScreenSectionMissing,
+                        "Duplicate find screen definition.\r\n <" + file + " : " +
+                            SpecSection(scrpath) + ">");
+        sink->Report(DiscSeverity::Error, from,
+                     "screen section [" + SpecSection(scrpath) + "] is missing or empty in " +
+                         Quoted(file) + " (" +
+                         std::to_string(CatalogueError::ScreenSectionMissing) + ")");
+        return nullptr;
+    }
     if (LookupItem(m_screens, scrpath))
         return nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "screens/QVForm.h"
 #include "screens/ScreenCollection.h"
+#include "services/DiscDiagnostics.h"
 
 #include <functional>
 #include <memory>
@@ -39,11 +40,15 @@ public:
 
     // Raises 1001 for a missing screen file and 1000 for a missing or empty section, and
     // passes on the errors of a screen's own loading. Screens loaded before stay.
-    void LoadScreen(std::string_view scrpath);
+    // With the globals' diagnostics, a missing screen is reported there instead, at `from`
+    // (the key that names the first screen) or at the Target of the button that leads to
+    // it, and the walk goes on without it.
+    void LoadScreen(std::string_view scrpath, const DiscPlace& from = {});
 
 private:
-    // Checks and loads one screen; the new screen, or nullptr when it is catalogued already.
-    QVForm* LoadOne(const std::string& scrpath);
+    // Checks and loads one screen; the new screen, or nullptr when it is catalogued already
+    // (or, with diagnostics, missing).
+    QVForm* LoadOne(const std::string& scrpath, const DiscPlace& from);
 
     ScreenCollection& m_screens;
     const QVGlobals& m_globals;

@@ -8,8 +8,13 @@
 namespace qv {
 
 ui::Picture LoadBitmapFile(std::string& name, std::string_view base) {
+    return LoadBitmapFile(name, base, DiscReport{});
+}
+
+ui::Picture LoadBitmapFile(std::string& name, std::string_view base, const DiscReport& report) {
     if (name.empty())
         return {};
+    const std::string written = name;
     // A bare file name is the base folder's.
     if (PathOf(name).empty()) {
         std::string full(base);
@@ -18,8 +23,12 @@ ui::Picture LoadBitmapFile(std::string& name, std::string_view base) {
         full += name;
         name = std::move(full);
     }
-    ui::Picture picture = ui::LoadPictureFile(name);
-    if (picture.isNull())
+    ui::PictureFailure why = ui::PictureFailure::None;
+    ui::Picture picture = ui::LoadPictureFile(name, why);
+    if (picture.isNull() && report)
+        report.Error("picture " + Quoted(written) +
+                     " cannot be loaded: " + ui::PictureFailureText(why));
+    else if (picture.isNull())
         ui::ShowMessage("Unable to load bitmap file <" + name + ">", ui::MessageButtons::Ok,
                         ui::MessageIcon::Error, DiscTitle);
     return picture;

@@ -4,6 +4,7 @@
 #include "services/MParse.h"
 #include "services/NumberText.h"
 #include "services/QVUtilities.h"
+#include "services/ReportedNumber.h"
 #include "services/SettingsMgr.h"
 
 #include <charconv>
@@ -95,6 +96,10 @@ std::string GetFontSpec(const FontProperties& control) {
 }
 
 void ApplyFontSpec(FontProperties& control, std::string_view spec) {
+    ApplyFontSpec(control, spec, DiscReport{});
+}
+
+void ApplyFontSpec(FontProperties& control, std::string_view spec, const DiscReport& report) {
     // An empty text would continue whatever text the shared tokenizer holds.
     if (spec.empty())
         return;
@@ -117,22 +122,36 @@ void ApplyFontSpec(FontProperties& control, std::string_view spec) {
         }
     }
 
-    const auto truth = [](const std::string& field) { return NumericValue(field) != 0; };
+    const auto truth = [&](const char* what, const std::string& field) {
+        const double value = NumericValue(field);
+        ReportNotANumber(what, field, value, report);
+        return value != 0;
+    };
     using FieldSetter = std::function<void(const std::string&)>;
     const FieldSetter fields[] = {
         [&](const std::string& f) {
             const double points = NumericValue(f);
+            ReportNotANumber("font size", f, points, report);
             if (std::isfinite(points))
                 control.setFontSize(points);
         },
-        [&](const std::string& f) { control.setFontBold(truth(f)); },
-        [&](const std::string& f) { control.setFontItalic(truth(f)); },
-        [&](const std::string& f) { control.setFontStrikethrough(truth(f)); },
-        [&](const std::string& f) { control.setFontUnderline(truth(f)); },
+        [&](const std::string& f) { control.setFontBold(truth("bold", f)); },
+        [&](const std::string& f) { control.setFontItalic(truth("italic", f)); },
+        [&](const std::string& f) { control.setFontStrikethrough(truth("strikethrough", f)); },
+        [&](const std::string& f) { control.setFontUnderline(truth("underline", f)); },
         [&](const std::string& f) {
             // A colour that is not a number is skipped.
-            if (const auto colour = WholeNumericValue(f))
+            const auto colour = WholeNumericValue(f);
+            if (!colour) {
+                report.Warning("colour " + Quoted(f) + " is not a number: the colour is not set");
+                return;
+            }
+            try {
                 control.setTextColour(RoundToInt32(*colour));
+            } catch (const Error&) {
+                report.Error("colour " + Quoted(f) + " is out of range: the colour is not set");
+                throw;
+            }
         },
     };
     // Each further field is the next token of the same text. A field of blanks leaves its

@@ -8,6 +8,8 @@
 #include "services/Utf8Chars.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -198,9 +200,53 @@ bool DriveExists(std::string_view path) {
     return DirExists(std::string(LeftChars(path, 2)) + "\\");
 }
 
+namespace {
+
+// Paths that bitshim answered as existing files, with the stamp of the file watch's finding
+// that the answer came after, and the library that gave it. Start-up tests each screen file
+// once per screen; while the watch proves the file unchanged the answer stands.
+struct KnownFile {
+    std::uint64_t stamp{0};
+    std::uint64_t binding{0};
+};
+constexpr std::size_t MaxKnownFiles = 256;
+
+struct KnownFiles {
+    std::mutex lock;
+    std::unordered_map<std::string, KnownFile> files;
+};
+
+KnownFiles& TheKnownFiles() {
+    static KnownFiles known;
+    return known;
+}
+
+} // namespace
+
 bool FileExists(std::string_view path) {
     try {
-        return NativeExists(path, 1) != 0;
+        const std::string key(path);
+        KnownFiles& memo = TheKnownFiles();
+        const std::lock_guard guard(memo.lock);
+        auto& known = memo.files;
+        const auto found = known.find(key);
+        if (found != known.end()) {
+            const auto unchanged = dos::RememberedRegularFile(path);
+            if (unchanged && unchanged->stamp == found->second.stamp &&
+                found->second.binding == BitShimLibrary::Instance().binding())
+                return true;
+            known.erase(found);
+        }
+        if (NativeExists(path, 1) == 0)
+            return false;
+        // The finding is read after the answer: it was made before it, or it is not there.
+        if (const auto finding = dos::RememberedRegularFile(path)) {
+            if (known.size() >= MaxKnownFiles)
+                known.clear();
+            known.insert_or_assign(key,
+                                   KnownFile{finding->stamp, BitShimLibrary::Instance().binding()});
+        }
+        return true;
     } catch (...) {
         return false;
     }

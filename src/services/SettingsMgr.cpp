@@ -165,6 +165,20 @@ void SettingsMgr::MySaveSetting(std::string_view section, std::string_view item,
         opened->store->SetString(opened->key, item, value);
 }
 
+std::optional<std::size_t> SettingsMgr::LineNumber(std::string_view section,
+                                                   std::string_view item) const {
+    if (m_mode != SettingsMgrConst::SM_INI)
+        return std::nullopt;
+    const std::shared_ptr<const IniDocument> doc = LoadIni();
+    if (!doc)
+        return std::nullopt;
+    return item.empty() ? doc->SectionLineNumber(section) : doc->KeyLineNumber(section, item);
+}
+
+void SettingsMgr::ReleaseSharedFiles() {
+    IniFileCache::ReleaseShared();
+}
+
 std::string SettingsMgr::GetStr(std::string_view section, std::string_view item,
                                 std::string_view defaultValue) const {
     return MyGetSetting(section, item, defaultValue);

@@ -37,6 +37,17 @@ public:
     void SaveSection(std::string_view section, const SectionList& keys);
     void DeleteSection(std::string_view section, bool deleteKeys = false);
 
+    // Where a read finds its value in the INI file, for reports: the line (from 1) of the key
+    // (the first of duplicates), or of the section's header for an empty key. Nothing when
+    // it is missing or the store is not an INI file.
+    std::optional<std::size_t> LineNumber(std::string_view section,
+                                          std::string_view item = {}) const;
+
+    // Lets go of the parsed INI files that stores share, for when the files read so far
+    // will not be read again (start-up's definitions, once every screen is loaded). Every
+    // store goes on seeing each file as it is now; a later read parses it again.
+    static void ReleaseSharedFiles();
+
     std::string MyGetSetting(std::string_view section, std::string_view item,
                              std::string_view defaultValue) const;
     void MySaveSetting(std::string_view section, std::string_view item, std::string_view value);

@@ -10,6 +10,7 @@
 #include "services/NumberText.h"
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"
+#include "services/ReportedNumber.h"
 #include "services/SettingsMgr.h"
 #include "shell/MainForm.h"
 
@@ -25,9 +26,27 @@ constexpr const char* DefaultControlButtonFont = "Arial|10|- 1|0|0|0";
 constexpr const char* DefaultTextTipsFont = "Times New Roman|12|0|0|0|0";
 
 // An empty spec would continue whatever text the shared tokenizer holds.
-void ApplyFont(FontProperties& control, const std::string& spec) {
+void ApplyFont(FontProperties& control, const std::string& spec, const DiscReport& report) {
     if (!spec.empty())
-        ApplyFontSpec(control, spec);
+        ApplyFontSpec(control, spec, report);
+}
+
+// What a checked disc lacks in [Global]; nothing is reported at start-up.
+void ReportMissingKeys(const SettingsMgr& store, const QVGlobals& globals,
+                       const std::string& path) {
+    DiscDiagnostics* sink = globals.Diagnostics;
+    auto at = [&](std::string key) { return DiscReport{sink, {path, Global, std::move(key)}}; };
+    const bool showHelp = store.GetYesNo(Global, "ShowHelpButton");
+    const bool hasHelp = !store.GetStr(Global, "HelpButton").empty();
+    if (showHelp && !hasHelp)
+        at("ShowHelpButton")
+            .Warning("ShowHelpButton is Yes but HelpButton is empty: there is "
+                     "no Help button");
+    if (!showHelp && hasHelp)
+        at("HelpButton").Warning("HelpButton is not used: ShowHelpButton is not Yes");
+    if (!globals.StdButtons[1] && !globals.StdButtons[2] && !globals.StdButtons[3])
+        at({}).Error("no BackButton, HelpButton or ExitButton: the window needs at least one "
+                     "standard button");
 }
 
 } // namespace
@@ -53,20 +72,29 @@ void LoadGlobalSettings(MainForm& form, const std::string& path) {
         return store.GetStr(Global, key, defaultValue);
     };
 
+    DiscDiagnostics* const sink = globals.Diagnostics;
+    auto at = [&](std::string key) { return DiscReport{sink, {path, Global, std::move(key)}}; };
+
     std::string first;
+    std::string firstKey = "FirstScreen";
     if (globals.IsNT()) {
         const std::string nonNT = get("FirstScreen");
         first = get("FirstScreenNT", nonNT);
+        if (!get("FirstScreenNT").empty())
+            firstKey = "FirstScreenNT";
     } else {
         first = get("FirstScreen");
     }
     form.FirstScreenSpec = QualifySpec(path, first);
 
-    ApplyFont(form.UserButtonCap(0), get("UserButtonFont", DefaultUserButtonFont));
-    ApplyFont(form.ControlButtonCap(0), get("ControlButtonFont", DefaultControlButtonFont));
+    ApplyFont(form.UserButtonCap(0), get("UserButtonFont", DefaultUserButtonFont),
+              at("UserButtonFont"));
+    ApplyFont(form.ControlButtonCap(0), get("ControlButtonFont", DefaultControlButtonFont),
+              at("ControlButtonFont"));
 
     std::string buttonBitmap = get("ButtonBmp");
-    const ui::Picture buttonPicture = LoadBitmapFile(buttonBitmap, dos::ProgramFolder());
+    const ui::Picture buttonPicture =
+        LoadBitmapFile(buttonBitmap, dos::ProgramFolder(), at("ButtonBmp"));
     form.UpPic.setPicture(buttonPicture);
     form.BkgndBitmap = get("BkgndBitmap");
     form.UpCntlPic.setPicture(buttonPicture);
@@ -75,8 +103,17 @@ void LoadGlobalSettings(MainForm& form, const std::string& path) {
     form.TextTipsBackground = get("TextTipsBackground", "&HFFFFFF");
     form.TextToolTip = get("TextToolTip");
 
-    globals.UserButtonBottom = ReadInt16(get("UserButtonBottom", "150"));
-    globals.UserButtonSpacing = ReadInt16(get("UserButtonSpacing", "150"));
+    globals.UserButtonBottom =
+        ReadInt16Reported(get("UserButtonBottom", "150"), at("UserButtonBottom"));
+    globals.UserButtonSpacing =
+        ReadInt16Reported(get("UserButtonSpacing", "150"), at("UserButtonSpacing"));
+    if (sink) {
+        // The layout reads the colour; one out of range would stop it, so it reads as black.
+        const DiscReport colour = at("TextTipsBackground");
+        const int32_t value = ReadInt32Reported(form.TextTipsBackground, colour);
+        if (value == 0)
+            form.TextTipsBackground = "0";
+    }
 
     form.AcrobatInstallPath = get("AcrobatInstallPath");
     form.AcrobatNotInstalledString = get("AcrobatNotInstalledString");
@@ -92,11 +129,25 @@ void LoadGlobalSettings(MainForm& form, const std::string& path) {
     globals.StdButtons[1] = CreateStandardButton(get("BackButton"), path, "Button", globals);
     globals.StdButtons[3] = CreateStandardButton(get("ExitButton"), path, "Button", globals);
 
+    if (sink) {
+        if (!store.LineNumber(Global)) {
+            sink->Report(DiscSeverity::Error, {path, {}, {}}, "there is no [Global] section");
+            return;
+        }
+        ReportMissingKeys(store, globals, path);
+        if (SpecSection(form.FirstScreenSpec).empty()) {
+            at(firstKey).Error(firstKey + " is missing or empty: there is no first screen");
+            return;
+        }
+    }
+
     ScreenCatalogue catalogue(form.Screens, globals,
                               {form.AcrobatInstallPath, form.AcrobatNotInstalledString,
                                form.ErrNoExecute, form.ErrNoPDFView, form.BkgndBitmap},
                               [] { ui::ProcessPendingEvents(); });
-    catalogue.LoadScreen(form.FirstScreenSpec);
+    catalogue.LoadScreen(form.FirstScreenSpec, {path, Global, firstKey});
+    // Every screen is loaded, and no definition is read again: the parsed files can go.
+    SettingsMgr::ReleaseSharedFiles();
 }
 
 } // namespace qv

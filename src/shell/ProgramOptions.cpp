@@ -103,8 +103,9 @@ std::string HelpText(std::string_view programName) {
            " --help | --version\n\n" + ApplicationTitle +
            ", the menu of an installation disc. It reads the language map dolang.ini\n"
            "of the disc and shows the menu of the configuration chosen for this computer's\n"
-           "language. DISC is the disc's folder or mount point; without it, the program's own\n"
-           "folder.\n\n"
+           "language. DISC is the disc's folder or mount point (an AUTORUN.INF there may name\n"
+           "the menu's folder); without it, the program's own folder when that holds a menu,\n"
+           "else the one mounted disc below /media or /run/media that holds one.\n\n"
            "  --check           check every configuration of the disc and report each problem\n"
            "                    as FILE:LINE: error|warning: text; exit status 0 when there is\n"
            "                    no error, 1 when there are errors, 2 when the check cannot run\n"

@@ -1,6 +1,8 @@
 // Qv32: the menu shell of the installation disc.
+#include "platform/TextCase.h"
 #include "shell/DiscCheck.h"
 #include "shell/DiscChoice.h"
+#include "shell/DiscChoiceNotice.h"
 #include "shell/DiscPreview.h"
 #include "shell/ProgramOptions.h"
 #include "shell/Startup.h"
@@ -40,13 +42,18 @@ int main(int argc, char** argv) {
     case qv::ProgramOptions::Action::PreviewDisc:
         break;
     }
-    const qv::DiscChoice disc = qv::ChooseDisc(options.disc);
-    if (!disc.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), disc.error.c_str());
-        return 2;
-    }
     // Only the program's name goes on to the toolkit: the rest are ours.
     int toolkitArgc = argc > 0 ? 1 : 0;
+    // The disc's own copy keeps its name; the installed program looks for a mounted disc.
+    const qv::MediaSearch mediaSearch =
+        qv::UpperCase(name) == "QV32" ? qv::MediaSearch::Off : qv::MediaSearch::On;
+    const qv::DiscChoice disc = qv::ChooseDisc(options.disc, mediaSearch);
+    if (!disc.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), disc.error.c_str());
+        if (options.action == qv::ProgramOptions::Action::RunMenu)
+            qv::ShowDiscChoiceNotice(disc, toolkitArgc, argv);
+        return 2;
+    }
     if (options.action == qv::ProgramOptions::Action::CheckDisc)
         return qv::RunDiscCheck(options, toolkitArgc, argv);
     if (options.action == qv::ProgramOptions::Action::PreviewDisc)

@@ -134,6 +134,23 @@ e2e_start_app() {
   e2e_wait_stable
 }
 
+# Starts a command that runs the menu (an installed or a bundled copy, given its disc the way
+# a user does, so without QUORVEL_DRIVE_D) and waits until its first screen is painted.
+e2e_start_command() {
+  export DBUS_SYSTEM_BUS_ADDRESS=${E2E_SYSTEM_BUS_ADDRESS:-unix:path=$E2E_TMP/no-system-bus}
+  env -u QUORVEL_DRIVE_D "$@" >"$E2E_TMP/app.log" 2>&1 &
+  E2E_APP_PID=$!
+  e2e_wait_main_window || return 1
+  e2e_wait_stable
+}
+
+# Ends the program under test (it must be running) and waits for it.
+e2e_stop_app() {
+  e2e_app_running || return 0
+  kill "$E2E_APP_PID" 2>/dev/null
+  e2e_wait_app_exit 30
+}
+
 # Whether the program is still running. Once it has ended, its status is kept in
 # E2E_APP_STATUS and its process id is forgotten, so that the cleanup never signals another
 # process that has since been given the same id.
@@ -352,6 +369,24 @@ e2e_click_disc_ok() {
   sleep 0.1
   xdotool click 1
   sleep 0.3
+}
+
+# ---------------------------------------------------------------- mount namespaces
+# The command that runs another in a mount namespace of its own, where it may mount over
+# the system's folders without touching the machine: plain unshare as root, else through a
+# user namespace. Sets E2E_UNSHARE; fails when this machine allows neither.
+E2E_UNSHARE=()
+e2e_find_unshare() {
+  local try
+  for try in "unshare --mount --propagation private" \
+    "unshare --user --map-root-user --mount --propagation private"; do
+    # shellcheck disable=SC2086
+    if $try true 2>/dev/null; then
+      read -r -a E2E_UNSHARE <<<"$try"
+      return 0
+    fi
+  done
+  return 1
 }
 
 # ---------------------------------------------------------------- services

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -357,6 +358,30 @@ TEST_F(DosPathTest, ACurrentDirectoryOutsideDriveDIsUnchangedWhenDGoes) {
     ASSERT_EQ(before.substr(0, 3), "Z:\\");
     ::setenv("QUORVEL_DRIVE_D", "", 1);
     EXPECT_EQ(CurrentDirectory(), before);
+}
+
+TEST_F(DosPathTest, APathBelowAPosixFolderIsLookedUpLikeOneOnADrive) {
+    const std::string disc = m_disc.string();
+    const struct {
+        const char* path;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"SETUP\\SETUP.EXE", disc + "/Setup/SETUP.EXE"},
+        {"setup\\setup.exe", disc + "/Setup/SETUP.EXE"},
+        {"\\Setup\\SETUP.EXE. ", disc + "/Setup/SETUP.EXE"},
+        {"menu/qv.ini", disc + "/MENU/Qv.ini"},
+        {"..\\..\\MENU\\QV.INI", disc + "/MENU/Qv.ini"}, // never above the folder
+        {"", disc},
+        {"SETUP\\MISSING.EXE", std::nullopt},
+        {"Setup\\SETUP.EXE\\x", std::nullopt},
+        {"D:\\MENU\\QV.INI", std::nullopt},
+        {"\\\\server\\share", std::nullopt},
+        {"MENU\\q?.ini", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::dos::ResolveExistingIn(disc, c.path), c.expected) << c.path;
+    EXPECT_FALSE(qv::dos::ResolveExistingIn("relative", "x").has_value());
+    EXPECT_FALSE(qv::dos::ResolveExistingIn((m_disc / "Setup" / "SETUP.EXE").string(), "x"));
 }
 
 TEST(DosPathProgramFolder, IsTheFolderOfTheRunningExecutable) {

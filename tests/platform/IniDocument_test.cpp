@@ -92,6 +92,51 @@ TEST(IniDocument, ALineIsReadUpToItsFirstNul) {
     EXPECT_EQ(Parse("[N]\r\na=before\0\r\nb=second\0\0\r\n\0c\r\n"s).SectionLines("N"), entries);
 }
 
+TEST(IniDocument, LinesAreReadInTheCharactersOfTheCodePage) {
+    struct Case {
+        const char* rule;
+        int codePage;
+        std::string file;
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the second byte of a double-byte character is no ']'", 932, "[s]\r\n[\x83]=v\r\n", "s",
+         "[\xE3\x82\xBE", "v"},
+        {"a double-byte character in a section name", 932, "[\x83]]\r\nk=v\r\n", "\xE3\x82\xBE",
+         "k", "v"},
+        {"names of another single-byte code page without regard to case", 1251,
+         "[\xC4]\r\n\xC4=\xE4\r\n", "\xD0\xB4", "\xD0\xB4", "\xD0\xB4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IniDocument::Parse(c.file, c.codePage)
+                      .FindValue(c.section, c.key)
+                      .value_or("<missing>"),
+                  c.expected)
+            << c.rule;
+}
+
+TEST(IniDocument, LinesThatAreNeverReadHoldNoMemory) {
+    // Millions of blank, comment or bare lines, of keys of one name or of sections of one
+    // name, are held as the file's bytes and what their first section and key take.
+    const std::size_t one = Parse("[s]\nk=1\n").IndexBytes();
+    for (const std::string line : {"\n", "\r\n", "\r", ";c\n", "bare\n", "K=2\n", "[S]\nk=3\n"}) {
+        std::string bytes = "[s]\nk=1\n";
+        while (bytes.size() < (8u << 20))
+            bytes += line;
+        const IniDocument doc = Parse(bytes);
+        EXPECT_EQ(doc.IndexBytes(), one) << line;
+        EXPECT_EQ(ValueOr(doc, "s", "k"), "1") << line;
+    }
+    // Sections and keys take a few bytes each, less than their text.
+    std::string keys;
+    for (int i = 0; i < 100000; ++i)
+        keys += (i % 10 == 0 ? "[Section" + std::to_string(i / 10) + "]\r\n" : std::string()) +
+                "Key" + std::to_string(i % 10) + "=" + std::to_string(i) + "\r\n";
+    EXPECT_LT(Parse(keys).IndexBytes(), keys.size());
+}
+
 TEST(IniDocument, SectionLinesAreKeysAndBareLinesButNoComments) {
     const IniDocument doc = Parse("[s]\r\nname1=val1\r\nname2=\r\n; note\r\nname3\r\n\r\n"
                                   " name4 = \"val4\" \r\n=val5\r\nname1=dup\r\n[t]\r\nx=1\r\n");

@@ -230,6 +230,26 @@ TEST_F(ProfileFileTest, TheSharedFormsAreBoundedAndTheLeastRecentlyUsedGoFirst) 
     EXPECT_FALSE(kept.expired());
 }
 
+TEST_F(ProfileFileTest, ReleasedSharedFormsGoAndEveryCacheStillSeesTheFile) {
+    write("[s]\nk=1\n");
+    IniFileCache holder;
+    ASSERT_NE(holder.Load(dir.file("t.ini")), nullptr);
+    std::weak_ptr<const IniDocument> shared;
+    dir.write("other.ini", "[s]\nk=1\n");
+    {
+        IniFileCache store;
+        shared = store.Load(dir.file("other.ini"));
+    }
+    ASSERT_FALSE(shared.expired());
+    IniFileCache::ReleaseShared();
+    EXPECT_TRUE(shared.expired());
+    EXPECT_EQ(get("s", "k").text, "1");
+    write("[s]\nk=2\n");
+    EXPECT_EQ(get("s", "k").text, "2");
+    EXPECT_EQ(profile::GetString(holder, dir.file("t.ini"), "s", "k", "d", 256).text, "2");
+    EXPECT_EQ(profile::GetString(cache, dir.file("other.ini"), "s", "k", "d", 256).text, "1");
+}
+
 TEST_F(ProfileFileTest, AFileWrittenLongAgoIsTrustedByItsStamps) {
     write("[s]\nk=1\n");
     const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};

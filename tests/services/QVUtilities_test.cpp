@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -238,6 +239,54 @@ TEST_F(QVUtilitiesDisc, FileAndDirectoryTests) {
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), ErrorNumber::InvalidArgument);
     }
+}
+
+// Start-up tests the same files over and over; every answer still follows the file as it is
+// at the moment of the call, whatever happened to it or the way to it in between.
+TEST_F(QVUtilitiesDisc, FileTestsSeeEveryChangeBetweenCalls) {
+    const fs::path setup = m_disc / "Setup";
+    const fs::path program = setup / "Setup.exe";
+    const char* const path = "D:\\Setup\\Setup.exe";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool exists;
+    };
+    const Step steps[] = {
+        {"there", [] {}, true},
+        {"removed", [&] { fs::remove(program); }, false},
+        {"written again", [&] { std::ofstream(program) << "y"; }, true},
+        {"written to", [&] { std::ofstream(program, std::ios::app) << "z"; }, true},
+        {"a folder in its place", [&] { fs::remove(program), fs::create_directory(program); },
+         false},
+        {"a file again", [&] { fs::remove(program), std::ofstream(program) << "x"; }, true},
+        {"its folder renamed", [&] { fs::rename(setup, m_disc / "Gone"); }, false},
+        {"its folder back", [&] { fs::rename(m_disc / "Gone", setup); }, true},
+        {"replaced by a rename",
+         [&] {
+             std::ofstream(setup / "new.tmp") << "n";
+             fs::rename(setup / "new.tmp", program);
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (int call = 0; call < 3; ++call)
+            EXPECT_EQ(FileExists(path), step.exists) << step.what << ", call " << call;
+    }
+
+    // A relative path follows the current directory.
+    EXPECT_TRUE(FileExists("qv.ini"));
+    qv::test::EnterFolder(setup);
+    EXPECT_FALSE(FileExists("qv.ini"));
+    EXPECT_TRUE(FileExists("setup.exe"));
+
+    // An answer comes from the library loaded now: without it, the test is false.
+    EXPECT_TRUE(FileExists(path));
+    BitShimLibrary::Instance().UseFolder(m_disc.string());
+    EXPECT_FALSE(FileExists(path));
+    BitShimLibrary::Instance().UseFolder({});
+    EXPECT_TRUE(FileExists(path));
 }
 
 TEST_F(QVUtilitiesDisc, DriveExists) {

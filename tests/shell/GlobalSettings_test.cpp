@@ -1,5 +1,6 @@
 #include "platform/DosPath.h"
 #include "platform/Error.h"
+#include "platform/IniFileCache.h"
 #include "platform/ui/MessageBox.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
@@ -238,6 +239,19 @@ TEST_F(GlobalSettingsTest, ConfigurationPathWithADoubledSeparator) {
     LoadGlobalSettings(form, path);
     EXPECT_EQ(form.FirstScreenSpec, path + "|Main");
     EXPECT_EQ(form.Screens.count(), 1u);
+}
+
+TEST_F(GlobalSettingsTest, TheParsedDefinitionFilesGoOnceEveryScreenIsLoaded) {
+    disc.write("screens.ini", "[Second]\nTitle=second\n");
+    std::weak_ptr<const IniDocument> screens;
+    {
+        IniFileCache reader; // leaves its parsed form to the stores that read the file next
+        screens = reader.Load(dos::ResolveExisting("screens.ini").value());
+    }
+    ASSERT_FALSE(screens.expired());
+    Load("FirstScreen=screens.ini|Second\n");
+    EXPECT_EQ(form.Screens.count(), 1u);
+    EXPECT_TRUE(screens.expired());
 }
 
 TEST(CreateStandardButtonTest, NoneForAnEmptyValue) {

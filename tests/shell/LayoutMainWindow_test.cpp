@@ -200,6 +200,29 @@ TEST_F(LayoutTest, UserButtonsAreAsWideAsTheWidestTitlePlus200ButNoWiderThanTheF
     }
 }
 
+// Many screens, most titles shared and more distinct ones than a font keeps widths for: the
+// widest title of all of them, which only the last screen has, sets the width.
+TEST_F(LayoutTest, UserButtonsFollowTheWidestTitleOfAllScreens) {
+    const std::string widestTitle = "Install everything now";
+    form.Globals().StdButtons[3] = std::make_shared<QVButton>();
+    const auto shared = std::make_shared<QVButton>();
+    shared->SetTitle("Back to the start");
+    for (int s = 0; s < 700; ++s) {
+        auto screen = std::make_unique<QVForm>();
+        auto own = std::make_shared<QVButton>();
+        own->SetTitle(s == 699 ? widestTitle : "Screen " + std::to_string(s));
+        screen->Buttons.add("s.ini|Own" + std::to_string(s), own);
+        screen->Buttons.add("s.ini|Shared", shared);
+        form.Screens.add("s.ini|S" + std::to_string(s), std::move(screen));
+    }
+    LayoutMainWindow(form);
+    const ui::Label& caption = form.UserButtonCap(0);
+    ASSERT_GT(ui::TextWidthPixels(caption, widestTitle),
+              ui::TextWidthPixels(caption, shared->Title()));
+    EXPECT_EQ(form.UserButton(0).width(),
+              ui::TextWidthPixels(caption, widestTitle) * ui::TwipsPerPixel + 200);
+}
+
 TEST_F(LayoutTest, URLButtonSitsOnTheFrameBottomOnlyWhenThereIsAGlobalOne) {
     LayOut({.url = false});
     ExpectPlace(form.URLButton, {240, 240, 2175, 290}, "designed place");

@@ -34,6 +34,9 @@ Ended RunQv32(const std::string& display) {
         {"WAYLAND_DISPLAY", ""},
         {"XDG_RUNTIME_DIR", scratch.path().string()},
         {"XDG_STATE_HOME", scratch.path().string()},
+        // Its folder holds no menu: the scratch folder stands for the disc, so that it does
+        // not look for one among the mounted media.
+        {"QUORVEL_DRIVE_D", scratch.path().string()},
     };
     Ended ended;
     {

@@ -3,6 +3,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
+#include "platform/ui/detail/TextPaneWidget.h"
 #include "support/CurrentDirectory.h"
 #include "support/ScratchDir.h"
 #include "support/TestProcess.h"
@@ -11,7 +12,6 @@
 #include "targets/TestForCD.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <chrono>
 #include <cstdlib>
@@ -209,8 +209,8 @@ private:
         QWidget* dialog = QApplication::activeModalWidget();
         if (!dialog || !dialog->isVisible())
             return;
-        auto* text = dialog->findChild<QPlainTextEdit*>();
-        m_texts.push_back(text ? text->toPlainText().toStdString() : std::string());
+        auto* text = dialog->findChild<ui::detail::TextPaneWidget*>();
+        m_texts.push_back(text ? text->shownText().toStdString() : std::string());
         m_beforeOk(++m_answered);
         if (auto* ok = dialog->findChild<QPushButton*>())
             ok->click();

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <algorithm>
 #include <cstdlib>
+#include <fontconfig/fontconfig.h>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace qv::ui {
 
@@ -68,12 +70,32 @@ X11Connection ReachX11Display(int argc, char** argv) {
     return connection;
 }
 
+// Reads fontconfig's configuration and font caches on a thread of its own while the
+// toolkit connects to the display: the first text measured (the wait dialog's) would
+// otherwise wait for them. The toolkit then finds fontconfig ready.
+class FontconfigWarmUp {
+public:
+    FontconfigWarmUp() : m_thread([] { FcInit(); }) {}
+    ~FontconfigWarmUp() { finish(); }
+    FontconfigWarmUp(const FontconfigWarmUp&) = delete;
+    FontconfigWarmUp& operator=(const FontconfigWarmUp&) = delete;
+    void finish() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
+
 } // namespace
 
 struct Application::Impl {
     Impl(int& argc, char** argv) : display(ReachX11Display(argc, argv)), app(argc, argv) {
         display.reset();
+        fonts.finish();
     }
+    FontconfigWarmUp fonts;
     X11Connection display;
     QApplication app;
 };
@@ -85,6 +107,10 @@ Application::Application(int& argc, char** argv) : m_impl(std::make_unique<Impl>
 }
 
 Application::~Application() = default;
+
+void Application::UseOffscreenPlatform() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 int Application::run() {
     if (EndedByUnhandledError())

@@ -26,6 +26,11 @@ public:
     // Returns at once with 0 when no window is open.
     int run();
 
+    // For tools that draw the windows without showing them: called before the Application
+    // is made, its windows are drawn in memory only (Qt's offscreen platform), whatever
+    // the environment names.
+    static void UseOffscreenPlatform();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -192,7 +192,10 @@ QStringList LinesOf(std::string_view text) {
 } // namespace
 
 int TextWidthPixels(const Control& fontOf, std::string_view text) {
-    const QFontMetrics fm(MakeQFont(detail::Access::impl(fontOf).font));
+    const FontRecord& font = detail::Access::impl(fontOf).font;
+    if (text.find_first_of("\r\n") == std::string_view::npos)
+        return LineWidthPixels(font, text);
+    const QFontMetrics& fm = MetricsOf(font);
     int widest = 0;
     for (const QString& line : LinesOf(text))
         widest = std::max(widest, fm.horizontalAdvance(line));
@@ -200,7 +203,7 @@ int TextWidthPixels(const Control& fontOf, std::string_view text) {
 }
 
 int TextHeightPixels(const Control& fontOf, std::string_view text) {
-    const QFontMetrics fm(MakeQFont(detail::Access::impl(fontOf).font));
+    const QFontMetrics& fm = MetricsOf(detail::Access::impl(fontOf).font);
     return static_cast<int>(LinesOf(text).size()) * fm.height();
 }
 

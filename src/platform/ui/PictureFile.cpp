@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -239,18 +240,28 @@ QImage ReadPlainBitmap(QIODevice& file, const BmpHeader& h) {
 
 // The picture of an open file, decoded within the limits and the budget; nullptr when it
 // cannot be loaded.
-std::shared_ptr<PictureData> Decode(QFile& file) {
+bool IsRegularFileAt(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::shared_ptr<PictureData> Failed(PictureFailure& why, PictureFailure failure) {
+    why = failure;
+    return nullptr;
+}
+
+std::shared_ptr<PictureData> Decode(QFile& file, PictureFailure& why) {
     const QByteArray head = file.peek(64);
     const Kind kind = KindOf(head);
     if (kind == Kind::None)
-        return nullptr;
+        return Failed(why, PictureFailure::UnknownFormat);
     std::optional<BmpHeader> bmp;
     if (kind == Kind::Bmp && !(bmp = ReadBmpHeader(head)))
-        return nullptr;
+        return Failed(why, PictureFailure::UnknownFormat);
     if (bmp && !IsPlainBitmap(*bmp) && !ToolkitReadsHeader(*bmp))
-        return nullptr;
+        return Failed(why, PictureFailure::UnknownFormat);
     if (!LooksComplete(file, kind, bmp))
-        return nullptr;
+        return Failed(why, PictureFailure::Truncated);
     // Straight to the format's decoder: asking every image plug-in whether it knows the
     // file would load them all.
     QImageReader reader(&file, FormatName(kind));
@@ -258,12 +269,14 @@ std::shared_ptr<PictureData> Decode(QFile& file) {
     reader.setAllocationLimit(MaxPictureMegabytes);
     // The size is checked, and its bytes taken from the budget, before any pixel is decoded.
     const std::optional<QSize> size = SizeBeforeDecoding(kind, bmp, head, reader);
-    if (!size || !WithinLimits(*size))
-        return nullptr;
+    if (!size)
+        return Failed(why, PictureFailure::Undecodable);
+    if (!WithinLimits(*size))
+        return Failed(why, PictureFailure::TooLarge);
     std::shared_ptr<PictureBudgetShare> share =
         TakeShare(int64_t{size->width()} * size->height() * 4);
     if (!share)
-        return nullptr;
+        return Failed(why, PictureFailure::TooLarge);
     QImage image;
     if (bmp && IsPlainBitmap(*bmp)) {
         image = ReadPlainBitmap(file, *bmp);
@@ -274,15 +287,15 @@ std::shared_ptr<PictureData> Decode(QFile& file) {
         if (!image.isNull() && dpmY > 0)
             image.setDotsPerMeterY(dpmY);
     } else if (!reader.read(&image)) {
-        return nullptr;
+        return Failed(why, PictureFailure::Undecodable);
     }
     if (image.isNull())
-        return nullptr;
+        return Failed(why, PictureFailure::Undecodable);
     if (image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
     // The decoder has the last word on the size; the share follows it.
     if (image.isNull() || !WithinLimits(image.size()) || !ResizeShare(*share, image.sizeInBytes()))
-        return nullptr;
+        return Failed(why, PictureFailure::TooLarge);
     auto data = std::make_shared<PictureData>();
     data->image = std::move(image);
     data->budget = std::move(share);
@@ -396,14 +409,24 @@ private:
 } // namespace
 
 Picture LoadPictureFile(std::string_view dosPath) {
+    PictureFailure why = PictureFailure::None;
+    return LoadPictureFile(dosPath, why);
+}
+
+Picture LoadPictureFile(std::string_view dosPath, PictureFailure& why) {
+    why = PictureFailure::None;
     const std::optional<std::string> path = dos::ResolveExisting(dosPath);
-    if (!path)
+    if (!path) {
+        why = PictureFailure::Missing;
         return {};
+    }
     const int64_t openedAt = WallClockNanoseconds();
     // Never blocking, regular files only: a FIFO, a device or a folder is no picture.
     std::optional<OpenedFile> opened = OpenRegularFile(*path);
-    if (!opened)
+    if (!opened) {
+        why = IsRegularFileAt(*path) ? PictureFailure::Unreadable : PictureFailure::NotAFile;
         return {};
+    }
     const FileStamps& stamps = opened->stamps();
     const Fingerprint fingerprint{stamps.device, stamps.inode, stamps.size,
                                   StampNanoseconds(stamps.modified),
@@ -425,13 +448,37 @@ Picture LoadPictureFile(std::string_view dosPath) {
     if (!LoadedPictures::Settled(fingerprint, openedAt))
         hashNow();
     QFile file;
-    if (!file.open(opened->fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    if (!file.open(opened->fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        why = PictureFailure::Unreadable;
         return {};
-    std::shared_ptr<PictureData> data = Decode(file);
+    }
+    std::shared_ptr<PictureData> data = Decode(file, why);
     if (!data)
         return {};
     loaded.Publish(fingerprint, openedAt, hash, data);
     return detail::Access::makePicture(std::move(data));
+}
+
+const char* PictureFailureText(PictureFailure failure) {
+    switch (failure) {
+    case PictureFailure::None:
+        break;
+    case PictureFailure::Missing:
+        return "no such file";
+    case PictureFailure::NotAFile:
+        return "not a regular file";
+    case PictureFailure::Unreadable:
+        return "the file cannot be read";
+    case PictureFailure::UnknownFormat:
+        return "not a picture format that can be read (BMP, GIF, JPEG, PNG)";
+    case PictureFailure::Truncated:
+        return "the file is truncated";
+    case PictureFailure::TooLarge:
+        return "the picture is too large";
+    case PictureFailure::Undecodable:
+        return "the picture cannot be decoded";
+    }
+    return "";
 }
 
 int64_t LoadedPictureBytes() {

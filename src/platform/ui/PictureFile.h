@@ -24,6 +24,24 @@ inline constexpr int64_t MaxLoadedPictureBytes = int64_t{1} << 30;
 // still is, share that picture's pixels.
 Picture LoadPictureFile(std::string_view dosPath);
 
+// Why LoadPictureFile gave no picture.
+enum class PictureFailure {
+    None,          // a picture was loaded
+    Missing,       // no file of that name
+    NotAFile,      // a folder, a FIFO, a device
+    Unreadable,    // the file cannot be opened or read
+    UnknownFormat, // not a BMP, GIF, JPEG or PNG file, or a kind of BMP the loader cannot read
+    Truncated,     // the file ends before its picture does
+    TooLarge,      // a size beyond the limits, or past the budget of loaded pictures
+    Undecodable,   // the decoder refused the picture
+};
+
+// The same, telling why no picture came.
+Picture LoadPictureFile(std::string_view dosPath, PictureFailure& why);
+
+// A few words for a report: "no such file", "truncated".
+const char* PictureFailureText(PictureFailure failure);
+
 // The bytes of decoded pixels that the pictures loaded from files hold now (a picture
 // shared by several holders counts once).
 int64_t LoadedPictureBytes();

@@ -2,21 +2,75 @@
 
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
+#include "platform/ui/detail/TextPaneWidget.h"
 
 #include <QFocusEvent>
-#include <QPlainTextEdit>
-#include <QTextOption>
+#include <QPainter>
 
 namespace qv::ui {
 
+namespace detail {
+
+TextPaneWidget::TextPaneWidget(ControlImpl& impl, QWidget* parent)
+    : EventWidget<QFrame, true>(impl, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    // The pane paints every pixel of itself: what lies behind it is not painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TextPaneWidget::setShownText(QString text) {
+    if (text == m_text)
+        return;
+    m_text = std::move(text);
+    update();
+}
+
+void TextPaneWidget::setTextAlignment(Qt::Alignment alignment) {
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    update();
+}
+
+void TextPaneWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    drawFrame(&painter);
+    painter.setPen(palette().color(QPalette::Text));
+    const QRect area = contentsRect().adjusted(TextMargin, TextMargin, -TextMargin, -TextMargin);
+    // Lines wrap at word boundaries; what does not fit below is cut off, with no scrolling.
+    painter.drawText(area, static_cast<int>(m_alignment | Qt::AlignTop | Qt::TextWordWrap), m_text);
+}
+
+void TextPaneWidget::focusInEvent(QFocusEvent* event) {
+    QFrame::focusInEvent(event);
+    if (m_impl.self && m_impl.self->onGotFocus)
+        InvokeHandler(m_impl.self->onGotFocus);
+}
+
+} // namespace detail
+
 namespace {
+
+QFrame::Shape FrameOf(bool border) {
+    return border ? QFrame::StyledPanel : QFrame::NoFrame;
+}
+
+Qt::Alignment QtAlignmentOf(Alignment a) {
+    return a == Alignment::Right    ? Qt::AlignRight
+           : a == Alignment::Centre ? Qt::AlignHCenter
+                                    : Qt::AlignLeft;
+}
 
 struct TextBoxImpl : ControlImpl {
     std::string text;
     bool border{true};
     Alignment alignment{Alignment::Left};
 
-    QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(widget.data()); }
+    detail::TextPaneWidget* pane() const {
+        return static_cast<detail::TextPaneWidget*>(widget.data());
+    }
 
     void applyColours() override {
         if (!widget)
@@ -25,27 +79,6 @@ struct TextBoxImpl : ControlImpl {
         p.setColor(QPalette::Text, MakeQColor(fore));
         p.setColor(QPalette::Base, MakeQColor(back));
         widget->setPalette(p);
-    }
-    void applyAlignment() {
-        if (!widget)
-            return;
-        QTextOption option = edit()->document()->defaultTextOption();
-        option.setAlignment(alignment == Alignment::Right    ? Qt::AlignRight
-                            : alignment == Alignment::Centre ? Qt::AlignHCenter
-                                                             : Qt::AlignLeft);
-        edit()->document()->setDefaultTextOption(option);
-    }
-};
-
-class TextBoxWidget : public EventWidget<QPlainTextEdit, false> {
-public:
-    using EventWidget::EventWidget;
-
-protected:
-    void focusInEvent(QFocusEvent* e) override {
-        QPlainTextEdit::focusInEvent(e);
-        if (m_impl.self && m_impl.self->onGotFocus)
-            InvokeHandler(m_impl.self->onGotFocus);
     }
 };
 
@@ -59,14 +92,9 @@ std::unique_ptr<ControlImpl> MakeTextBoxImpl(Canvas& container) {
     impl->width = 1500;
     impl->height = 1000;
     impl->back = Rgb(255, 255, 255);
-    auto* w = new TextBoxWidget(*impl, detail::Access::impl(container).childHost());
-    w->setReadOnly(true);
-    w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    w->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    w->viewport()->setMouseTracking(true);
-    w->setContextMenuPolicy(Qt::NoContextMenu);
-    impl->widget = w;
+    auto* pane = new detail::TextPaneWidget(*impl, detail::Access::impl(container).childHost());
+    pane->setFrameStyle(FrameOf(true) | QFrame::Sunken);
+    impl->widget = pane;
     return impl;
 }
 
@@ -89,8 +117,7 @@ void TextBox::setText(const std::string& text) {
     if (d.widget) {
         QString s = QString::fromStdString(text);
         s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        d.edit()->setPlainText(s);
-        d.applyAlignment();
+        d.pane()->setShownText(std::move(s));
     }
 }
 
@@ -101,7 +128,7 @@ void TextBox::setBorder(bool on) {
     TextBoxImpl& d = Of(*this);
     d.border = on;
     if (d.widget)
-        d.edit()->setFrameStyle(on ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+        d.pane()->setFrameStyle(FrameOf(on) | QFrame::Sunken);
 }
 
 Alignment TextBox::alignment() const {
@@ -110,7 +137,8 @@ Alignment TextBox::alignment() const {
 void TextBox::setAlignment(Alignment a) {
     TextBoxImpl& d = Of(*this);
     d.alignment = a;
-    d.applyAlignment();
+    if (d.widget)
+        d.pane()->setTextAlignment(QtAlignmentOf(a));
 }
 
 } // namespace qv::ui

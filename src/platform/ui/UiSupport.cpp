@@ -3,6 +3,7 @@
 #include "platform/ProductTitles.h"
 #include "platform/TextCase.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/FontMatch.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/detail/ControlImpl.h"
@@ -17,6 +18,9 @@
 #include <QPixmap>
 #include <QThread>
 #include <QTimer>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace qv::ui {
 
@@ -50,15 +54,115 @@ QStringList FamiliesFor(const std::string& name) {
 
 } // namespace
 
-QFont MakeQFont(const FontRecord& f) {
+FontMatch MatchFont(const std::string& name) {
     QFont font;
-    font.setFamilies(FamiliesFor(f.name));
+    const QStringList families = FamiliesFor(name);
+    font.setFamilies(families);
+    // "System" and "MS Sans Serif" name the sans on purpose; any other name that comes out as
+    // the fallback families was not found.
+    const bool chosen = EqualsNoCase(name, "System") || EqualsNoCase(name, "MS Sans Serif");
+    const bool found = families.size() == 1 && families.front() == QString::fromStdString(name);
+    return {QFontInfo(font).family().toStdString(), !chosen && !found};
+}
+
+namespace {
+
+QFont FontWith(const FontRecord& f, const QStringList& families) {
+    QFont font;
+    font.setFamilies(families);
     font.setBold(f.bold || EqualsNoCase(f.name, "System"));
     font.setPointSizeF(f.size);
     font.setItalic(f.italic);
     font.setStrikeOut(f.strikethrough);
     font.setUnderline(f.underline);
     return font;
+}
+
+} // namespace
+
+QFont BuildQFont(const FontRecord& f) {
+    return FontWith(f, FamiliesFor(f.name));
+}
+
+namespace {
+
+struct KnownFont {
+    FontRecord record;
+    QFont font;
+    QFontMetrics metrics;
+    // Widths of single-line texts measured in this font, so that a title that many buttons
+    // share is shaped once.
+    std::unordered_map<std::string, int> widths;
+};
+
+// Texts a font remembers widths for; when full, it starts again.
+constexpr std::size_t MaxKnownWidths = 512;
+
+// A screen's buttons, captions and tip pane use a handful of font specs; when more are in
+// use than this, the oldest is built again when it is next asked for.
+constexpr std::size_t MaxKnownFonts = 32;
+
+struct KnownFonts {
+    std::vector<KnownFont> fonts;
+    // The families each font name was given: asking fontconfig takes two font matches.
+    std::unordered_map<std::string, QStringList> families;
+    bool dropOnExit{false};
+};
+
+KnownFonts& TheKnownFonts() {
+    static KnownFonts known;
+    return known;
+}
+
+KnownFont& KnownFontFor(const FontRecord& record) {
+    KnownFonts& known = TheKnownFonts();
+    for (KnownFont& entry : known.fonts)
+        if (entry.record == record)
+            return entry;
+    if (!known.dropOnExit) {
+        // Fonts must go before the application tears down its font database.
+        qAddPostRoutine([] {
+            TheKnownFonts().fonts.clear();
+            TheKnownFonts().families.clear();
+            TheKnownFonts().dropOnExit = false;
+        });
+        known.dropOnExit = true;
+    }
+    if (known.fonts.size() >= MaxKnownFonts)
+        known.fonts.erase(known.fonts.begin());
+    auto families = known.families.find(record.name);
+    if (families == known.families.end()) {
+        if (known.families.size() >= MaxKnownFonts)
+            known.families.clear();
+        families = known.families.emplace(record.name, FamiliesFor(record.name)).first;
+    }
+    QFont font = FontWith(record, families->second);
+    QFontMetrics metrics(font);
+    known.fonts.push_back(KnownFont{record, std::move(font), std::move(metrics), {}});
+    return known.fonts.back();
+}
+
+} // namespace
+
+QFont MakeQFont(const FontRecord& record) {
+    return KnownFontFor(record).font;
+}
+
+const QFontMetrics& MetricsOf(const FontRecord& record) {
+    return KnownFontFor(record).metrics;
+}
+
+int LineWidthPixels(const FontRecord& record, std::string_view line) {
+    KnownFont& known = KnownFontFor(record);
+    const auto found = known.widths.find(std::string(line));
+    if (found != known.widths.end())
+        return found->second;
+    const int width = known.metrics.horizontalAdvance(
+        QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    if (known.widths.size() >= MaxKnownWidths)
+        known.widths.clear();
+    known.widths.emplace(line, width);
+    return width;
 }
 
 QColor MakeQColor(Colour c) {

@@ -7,11 +7,14 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
+#include "platform/ui/detail/TextPaneWidget.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace qv::ui {
@@ -210,6 +213,45 @@ TEST(Canvas, FontNamesAreResolvedByFontconfig) {
     }
 }
 
+// Fonts and metrics are kept per font record: measuring many titles in turn, with the
+// fonts changing in between, gives each title exactly the width that a font built for that
+// title alone gives it.
+TEST(Canvas, KeptFontsMeasureAsNewOnes) {
+    const ui::FontRecord fonts[] = {
+        {"Arial", 11, true, false, false, false},
+        {"Arial", 11, false, false, false, false},
+        {"Times New Roman", 12, false, true, false, false},
+        {"System", 9.75, false, false, false, false},
+        {"Courier New", 8.25, false, false, true, true},
+        {"Quorvel No Such Face", 14, true, true, false, false},
+    };
+    const std::string titles[] = {"Install", "Read me first", "WWWWWWWWWWWWWWWWWWWWWWWW",
+                                  "",        "Grüße, café",   "Two\r\nlines, the second longer",
+                                  "i"};
+    Window window;
+    for (int round = 0; round < 2; ++round) {
+        for (const ui::FontRecord& font : fonts) {
+            window.setFontName(font.name);
+            window.setFontSize(font.size);
+            window.setFontBold(font.bold);
+            window.setFontItalic(font.italic);
+            window.setFontStrikethrough(font.strikethrough);
+            window.setFontUnderline(font.underline);
+            const QFontMetrics fresh(ui::BuildQFont(ui::detail::Access::impl(window).font));
+            for (const std::string& title : titles) {
+                int widest = 0;
+                for (const QString& line :
+                     QString::fromStdString(title).split(QStringLiteral("\r\n")))
+                    widest = std::max(widest, fresh.horizontalAdvance(line));
+                EXPECT_EQ(TextWidthPixels(window, title), widest) << font.name << ": " << title;
+                EXPECT_EQ(TextHeightPixels(window, title),
+                          fresh.height() * (title.find('\n') != std::string::npos ? 2 : 1))
+                    << font.name << ": " << title;
+            }
+        }
+    }
+}
+
 TEST(Controls, DefinitionTextsAreShownAsPlainText) {
     Window window;
     Label label(window);
@@ -219,11 +261,47 @@ TEST(Controls, DefinitionTextsAreShownAsPlainText) {
     EXPECT_EQ(q->text(), QString("<img src=x><b>Setup</b>"));
     TextBox tips(window);
     tips.setText("<i>tip</i>\r\nline two");
-    auto* edit = static_cast<QPlainTextEdit*>(ui::detail::Access::impl(tips).widget.data());
-    EXPECT_EQ(edit->toPlainText(), QString("<i>tip</i>\nline two"));
-    EXPECT_TRUE(edit->isReadOnly());
+    auto* pane =
+        static_cast<ui::detail::TextPaneWidget*>(ui::detail::Access::impl(tips).widget.data());
+    EXPECT_EQ(pane->shownText(), QString("<i>tip</i>\nline two"));
+    // Read-only: typing into the pane changes nothing.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(pane, &key);
+    EXPECT_EQ(pane->shownText(), QString("<i>tip</i>\nline two"));
+    EXPECT_EQ(tips.text(), "<i>tip</i>\r\nline two");
     window.setCaption("<b>x</b>");
     EXPECT_EQ(ui::detail::Access::impl(window).widget->windowTitle(), QString("<b>x</b>"));
+}
+
+// The pane paints its text in its own font and colour, on its background, and shows the
+// text of the last write.
+TEST(Controls, TheTextBoxPaintsItsText) {
+    Window window;
+    window.move(0, 0, 4000, 2000);
+    TextBox tips(window);
+    tips.move(0, 0, 3000, 1000);
+    tips.setBackColour(Rgb(255, 255, 255));
+    tips.setTextColour(Rgb(255, 0, 0));
+    tips.setFontName("Arial");
+    tips.setFontSize(14);
+    QWidget* pane = ui::detail::Access::impl(tips).widget;
+    auto redPixels = [&] {
+        ProcessPendingEvents();
+        const QImage shot = pane->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                red += shot.pixelColor(x, y).red() > 200 && shot.pixelColor(x, y).green() < 80;
+        return red;
+    };
+    EXPECT_EQ(redPixels(), 0);
+    tips.setText("A tip");
+    const int shortTip = redPixels();
+    EXPECT_GT(shortTip, 0);
+    tips.setText("A much longer tip than the first one");
+    EXPECT_GT(redPixels(), shortTip);
+    tips.setText("");
+    EXPECT_EQ(redPixels(), 0);
 }
 
 TEST(Controls, StackingAndContainers) {

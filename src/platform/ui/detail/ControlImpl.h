@@ -6,6 +6,7 @@
 #include "platform/ui/Picture.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QPainter;
 
@@ -39,9 +41,19 @@ struct FontRecord {
     bool italic{false};
     bool strikethrough{false};
     bool underline{false};
+
+    bool operator==(const FontRecord&) const = default;
 };
 
+// The Qt font for a record. The font and its metrics are built once per record and kept
+// (a few dozen records at most): building them asks fontconfig for the face each time.
 QFont MakeQFont(const FontRecord& font);
+const QFontMetrics& MetricsOf(const FontRecord& font);
+// A new font built for the record, as MakeQFont gives it.
+QFont BuildQFont(const FontRecord& font);
+// The width in pixels of a text without line breaks in the record's font; the font keeps
+// the widths of the texts it measured last.
+int LineWidthPixels(const FontRecord& font, std::string_view line);
 QColor MakeQColor(Colour colour);
 
 // The pixels of `rect` (inside `source`) as an image that shares them with `source` until

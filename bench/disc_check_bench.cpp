@@ -1,0 +1,107 @@
+// The disc check (`Qv32 --check`) of the generated disc of 2,000 screens (8 user buttons
+// each, 20 screen files; WriteScreenDisc): once with every file its targets and overlays
+// name, so that it checks clean, and once as generated, without them, so that every
+// button's program and every overlay is reported.
+#include "BenchFiles.h"
+#include "platform/DosPath.h"
+#include "shell/ConfigPath.h"
+#include "shell/check/DiscChecker.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+constexpr int Screens = 2000;
+
+void Put32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A white 24-bit bitmap.
+std::string WhiteBmp(int width, int height) {
+    const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) / 4 * 4;
+    const uint32_t data = stride * static_cast<uint32_t>(height);
+    std::string out = "BM";
+    Put32(out, 54 + data);
+    Put32(out, 0);
+    Put32(out, 54);
+    Put32(out, 40);
+    Put32(out, static_cast<uint32_t>(width));
+    Put32(out, static_cast<uint32_t>(height));
+    Put32(out, 1 | (24u << 16));
+    for (int i = 0; i < 6; ++i)
+        Put32(out, 0);
+    out.append(data, '\xFF');
+    return out;
+}
+
+// The files that the disc's definitions name, and a background on which 8 buttons fit.
+void WriteNamedFiles(const std::filesystem::path& folder) {
+    std::ofstream(folder / "logo.bmp", std::ios::binary) << WhiteBmp(1, 1);
+    std::ofstream(folder / "back.bmp", std::ios::binary) << WhiteBmp(800, 600);
+    std::string config;
+    {
+        std::ifstream in(folder / "QV.INI", std::ios::binary);
+        config.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    config.insert(config.find('\n') + 1, "BkgndBitmap=back.bmp\n");
+    std::ofstream(folder / "QV.INI", std::ios::binary | std::ios::trunc) << config;
+    std::ofstream(folder / "dummy.htm", std::ios::binary) << "<html></html>\n";
+    std::filesystem::create_directories(folder / "setup");
+    for (int b = 0; b < 8; ++b)
+        std::ofstream(folder / "setup" / ("setup" + std::to_string(b) + ".exe"), std::ios::binary)
+            << "#!/bin/sh\n";
+}
+
+void CheckGeneratedDisc(benchmark::State& state, bool withNamedFiles) {
+    const auto folder = std::filesystem::temp_directory_path() / "qv-disc-check-bench";
+    qv::bench::WriteScreenDisc(folder, Screens);
+    std::ofstream(folder / "dolang.ini", std::ios::binary) << "[Language]\nDEFAULT=QV.INI\n";
+    if (withNamedFiles)
+        WriteNamedFiles(folder);
+    qv::dos::UseDiscFolder(folder.string(), folder.string());
+    qv::dos::SetCurrentDirectory(qv::dos::ProgramFolder());
+    std::size_t problems = 0;
+    std::string first;
+    for (auto _ : state) {
+        qv::CheckProblems found;
+        qv::CheckDisc(qv::LanguageConfigurations(), found);
+        problems = found.problems().size();
+        if (problems > 0)
+            first = found.problems().front().file + ": " + found.problems().front().text;
+        benchmark::DoNotOptimize(problems);
+    }
+    state.counters["problems"] = static_cast<double>(problems);
+    if (withNamedFiles && problems != 0)
+        state.SkipWithError(("the disc with every named file reports " + first).c_str());
+    qv::dos::UseDiscFolder({}, {});
+    std::filesystem::remove_all(folder);
+}
+
+void BM_CheckCleanDisc(benchmark::State& state) {
+    CheckGeneratedDisc(state, true);
+}
+BENCHMARK(BM_CheckCleanDisc)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CheckDiscWithMissingFiles(benchmark::State& state) {
+    CheckGeneratedDisc(state, false);
+}
+BENCHMARK(BM_CheckDiscWithMissingFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "targets/TargetNeeds.h"
+
+#include "platform/CommandLine.h"
+#include "platform/DosPath.h"
+#include "services/MParse.h"
+#include "targets/TargetFields.h"
+
+#include <array>
+
+namespace qv {
+
+namespace {
+
+// The first field of an argument by the delimiters blank and comma, as APP, APPASSO and URL
+// take it.
+std::string FirstWord(const std::string& argument) {
+    if (argument.empty())
+        return {}; // an empty text would continue the tokenizer's last one
+    std::string delims = " ,";
+    return GetToken(argument, delims);
+}
+
+// The program of a command line as the start splits it.
+std::string ProgramOf(const std::string& commandLine) {
+    const std::vector<std::string> words = SplitCommandLine(commandLine);
+    return words.empty() ? std::string() : words.front();
+}
+
+} // namespace
+
+bool IsLaunchKind(std::string_view kind) {
+    constexpr std::array<std::string_view, 7> kinds{"APP",       "APPWAIT", "APPASSO", "PDF",
+                                                    "RWINSTALL", "REBOOT",  "URL"};
+    for (std::string_view k : kinds)
+        if (k == kind)
+            return true;
+    return false;
+}
+
+std::vector<TargetNeed> TargetNeeds(std::string_view kind, const std::string& argument) {
+    using What = TargetNeed::What;
+    if (kind == "APP")
+        return {{What::Program, FirstWord(argument)}};
+    if (kind == "APPWAIT")
+        return {{What::Program, ProgramOf(CommaFields<1>(argument)[0])}};
+    if (kind == "APPASSO")
+        return {{What::Document, FirstWord(argument)}};
+    if (kind == "PDF")
+        return {{What::Document, argument}};
+    if (kind == "BATCH")
+        return {{What::BatchFile, argument}};
+    if (kind == "RWINSTALL") {
+        const std::array<std::string, 3> fields = CommaFields<3>(argument);
+        return {{What::Installer, fields[0]}, {What::InstallTemplate, fields[2]}};
+    }
+    if (kind == "URL")
+        return {{What::BrowserProbe, dos::ProgramFolder() + "\\dummy.htm"}};
+    return {};
+}
+
+const char* TargetNeedName(TargetNeed::What what) {
+    switch (what) {
+    case TargetNeed::What::Program:
+        return "program";
+    case TargetNeed::What::Document:
+        return "document";
+    case TargetNeed::What::BatchFile:
+        return "batch file";
+    case TargetNeed::What::Installer:
+        return "installer";
+    case TargetNeed::What::InstallTemplate:
+        return "installer template";
+    case TargetNeed::What::BrowserProbe:
+        return "browser probe";
+    }
+    return "";
+}
+
+} // namespace qv
