@@ -57,11 +57,12 @@ void ButtonCheck::Check(const QVButton& button, const DiscPlace& namedAt) {
     const std::string section = SpecSection(button.ButtonPath());
     const DiscReport named{&m_problems, namedAt};
     if (!FileExists(file)) {
-        named.Error("button file " + Quoted(file) + " is missing");
+        named.Error("button file " + Quoted(DiscRelativeName(file)) + " is missing");
         return;
     }
     if (!SpecExists(button.ButtonPath())) {
-        named.Error("button section [" + section + "] is missing or empty in " + Quoted(file));
+        named.Error("button section [" + section + "] is missing or empty in " +
+                    Quoted(DiscRelativeName(file)));
         return;
     }
     auto at = [&](const char* key) { return DiscReport{&m_problems, {file, section, key}}; };
