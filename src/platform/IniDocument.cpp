@@ -100,14 +100,23 @@ QV_EVERY_LINE std::optional<std::uint32_t> AsciiNameHash(std::string_view name) 
 class FoldedName {
 public:
     explicit FoldedName(std::string_view text) {
-        if (text.size() <= sizeof m_inline && !HasHighByte(text)) {
-            for (std::size_t i = 0; i < text.size(); ++i)
+        if (text.size() <= sizeof m_inline) {
+            // Folded and hashed in one pass; a name with other characters starts again.
+            std::uint32_t hash = HashSeed;
+            unsigned char high = 0;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                high |= static_cast<unsigned char>(text[i]);
                 m_inline[i] = FoldAscii(text[i]);
-            m_view = std::string_view(m_inline, text.size());
-        } else {
-            m_other = Fold(text);
-            m_view = m_other;
+                hash = HashStep(hash, m_inline[i]);
+            }
+            if (high < 0x80) {
+                m_view = std::string_view(m_inline, text.size());
+                m_hash = hash;
+                return;
+            }
         }
+        m_other = Fold(text);
+        m_view = m_other;
         m_hash = HashName(m_view);
     }
     FoldedName(const FoldedName&) = delete;
@@ -465,7 +474,7 @@ void IniDocument::AddKey(const Key& key, std::string_view name, ParseState& stat
     const std::size_t count = m_keys.size() - first;
     const auto hashOf = [&](std::size_t i) { return m_keys[first + i].hash; };
     const auto sameName = [&](std::size_t i) {
-        return NameAtIs(m_keys[first + i].begin, FoldedName(name).view());
+        return NameAtIs(m_keys[first + i].begin, FoldedName(name).view(), false);
     };
     if (state.keyTable.empty()) {
         const Key* keys = m_keys.data() + first;
@@ -498,9 +507,11 @@ void IniDocument::EndSection(ParseState& state) {
 bool IniDocument::AddSection(const Span& span, std::string_view name, std::uint32_t lineNumber) {
     const FoldedName folded(name);
     const auto hashOf = [&](std::size_t i) { return m_sections[i].hash; };
-    if (!m_sectionSlots.empty() &&
-        Probe(m_sectionSlots.data(), m_sectionSlots.size(), folded.hash(), hashOf,
-              [&](std::size_t i) { return NameAtIs(m_sections[i].headerBegin, folded.view()); }))
+    if (!m_sectionSlots.empty() && Probe(m_sectionSlots.data(), m_sectionSlots.size(),
+                                         folded.hash(), hashOf, [&](std::size_t i) {
+                                             return NameAtIs(m_sections[i].headerBegin,
+                                                             folded.view(), true);
+                                         }))
         return false;
     if (!FitsTable(m_sections.size() + 1))
         return false;
@@ -517,7 +528,46 @@ bool IniDocument::AddSection(const Span& span, std::string_view name, std::uint3
     return true;
 }
 
-bool IniDocument::NameAtIs(std::size_t begin, std::string_view folded) const {
+// Most names are ASCII in an 8-bit file: they are compared in the bytes as they stand,
+// without reading the line. The line at `begin` is known to be a key or a section header,
+// so its name ends at the first '=' or ']'.
+std::optional<bool> IniDocument::AsciiNameAtIs(std::size_t begin, std::string_view folded,
+                                               bool header) const {
+    if (IsWide())
+        return std::nullopt;
+    const char end = header ? ']' : '=';
+    const char* at = m_bytes.data() + begin;
+    const char* const stop = m_bytes.data() + m_size;
+    while (at < stop && IsBlank(*at))
+        ++at;
+    if (header) {
+        if (at == stop || *at != '[')
+            return std::nullopt;
+        ++at;
+        while (at < stop && IsBlank(*at))
+            ++at;
+    }
+    // The name and at least its end must follow.
+    if (static_cast<std::size_t>(stop - at) <= folded.size())
+        return std::nullopt;
+    for (const char want : folded) {
+        const char c = *at++;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt;
+        // A name never holds its own end.
+        if (want == end || FoldAscii(c) != want)
+            return false;
+    }
+    while (at < stop && IsBlank(*at))
+        ++at;
+    if (at == stop || static_cast<unsigned char>(*at) >= 0x80)
+        return std::nullopt;
+    return *at == end;
+}
+
+bool IniDocument::NameAtIs(std::size_t begin, std::string_view folded, bool header) const {
+    if (const std::optional<bool> quick = AsciiNameAtIs(begin, folded, header))
+        return *quick;
     LineRead line;
     ReadLine(SpanAt(begin), line);
     return HasHighByte(line.name) ? Fold(line.name) == folded : AsciiFoldsTo(line.name, folded);
@@ -543,7 +593,9 @@ const IniDocument::Section* IniDocument::FindSection(std::string_view name) cons
     const FoldedName folded(Trim(name));
     const std::string_view text = folded.view();
     const std::uint32_t hash = folded.hash();
-    const auto matches = [&](std::size_t i) { return NameAtIs(m_sections[i].headerBegin, text); };
+    const auto matches = [&](std::size_t i) {
+        return NameAtIs(m_sections[i].headerBegin, text, true);
+    };
     if (m_sectionSlots.empty()) {
         for (std::size_t i = 0; i < m_sections.size(); ++i)
             if (m_sections[i].hash == hash && matches(i))
@@ -564,7 +616,7 @@ std::optional<std::size_t> IniDocument::FindKey(std::size_t sectionNumber,
     const Section& section = m_sections[sectionNumber];
     const Key* keys = m_keys.data() + section.firstKey;
     const std::size_t count = KeyCount(sectionNumber);
-    const auto matches = [&](std::size_t i) { return NameAtIs(keys[i].begin, text); };
+    const auto matches = [&](std::size_t i) { return NameAtIs(keys[i].begin, text, false); };
     std::optional<std::size_t> found;
     if (count <= kScanLimit || !FitsTable(count)) {
         for (std::size_t i = 0; i < count && !found; ++i)
@@ -597,8 +649,19 @@ std::optional<std::string> IniDocument::FindValueIn(std::size_t sectionNumber,
     const std::optional<std::size_t> found = FindKey(sectionNumber, key);
     if (!found)
         return std::nullopt;
+    const Span span = SpanAt(m_keys[*found].begin);
+    const std::string_view content(m_bytes.data() + span.begin, span.contentEnd - span.begin);
+    if (span.equals != std::string_view::npos && !NeedsDecoding(content)) {
+        // The line is a key: its value is what follows its first '=', blanks dropped.
+        const std::string_view value = Trim(
+            std::string_view(m_bytes.data() + span.equals + 1, span.textEnd - (span.equals + 1)));
+        if (!HasHighByte(value))
+            return std::string(DropQuotes(value));
+        const std::string decoded = Decode(value);
+        return std::string(DropQuotes(decoded));
+    }
     LineRead line;
-    ReadLine(SpanAt(m_keys[*found].begin), line);
+    ReadLine(span, line);
     return std::string(DropQuotes(line.value));
 }
 

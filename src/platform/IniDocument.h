@@ -141,8 +141,11 @@ private:
     // Whether a line's structure must be read from its decoded text (see m_asciiTransparent).
     bool NeedsDecoding(std::string_view content) const;
     void ReadLine(const Span& span, LineRead& out) const;
-    // Whether the written name of the line at `begin` folds to `folded`.
-    bool NameAtIs(std::size_t begin, std::string_view folded) const;
+    // Whether the written name of the key line or section header (`header`) at `begin`
+    // folds to `folded`; AsciiNameAtIs tells it from the bytes alone, or gives nothing.
+    bool NameAtIs(std::size_t begin, std::string_view folded, bool header) const;
+    std::optional<bool> AsciiNameAtIs(std::size_t begin, std::string_view folded,
+                                      bool header) const;
     std::size_t LinesBetween(std::size_t from, std::size_t to) const;
     void AddLine(const Span& span, std::uint32_t lineNumber, ParseState& state);
     // Keeps a section unless one of its name is kept already.

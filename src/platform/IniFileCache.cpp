@@ -30,20 +30,20 @@ public:
 
     // The entry of a path, unless its watch has reported a change; an entry without a
     // watch is for the caller to check.
-    std::optional<IniFileCache::Entry> Find(const std::string& path) {
+    std::shared_ptr<const IniFileCache::Entry> Find(const std::string& path) {
         const std::size_t hash = HashOf(path);
         const std::lock_guard guard(m_lock);
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if (it->pathHash != hash || it->entry.path != path)
+            if (it->pathHash != hash || it->entry->path != path)
                 continue;
-            if (it->entry.watch && it->entry.watch->Changed()) {
+            if (it->entry->watch && it->entry->watch->Changed()) {
                 m_entries.erase(it);
-                return std::nullopt;
+                return nullptr;
             }
             it->lastUse = ++m_clock;
             return it->entry;
         }
-        return std::nullopt;
+        return nullptr;
     }
 
     void Clear() {
@@ -51,19 +51,19 @@ public:
         m_entries.clear();
     }
 
-    void Publish(const IniFileCache::Entry& entry) {
-        const std::size_t hash = HashOf(entry.path);
+    void Publish(const std::shared_ptr<const IniFileCache::Entry>& entry) {
+        const std::size_t hash = HashOf(entry->path);
         const std::lock_guard guard(m_lock);
         std::erase_if(m_entries, [&](const Shared& e) {
-            return e.pathHash == hash && e.entry.path == entry.path;
+            return e.pathHash == hash && e.entry->path == entry->path;
         });
-        if (entry.document->bytes().size() > MaxBytes)
+        if (entry->document->bytes().size() > MaxBytes)
             return;
         m_entries.push_back({entry, hash, ++m_clock});
         for (;;) {
             std::size_t bytes = 0;
             for (const Shared& e : m_entries)
-                bytes += e.entry.document->bytes().size();
+                bytes += e.entry->document->bytes().size();
             if (m_entries.size() <= MaxDocuments && bytes <= MaxBytes)
                 return;
             m_entries.erase(std::min_element(
@@ -74,7 +74,7 @@ public:
 
 private:
     struct Shared {
-        IniFileCache::Entry entry;
+        std::shared_ptr<const IniFileCache::Entry> entry;
         std::size_t pathHash{0};
         std::uint64_t lastUse{0};
     };
@@ -99,7 +99,7 @@ std::shared_ptr<const IniDocument> IniFileCache::Load(const std::string& path) {
     if (m_entry && m_entry->path == path && IsCurrent(*m_entry))
         return m_entry->document;
     // Another cache may have read the file since (or, for this cache, first).
-    if (std::optional<Entry> shared = IniDocumentPool::Instance().Find(path)) {
+    if (std::shared_ptr<const Entry> shared = IniDocumentPool::Instance().Find(path)) {
         m_entry = std::move(shared);
         if (IsCurrent(*m_entry))
             return m_entry->document;
@@ -142,8 +142,8 @@ std::shared_ptr<const IniDocument> IniFileCache::Reload(const std::string& path)
     else
         document = std::make_shared<const IniDocument>(
             IniDocument::Parse(std::move(snapshot->bytes), SystemCodePage()));
-    m_entry = Entry{path, read, settled, document, std::move(watch)};
-    IniDocumentPool::Instance().Publish(*m_entry);
+    m_entry = std::make_shared<const Entry>(Entry{path, read, settled, document, std::move(watch)});
+    IniDocumentPool::Instance().Publish(m_entry);
     return document;
 }
 

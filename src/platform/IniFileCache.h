@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace qv {
@@ -29,6 +28,11 @@ public:
     // regular file or unreadable.
     std::shared_ptr<const IniDocument> Load(const std::string& path);
     void Invalidate() { m_entry.reset(); }
+    // Whether the cache holds the document of the file at `path` and the file is known to
+    // be the one it was read from (so it exists).
+    bool HoldsCurrent(const std::string& path) const {
+        return m_entry && m_entry->path == path && IsCurrent(*m_entry);
+    }
     // Lets go of the parsed forms that caches share, for when the files read so far will not
     // be read again (start-up's definitions, once every screen is loaded). A cache that holds
     // a form keeps it; a later load of any file shares it again.
@@ -55,7 +59,8 @@ private:
     bool StampsUnchanged(const Entry& entry) const;
     std::shared_ptr<const IniDocument> Reload(const std::string& path);
 
-    std::optional<Entry> m_entry;
+    // Shared with the pool and with copies of the cache; never changed once made.
+    std::shared_ptr<const Entry> m_entry;
 };
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "screens/QVButton.h"
 
+#include "platform/Error.h"
 #include "platform/TextCase.h"
 #include "screens/QVForm.h"
 #include "screens/QVGlobals.h"
@@ -13,6 +14,17 @@ namespace qv {
 
 namespace {
 
+// The target kinds and the presentation types, shared by every button.
+const std::string& SharedText(std::string_view text) {
+    static const std::string texts[] = {"APP",    "BATCH", "APPASSO", "APPWAIT", "RWINSTALL",
+                                        "REBOOT", "URL",   "PDF",     "SCREEN",  "BACK",
+                                        "EXIT",   "HELP",  "UNKNOWN", "Button",  "RollOver"};
+    for (const std::string& known : texts)
+        if (known == text)
+            return known;
+    throw InvalidArgumentError();
+}
+
 // The argument text: what follows the first comma, or the whole text when it has none.
 std::string_view RestOf(std::string_view text) {
     const auto comma = text.find(',');
@@ -21,24 +33,39 @@ std::string_view RestOf(std::string_view text) {
 
 } // namespace
 
-void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGlobals& globals) {
-    m_buttonType = std::string(butType);
-    m_buttonPath = std::string(bpath);
+const std::string& QVButton::NoText() {
+    static const std::string empty;
+    return empty;
+}
 
-    const std::string section = SpecSection(m_buttonPath);
+void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGlobals& globals,
+                    const SettingsMgr* screenStore) {
+    if (butType == "Button" || butType == "RollOver") {
+        m_buttonType = &SharedText(butType);
+        m_otherType.reset();
+    } else {
+        m_otherType = std::make_unique<const std::string>(butType);
+        m_buttonType = m_otherType.get();
+    }
+    const std::string file = SpecFile(bpath);
+    const std::string section = SpecSection(bpath);
     // A disc that is checked is not written to: binding a store to a missing file would
     // create it. The button gets the empty texts that the new file would give.
-    if (globals.Diagnostics && !FileExists(SpecFile(m_buttonPath))) {
-        SetTarget({});
+    if (globals.Diagnostics && !FileExists(file)) {
+        m_texts.assign({bpath, {}, {}, {}, TargetOf({}, file)});
         return;
     }
     SettingsMgr store;
-    store.SetPath(SettingsMgrConst::SM_INI, SpecFile(m_buttonPath));
+    if (screenStore)
+        store.SetPathLike(*screenStore, SettingsMgrConst::SM_INI, file);
+    else
+        store.SetPath(SettingsMgrConst::SM_INI, file);
 
-    m_title = store.GetStr(section, "Title");
-    m_toolTip = store.GetStr(section, "ToolTip");
-    m_textToolTip = store.GetStr(section, "TextToolTip");
-    m_fontSpec = store.GetStr(section, "Font");
+    const std::string title = store.GetStr(section, "Title");
+    const std::string toolTip = store.GetStr(section, "ToolTip");
+    const std::string textToolTip = store.GetStr(section, "TextToolTip");
+    std::string font = store.GetStr(section, "Font");
+    m_fontSpec = font.empty() ? nullptr : std::make_unique<const std::string>(std::move(font));
 
     std::string text;
     if (globals.IsNT()) {
@@ -47,33 +74,39 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
     } else {
         text = store.GetStr(section, "Target");
     }
-    SetTarget(text);
+    m_texts.assign({bpath, title, toolTip, textToolTip, TargetOf(text, file)});
 }
 
 void QVButton::SetTarget(std::string_view text) {
+    const std::string target = TargetOf(text, SpecFile(ButtonPath()));
+    m_texts.set(ButtonTexts::Target, target);
+}
+
+std::string QVButton::TargetOf(std::string_view text, std::string_view ownFile) {
     std::string delims = " ,";
     // An empty text would continue whatever text the shared tokenizer holds.
     const std::string keyword = text.empty() ? std::string() : UpperCase(GetToken(text, delims));
     const std::string_view rest = RestOf(text);
-    const std::string ownFile = SpecFile(m_buttonPath);
 
     if (keyword == "APP" || keyword == "BATCH" || keyword == "PDF") {
-        m_targetType = keyword;
-        m_target = UpperCase(rest);
-    } else if (keyword == "APPASSO" || keyword == "APPWAIT" || keyword == "RWINSTALL" ||
-               keyword == "REBOOT" || keyword == "URL") {
-        m_targetType = keyword;
-        m_target = std::string(rest);
-    } else if (keyword == "SCREEN") {
-        m_targetType = keyword;
-        m_target = QualifySpec(ownFile, UpperCase(GetToken({}, delims)));
-    } else if (keyword == "BACK" || keyword == "EXIT" || keyword == "HELP") {
-        m_targetType = keyword;
-        m_target.clear();
-    } else {
-        m_targetType = "UNKNOWN";
-        m_target = QualifySpec(ownFile, keyword);
+        m_targetType = &SharedText(keyword);
+        return UpperCase(rest);
     }
+    if (keyword == "APPASSO" || keyword == "APPWAIT" || keyword == "RWINSTALL" ||
+        keyword == "REBOOT" || keyword == "URL") {
+        m_targetType = &SharedText(keyword);
+        return std::string(rest);
+    }
+    if (keyword == "SCREEN") {
+        m_targetType = &SharedText(keyword);
+        return QualifySpec(ownFile, UpperCase(GetToken({}, delims)));
+    }
+    if (keyword == "BACK" || keyword == "EXIT" || keyword == "HELP") {
+        m_targetType = &SharedText(keyword);
+        return {};
+    }
+    m_targetType = &SharedText("UNKNOWN");
+    return QualifySpec(ownFile, keyword);
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "screens/ButtonTexts.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,7 @@ class PictureBox;
 class LaunchHost;
 class QVForm;
 class ScreenWindow;
+class SettingsMgr;
 struct QVGlobals;
 
 // One button of the menu, read from one INI section named by its spec ('file|section').
@@ -29,24 +33,27 @@ public:
     QVForm* Owner() const { return m_owner; }
     void SetOwner(QVForm* owner) { m_owner = owner; }
 
-    const std::string& ButtonType() const { return m_buttonType; }
-    const std::string& ButtonPath() const { return m_buttonPath; }
+    const std::string& ButtonType() const { return *m_buttonType; }
+    std::string_view ButtonPath() const { return m_texts.get(ButtonTexts::Path); }
 
     // Binds the button to its spec and presentation type ("Button" or "RollOver") and reads
     // its section, with the NT targets where `globals` names an NT system. Reports nothing:
-    // a missing file or section gives empty texts.
-    void Init(std::string_view bpath, std::string_view butType, const QVGlobals& globals);
+    // a missing file or section gives empty texts. A screen that creates the button lends
+    // its own store (`screenStore`), which the button's store binds like when both name the
+    // same file (SettingsMgr::SetPathLike).
+    void Init(std::string_view bpath, std::string_view butType, const QVGlobals& globals,
+              const SettingsMgr* screenStore = nullptr);
 
-    const std::string& ToolTip() const { return m_toolTip; }
-    void SetToolTip(std::string text) { m_toolTip = std::move(text); }
-    const std::string& TextToolTip() const { return m_textToolTip; }
-    void SetTextToolTip(std::string text) { m_textToolTip = std::move(text); }
-    const std::string& Title() const { return m_title; }
-    void SetTitle(std::string text) { m_title = std::move(text); }
-    const std::string& FontSpec() const { return m_fontSpec; }
+    std::string_view ToolTip() const { return m_texts.get(ButtonTexts::ToolTip); }
+    void SetToolTip(std::string_view text) { m_texts.set(ButtonTexts::ToolTip, text); }
+    std::string_view TextToolTip() const { return m_texts.get(ButtonTexts::TextToolTip); }
+    void SetTextToolTip(std::string_view text) { m_texts.set(ButtonTexts::TextToolTip, text); }
+    std::string_view Title() const { return m_texts.get(ButtonTexts::Title); }
+    void SetTitle(std::string_view text) { m_texts.set(ButtonTexts::Title, text); }
+    const std::string& FontSpec() const { return m_fontSpec ? *m_fontSpec : NoText(); }
 
-    const std::string& Target() const { return m_target; }
-    const std::string& TargetType() const { return m_targetType; }
+    std::string_view Target() const { return m_texts.get(ButtonTexts::Target); }
+    const std::string& TargetType() const { return *m_targetType; }
     // The target grammar: sets TargetType and Target from a target text.
     void SetTarget(std::string_view text);
 
@@ -57,11 +64,11 @@ public:
     // Presentation. The main window lends the button a face picture and two caption labels
     // each time a screen shows it; none of them is owned. UpPic and DownPic are none for the
     // URL button.
-    ui::PictureBox* Button() const { return m_button; }
-    ui::Label* CapFront() const { return m_capFront; }
-    ui::Label* CapBack() const { return m_capBack; }
-    ui::PictureBox* UpPic() const { return m_upPic; }
-    ui::PictureBox* DownPic() const { return m_downPic; }
+    ui::PictureBox* Button() const { return m_controls ? m_controls->button : nullptr; }
+    ui::Label* CapFront() const { return m_controls ? m_controls->capFront : nullptr; }
+    ui::Label* CapBack() const { return m_controls ? m_controls->capBack : nullptr; }
+    ui::PictureBox* UpPic() const { return m_controls ? m_controls->upPic : nullptr; }
+    ui::PictureBox* DownPic() const { return m_controls ? m_controls->downPic : nullptr; }
     // Binds the face control: its tag becomes ButtonPath, its tool tip ToolTip.
     void SetButton(ui::PictureBox& buttonPic);
     void Display(ui::PictureBox& buttonPic, ui::Label& capFront, ui::Label& capBack,
@@ -87,23 +94,34 @@ public:
     void ProcessBatchTarget(LaunchHost& host, const std::string& batchFile);
 
 private:
+    static const std::string& NoText();
+    // The target grammar: sets TargetType and gives the argument text.
+    std::string TargetOf(std::string_view text, std::string_view ownFile);
+
+    // A disc holds many buttons: the button's own texts share one block, texts that take
+    // one of a few values point to shared constants, and a font of the button's own, which
+    // few have, is held apart.
     QVForm* m_owner{nullptr};
-    std::string m_buttonPath;
-    std::string m_title;
-    std::string m_toolTip;
-    std::string m_textToolTip;
-    std::string m_fontSpec;
+    ButtonTexts m_texts;
+    std::unique_ptr<const std::string> m_fontSpec; // none: empty
     int16_t m_capTop{0};
     int16_t m_capLeft{0};
-    std::string m_target;
-    std::string m_targetType;
-    std::string m_buttonType;
     bool m_wasOver{false};
-    ui::PictureBox* m_button{nullptr};
-    ui::Label* m_capFront{nullptr};
-    ui::Label* m_capBack{nullptr};
-    ui::PictureBox* m_upPic{nullptr};
-    ui::PictureBox* m_downPic{nullptr};
+    const std::string* m_targetType{&NoText()};
+    // "Button" and "RollOver" are shared; another type is held in m_otherType.
+    const std::string* m_buttonType{&NoText()};
+    std::unique_ptr<const std::string> m_otherType;
+    // The controls lent by the last display; none before the first, as most buttons of a
+    // disc are never shown.
+    struct Controls {
+        ui::PictureBox* button{nullptr};
+        ui::Label* capFront{nullptr};
+        ui::Label* capBack{nullptr};
+        ui::PictureBox* upPic{nullptr};
+        ui::PictureBox* downPic{nullptr};
+    };
+    Controls& Shown();
+    std::unique_ptr<Controls> m_controls;
 };
 
 } // namespace qv

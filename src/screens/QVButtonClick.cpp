@@ -13,26 +13,26 @@ std::string QVButton::Click(ScreenWindow& window) {
     QVForm* screen = globals.CurrentScreen;
     const std::string current = screen ? screen->ScreenPath() : std::string();
 
-    if (m_targetType == "SCREEN") {
+    if (TargetType() == "SCREEN") {
         globals.ScreenHistory.Push(current);
-        return m_target;
+        return std::string(Target());
     }
-    if (m_targetType == "EXIT") {
+    if (TargetType() == "EXIT") {
         window.CloseWindow();
         return {};
     }
-    if (m_targetType == "BACK") {
+    if (TargetType() == "BACK") {
         std::string previous;
         globals.ScreenHistory.Pop(previous);
         return previous;
     }
-    if (m_targetType == "UNKNOWN")
+    if (TargetType() == "UNKNOWN")
         return current;
-    if (m_targetType == "BATCH") {
-        ProcessBatchTarget(window, m_target);
+    if (TargetType() == "BATCH") {
+        ProcessBatchTarget(window, std::string(Target()));
         return current;
     }
-    ProcessLaunchTarget(window, m_targetType, m_target);
+    ProcessLaunchTarget(window, TargetType(), std::string(Target()));
     return current;
 }
 

@@ -51,7 +51,7 @@ void QVForm::LoadDefinition(const QVGlobals& globals) {
         if (SpecSection(spec).empty())
             break;
         auto button = std::make_shared<QVButton>();
-        button->Init(spec, "Button", globals);
+        button->Init(spec, "Button", globals, &store);
         AddOrReport(globals, {file, section, key}, value,
                     [&] { Buttons.add(std::move(spec), std::move(button)); });
     }
@@ -77,6 +77,9 @@ void QVForm::LoadDefinition(const QVGlobals& globals) {
     LoadStandardButton(store, globals, "Back", m_stdBack, globals.StdButtons[1], "Button");
     LoadStandardButton(store, globals, "Exit", m_stdExit, globals.StdButtons[3], "Button");
     LoadStandardButton(store, globals, "URL", m_stdURL, globals.StdURLButton, "RollOver");
+    // A disc holds many screens, and their collections only change on display.
+    Buttons.shrink_to_fit();
+    m_overlays.shrink_to_fit();
 }
 
 void QVForm::LoadStandardButton(const SettingsMgr& store, const QVGlobals& globals,
@@ -88,7 +91,7 @@ void QVForm::LoadStandardButton(const SettingsMgr& store, const QVGlobals& globa
     std::string spec = QualifySpec(file, value);
     if (!SpecSection(spec).empty()) {
         slot = std::make_shared<QVButton>();
-        slot->Init(spec, type, globals);
+        slot->Init(spec, type, globals, &store);
         AddOrReport(globals, {file, section, std::string(name)}, value,
                     [&] { Buttons.add(std::move(spec), slot); });
     } else if (!global) {
@@ -96,8 +99,8 @@ void QVForm::LoadStandardButton(const SettingsMgr& store, const QVGlobals& globa
         return;
     } else {
         slot = global;
-        AddOrReport(globals, {file, section, {}}, global->ButtonPath(),
-                    [&] { Buttons.add(global->ButtonPath(), slot); });
+        const std::string path(global->ButtonPath());
+        AddOrReport(globals, {file, section, {}}, path, [&] { Buttons.add(path, slot); });
     }
     slot->SetOwner(this);
 }

@@ -117,11 +117,11 @@ void QVForm::Display(ScreenWindow& window) {
         {&m_stdHelp, 2}, {&m_stdExit, 3}, {&m_stdBack, 1}};
     for (const auto& [button, slot] : standards) {
         if (*button)
-            Buttons.add((*button)->ButtonPath(), *button);
+            Buttons.add(std::string((*button)->ButtonPath()), *button);
         showStandard(*button, slot);
     }
     if (m_stdURL) {
-        Buttons.add(m_stdURL->ButtonPath(), m_stdURL);
+        Buttons.add(std::string(m_stdURL->ButtonPath()), m_stdURL);
         DisplayButton(*m_stdURL, frm.URLButton, frm.URLButtonCap(1), frm.URLButtonCap(0), nullptr,
                       nullptr, controlFont);
     } else {

@@ -40,7 +40,7 @@ void ScreenCatalogue::LoadScreen(std::string_view scrpath, const DiscPlace& from
         ++top.next;
         // The grammar gives its kinds in upper case.
         if (button.TargetType() == "SCREEN")
-            enter(button.Target(),
+            enter(std::string(button.Target()),
                   {SpecFile(button.ButtonPath()), SpecSection(button.ButtonPath()), "Target"});
     }
 }

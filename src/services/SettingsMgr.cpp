@@ -66,6 +66,16 @@ void SettingsMgr::SetPath(int16_t mode, std::string_view path) {
         profile::CreateEmptyFile(*target);
 }
 
+void SettingsMgr::SetPathLike(const SettingsMgr& bound, int16_t mode, std::string_view path) {
+    if (mode != SettingsMgrConst::SM_INI || bound.m_mode != SettingsMgrConst::SM_INI ||
+        bound.m_path != path || !bound.RemembersMapping() ||
+        !bound.m_iniCache.HoldsCurrent(bound.m_resolved)) {
+        SetPath(mode, path);
+        return;
+    }
+    *this = bound;
+}
+
 // Mapping a DOS path costs a look-up per folder, so the POSIX path a DOS path led to is
 // used again as long as a file is there: for an absolute path always, for a relative one
 // while the current directory has not changed. A relative path with '..' in it can climb

@@ -23,6 +23,11 @@ inline constexpr int16_t SM_REGISTRY = 1;
 class SettingsMgr {
 public:
     void SetPath(int16_t mode, std::string_view path);
+    // Binds the store as SetPath does. Where `bound` is an INI store of the same path whose
+    // file is known to be unchanged since its last read (so it exists and there is nothing
+    // to create), its mapping of the path and its parsed file are taken over instead of
+    // being looked up again: stores of one file made one after the other share the work.
+    void SetPathLike(const SettingsMgr& bound, int16_t mode, std::string_view path);
     const std::string& Path() const { return m_path; }
     int16_t Mode() const { return m_mode; }
 

@@ -42,7 +42,7 @@ void ButtonMouseMove(MainForm& form, const ui::Control& c) {
     if (!b)
         return;
     form.Globals().CurrentScreen->MouseMove(b.get());
-    form.TipsText.setText(b->TextToolTip());
+    form.TipsText.setText(std::string(b->TextToolTip()));
 }
 
 void BackgroundMouseMove(MainForm& form) {

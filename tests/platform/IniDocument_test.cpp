@@ -62,6 +62,22 @@ TEST(IniDocument, ReadsKeysByTheProfileRules) {
         {"UTF-16 LE", std::string("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0\xFC\0", 18), "s", "k",
          "\xC3\xBC"},
         {"UTF-16 BE", std::string("\xFE\xFF\0[\0s\0]\0\n\0k\0=\0v", 16), "s", "k", "v"},
+        // Names match only as a whole.
+        {"a key that begins the name is another key", "[s]\r\nkey=v\r\n", "s", "ke", "<missing>"},
+        {"a longer key is another key", "[s]\r\nk=v\r\n", "s", "kx", "<missing>"},
+        {"a key that runs into the value is no key", "[s]\r\nk=a=b\r\n", "s", "k=a", "<missing>"},
+        {"blanks inside a name count", "[s]\r\na b = v\r\n", "s", "a b", "v"},
+        {"a name with blanks is not its first word", "[s]\r\na b=v\r\n", "s", "a", "<missing>"},
+        {"a section that begins the name is another section", "[sect]\r\nk=v\r\n", "se", "k",
+         "<missing>"},
+        {"a section that runs past the ']' is another section", "[s]x]\r\nk=v\r\n", "s]x", "k",
+         "<missing>"},
+        {"blanks inside a section name count", "[ a b ]\r\nk=v\r\n", "a b", "k", "v"},
+        {"a name that folds to ASCII", "[s]\r\nK=v\r\n", "s", "\xE2\x84\xAA", "v"},
+        {"an 8-bit letter after an ASCII start", "[s]\r\nk\xE9=v\r\nk=w\r\n", "s", "K\xC3\x89",
+         "v"},
+        {"an ASCII start of an 8-bit name is another key", "[s]\r\nk\xE9=v\r\n", "s", "k",
+         "<missing>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ValueOr(Parse(c.file), c.section, c.key), c.expected) << c.rule;

@@ -194,6 +194,30 @@ TEST(SettingsMgrSetPath, CreatesAMissingIniFileWhenItCan) {
     EXPECT_EQ(another.GetStr("s", "k", "gone"), "gone");
 }
 
+TEST_F(SettingsMgrIni, AStoreBoundLikeAnotherBehavesAsSetPath) {
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "Main");
+    SettingsMgr like;
+    like.SetPathLike(store, SM_INI, dir.dosFile("qv.ini"));
+    EXPECT_EQ(like.Path(), dir.dosFile("qv.ini"));
+    EXPECT_EQ(like.GetStr("Global", "FirstScreen"), "Main");
+    // Each store sees the file as it is now.
+    dir.write("qv.ini", "[Global]\r\nFirstScreen=Changed\r\n");
+    EXPECT_EQ(like.GetStr("Global", "FirstScreen"), "Changed");
+    EXPECT_EQ(store.GetStr("Global", "FirstScreen"), "Changed");
+    // A file gone since the other store's read is made again, as binding does.
+    std::filesystem::remove(dir.file("qv.ini"));
+    SettingsMgr afterRemoval;
+    afterRemoval.SetPathLike(store, SM_INI, dir.dosFile("qv.ini"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("qv.ini")));
+    EXPECT_EQ(afterRemoval.GetStr("Global", "FirstScreen", "gone"), "gone");
+    // Another path, or another mode, is bound as SetPath binds it.
+    dir.write("other.ini", "[s]\r\nk=v\r\n");
+    SettingsMgr other;
+    other.SetPathLike(store, SM_INI, dir.dosFile("other.ini"));
+    EXPECT_EQ(other.GetStr("s", "k"), "v");
+    EXPECT_THROW(other.SetPathLike(store, SM_REGISTRY, "nobackslash"), Error);
+}
+
 TEST(SettingsMgrSetPath, ANameWithTrailingBlanksOrDotsIsTheFileWithoutThem) {
     test::ScratchDir dir;
     dir.write("m.ini", "[s]\r\nk=v\r\n");

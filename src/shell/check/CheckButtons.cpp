@@ -80,7 +80,7 @@ void ButtonCheck::Check(const QVButton& button, const DiscPlace& namedAt) {
                                            "nothing");
         return;
     }
-    CheckTarget(kind, button.Target(), target, !GrammarUpperCases(kind));
+    CheckTarget(kind, std::string(button.Target()), target, !GrammarUpperCases(kind));
 }
 
 void ButtonCheck::CheckTarget(const std::string& kind, const std::string& argument,
