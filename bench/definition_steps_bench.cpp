@@ -1,6 +1,7 @@
 // What each step that loading a screen repeats costs, on a file already read: the
 // reads a screen and its buttons make, so that the loading benchmark's figure can be
 // taken apart.
+#include "OffscreenBenchmarks.h"
 #include "platform/DosPath.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
@@ -10,7 +11,6 @@
 #include "services/SectionList.h"
 #include "services/SettingsMgr.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -125,10 +125,5 @@ BENCHMARK(BM_ScreenDefinition);
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::RunOffscreenBenchmarks(argc, argv);
 }

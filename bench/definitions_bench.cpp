@@ -2,6 +2,7 @@
 // with 8 user buttons each, spread over 20 INI files, against parsing those files once with
 // the INI engine.
 #include "BenchFiles.h"
+#include "OffscreenBenchmarks.h"
 #include "platform/CodePage.h"
 #include "platform/DosPath.h"
 #include "platform/IniDocument.h"
@@ -9,7 +10,6 @@
 #include "shell/GlobalSettings.h"
 #include "shell/MainForm.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -73,10 +73,5 @@ BENCHMARK(BM_ParseScreenFiles)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::RunOffscreenBenchmarks(argc, argv);
 }

@@ -3,11 +3,11 @@
 // name, so that it checks clean, and once as generated, without them, so that every
 // button's program and every overlay is reported.
 #include "BenchFiles.h"
+#include "OffscreenBenchmarks.h"
 #include "platform/DosPath.h"
 #include "shell/ConfigPath.h"
 #include "shell/check/DiscChecker.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -98,10 +98,5 @@ BENCHMARK(BM_CheckDiscWithMissingFiles)->Unit(benchmark::kMillisecond)->Iteratio
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::RunOffscreenBenchmarks(argc, argv);
 }

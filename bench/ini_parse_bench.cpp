@@ -6,6 +6,7 @@
 // - the peak memory of start-up's loading of a 2,000-screen disc against a 20-screen one,
 //   each loaded in a fresh process of this program, and what parsed forms stay held after it.
 #include "BenchFiles.h"
+#include "OffscreenBenchmarks.h"
 #include "platform/CodePage.h"
 #include "platform/DosPath.h"
 #include "platform/IniDocument.h"
@@ -261,10 +262,5 @@ int main(int argc, char** argv) {
     // same page faults (none) whichever comparison makes it and in whatever order.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::RunOffscreenBenchmarks(argc, argv);
 }
