@@ -29,13 +29,6 @@ Converter OpenConverter(int codePage) {
     return Converter(ucnv_open("windows-1252", &status));
 }
 
-bool IsAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 std::u16string Utf8ToUtf16(std::string_view utf8) {
     std::u16string out(utf8.size() + 1, u'\0');
     int32_t length = 0;
@@ -139,7 +132,7 @@ int SystemCodePage() {
 }
 
 std::string DecodeCodePage(std::string_view bytes, int codePage) {
-    if (IsAscii(bytes))
+    if (IsAsciiText(bytes))
         return std::string(bytes);
     Converter converter = OpenConverter(codePage);
     if (!converter)
@@ -155,7 +148,7 @@ std::string DecodeCodePage(std::string_view bytes, int codePage) {
 }
 
 std::string EncodeCodePage(std::string_view utf8, int codePage) {
-    if (IsAscii(utf8))
+    if (IsAsciiText(utf8))
         return std::string(utf8);
     Converter converter = OpenConverter(codePage);
     if (!converter)
@@ -220,7 +213,7 @@ std::string SanitizeUtf8(std::string_view bytes) {
 }
 
 std::size_t EightBitLength(std::string_view utf8, int codePage) {
-    if (IsAscii(utf8))
+    if (IsAsciiText(utf8))
         return utf8.size();
     return EncodeCodePage(utf8, codePage).size();
 }

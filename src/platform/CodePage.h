@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,21 @@ std::string EncodeUtf16(std::string_view utf8, bool bigEndian);
 
 // UTF-8 with every malformed sequence replaced by U+FFFD.
 std::string SanitizeUtf8(std::string_view bytes);
+
+// Whether a text is plain ASCII (so it is its own 8-bit form in every code page). Eight
+// bytes at a time: whole files and every value read are looked at.
+[[gnu::always_inline]] inline bool IsAsciiText(std::string_view text) {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < text.size(); ++i)
+        bits |= static_cast<unsigned char>(text[i]);
+    return (bits & 0x8080808080808080ull) == 0;
+}
 
 // The length of a UTF-8 text in its 8-bit form in `codePage`.
 std::size_t EightBitLength(std::string_view utf8, int codePage);

@@ -37,18 +37,8 @@ QV_EVERY_LINE std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// Eight bytes at a time: whole files are looked at.
 QV_EVERY_LINE bool HasHighByte(std::string_view text) {
-    std::uint64_t bits = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        bits |= word;
-    }
-    for (; i < text.size(); ++i)
-        bits |= static_cast<unsigned char>(text[i]);
-    return (bits & 0x8080808080808080ull) != 0;
+    return !IsAsciiText(text);
 }
 
 bool HasAsciiByte(std::string_view text) {

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -22,6 +23,11 @@ std::string_view TrimEnd(std::string_view text) {
 Result CutResult(std::string_view text, std::size_t bufferChars, int codePage) {
     if (bufferChars == 0)
         return {};
+    if (IsAsciiText(text)) {
+        // Plain ASCII is its own 8-bit form in every code page: cut by its bytes.
+        const std::string_view cut = text.substr(0, bufferChars - 1);
+        return {std::string(cut), static_cast<int>(cut.size())};
+    }
     const std::string_view cut = CutToEightBit(text, bufferChars - 1, codePage);
     return {std::string(cut), static_cast<int>(EightBitLength(cut, codePage))};
 }
@@ -30,6 +36,11 @@ Result CutResult(std::string_view text, std::size_t bufferChars, int codePage) {
 Result CutResult(std::string&& text, std::size_t bufferChars, int codePage) {
     if (bufferChars == 0)
         return {};
+    if (IsAsciiText(text)) {
+        text.resize(std::min(text.size(), bufferChars - 1));
+        const int count = static_cast<int>(text.size());
+        return {std::move(text), count};
+    }
     const std::size_t cut = CutToEightBit(text, bufferChars - 1, codePage).size();
     text.resize(cut);
     const int count = static_cast<int>(EightBitLength(text, codePage));
@@ -115,6 +126,22 @@ Result GetSection(const IniDocument* doc, std::string_view section, std::size_t 
         return {};
     result.count = static_cast<int>(used);
     return result;
+}
+
+bool SectionGivesLine(const IniDocument* doc, std::string_view section, std::size_t bufferChars) {
+    if (!doc || bufferChars < 2)
+        return false;
+    const int codePage = doc->codePage();
+    bool fits = false;
+    // Only the first line counts: it either fits whole or is the part that is cut.
+    doc->VisitSectionLines(
+        section, [&](std::string_view name, std::optional<std::string_view> value) {
+            const std::size_t length =
+                EightBitLength(name, codePage) + (value ? 1 + EightBitLength(*value, codePage) : 0);
+            fits = length + 1 <= bufferChars - 1;
+            return false;
+        });
+    return fits;
 }
 
 Result GetSection(IniFileCache& cache, const std::string& path, std::string_view section,

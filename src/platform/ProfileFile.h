@@ -32,6 +32,9 @@ Result GetSection(IniFileCache& cache, const std::string& path, std::string_view
 Result GetString(const IniDocument* doc, std::string_view section, std::string_view key,
                  std::string_view defaultValue, std::size_t bufferChars);
 Result GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars);
+// Whether that section read would give at least one whole line with its NUL (the section
+// exists and its first line fits), without making the text.
+bool SectionGivesLine(const IniDocument* doc, std::string_view section, std::size_t bufferChars);
 // A key of a section already found in the document (its SectionNumber; nothing: missing).
 Result GetStringIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
                    std::string_view key, std::string_view defaultValue, std::size_t bufferChars);

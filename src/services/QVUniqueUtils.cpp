@@ -15,8 +15,6 @@ namespace qv {
 
 namespace {
 
-constexpr int SectionProbeSlots = 20;
-
 // A property the control refuses is left as it was.
 void ApplyOrSkip(const std::function<void()>& apply) {
     try {
@@ -63,10 +61,7 @@ bool SpecExists(std::string_view spec) {
     try {
         SettingsMgr store;
         store.SetPath(SettingsMgrConst::SM_INI, file);
-        SectionList entries(SectionProbeSlots);
-        int count = 0;
-        store.GetSection(SpecSection(spec), entries, &count);
-        return count > 0;
+        return store.HasSectionEntries(SpecSection(spec));
     } catch (const Error&) {
         return false;
     }

@@ -246,6 +246,15 @@ void SettingsMgr::GetSection(std::string_view section, SectionList& list, int* n
         *nEntries = i - 1;
 }
 
+bool SettingsMgr::HasSectionEntries(std::string_view section) const {
+    if (m_mode == SettingsMgrConst::SM_INI)
+        return profile::SectionGivesLine(LoadIni().get(), section, IniSectionBuffer);
+    SectionList entries(1);
+    int count = 0;
+    GetSection(section, entries, &count);
+    return count > 0;
+}
+
 void SettingsMgr::SaveSection(std::string_view section, const SectionList& keys) {
     DeleteSection(section, true);
     for (int i = 1; !keys[i].empty(); ++i) {

@@ -39,6 +39,8 @@ public:
     void PutYesNo(std::string_view section, std::string_view item, bool value);
 
     void GetSection(std::string_view section, SectionList& list, int* nEntries = nullptr) const;
+    // Whether GetSection would list at least one entry, without listing them.
+    bool HasSectionEntries(std::string_view section) const;
     void SaveSection(std::string_view section, const SectionList& keys);
     void DeleteSection(std::string_view section, bool deleteKeys = false);
 

@@ -71,6 +71,29 @@ TEST_F(ProfileFileTest, SectionReadsFillTheBufferLikeTheWindowsFunction) {
     EXPECT_EQ(profile::GetSection(cache, dir.file("t.ini"), "missing", 100).count, 0);
 }
 
+// The quick question agrees with a section read: some line is given whole with its NUL.
+TEST_F(ProfileFileTest, SectionGivesLineExactlyWhenASectionReadGivesAWholeLine) {
+    const std::string longLine(40, 'x');
+    write("[keys]\r\n; note\r\n\r\nk=v\r\n[bare]\r\nalone\r\n[empty]\r\n; only a note\r\n"
+          "[blank]\r\n=\r\n[long]\r\n" +
+          longLine + "\r\nshort=1\r\n[wide]\r\nk=" + std::string(10, '\xE9') + "\r\n");
+    const std::shared_ptr<const IniDocument> doc = cache.Load(dir.file("t.ini"));
+    ASSERT_TRUE(doc);
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"keys", 100},    {"KEYS", 100},  {"bare", 100}, {"empty", 100},
+        {"missing", 100}, {"blank", 100}, {"blank", 3},  {"blank", 2},
+        {"long", 100},    {"long", 42},   {"long", 43},  {"long", 41},
+        {"wide", 14},     {"wide", 15},   {"keys", 1},   {"keys", 0},
+    };
+    for (const auto& [section, buffer] : cases) {
+        const std::string text = profile::GetSection(doc.get(), section, buffer).text;
+        EXPECT_EQ(profile::SectionGivesLine(doc.get(), section, buffer),
+                  text.find('\0') != std::string::npos)
+            << section << " in " << buffer;
+    }
+    EXPECT_FALSE(profile::SectionGivesLine(nullptr, "keys", 100));
+}
+
 TEST_F(ProfileFileTest, ANulEndsAValueAndTheEntryOfASectionRead) {
     write(std::string("[N]\r\na=before\0after\r\nb=second\r\n", 31));
     EXPECT_EQ(get("N", "a").text, "before");

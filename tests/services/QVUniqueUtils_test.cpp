@@ -282,6 +282,16 @@ TEST_F(SpecExistsTest, SectionWithMoreEntriesThanTheProbeHolds) {
     EXPECT_TRUE(SpecExists("big.ini|Big"));
 }
 
+// What counts is an entry that a section read gives whole: a bare line does, a first line
+// too long for the read's 32000 characters does not.
+TEST_F(SpecExistsTest, FirstLineMustBeGivenWholeBySectionRead) {
+    write("c.ini", "[Bare]\r\n; note\r\nalone\r\n[Fits]\r\nk=" + std::string(31996, 'v') +
+                       "\r\n[TooLong]\r\nk=" + std::string(31997, 'v') + "\r\nshort=1\r\n");
+    EXPECT_TRUE(SpecExists("c.ini|Bare"));
+    EXPECT_TRUE(SpecExists("c.ini|Fits"));
+    EXPECT_FALSE(SpecExists("c.ini|TooLong"));
+}
+
 TEST_F(SpecExistsTest, MissingFileIsFalseAndNotCreated) {
     EXPECT_FALSE(SpecExists("missing.ini|Main"));
     EXPECT_FALSE(std::filesystem::exists(file("missing.ini")));
