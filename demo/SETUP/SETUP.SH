@@ -12,7 +12,7 @@
 # Switches: /CUSTOM (a custom installation), /FAIL (report a failure), /LANG=DE (German).
 # The window is xmessage's (package x11-utils); without xmessage there is none.
 seconds=4
-kind=typical value= lang=en
+kind=typical value='' lang=en
 for switch in "$@"; do
   case $(printf '%s' "$switch" | tr '[:lower:]' '[:upper:]') in
     /CUSTOM) kind=custom ;;
@@ -27,8 +27,8 @@ if [ -z "${QUORVEL_WINDIR:-}" ] || [ ! -f "$copy" ]; then
   exit 1
 fi
 
+title='Quorvel Studio 7 Setup'
 if [ "$lang" = de ]; then
-  title='Quorvel Studio 7 Setup'
   case $kind in
     custom) what='Benutzerdefinierte Installation' ;;
     *) what='Standardinstallation' ;;
@@ -43,7 +43,6 @@ if [ "$lang" = de ]; then
 Diese Demo kopiert nichts auf Ihren Computer.
 In ein paar Sekunden $outcome"
 else
-  title='Quorvel Studio 7 Setup'
   case $kind in
     custom) what='Custom installation' ;;
     *) what='Typical installation' ;;

@@ -221,6 +221,8 @@ std::size_t EightBitLength(std::string_view utf8, int codePage) {
 std::string_view CutToEightBit(std::string_view utf8, std::size_t maxChars, int codePage) {
     if (utf8.size() <= maxChars)
         return utf8; // an 8-bit form is never longer than the UTF-8 one
+    if (IsAsciiText(utf8))
+        return utf8.substr(0, maxChars); // its own 8-bit form in every code page
     Converter converter = OpenConverter(codePage);
     const bool singleByte = !converter || IsSingleByte(converter.get());
     const auto* data = reinterpret_cast<const uint8_t*>(utf8.data());

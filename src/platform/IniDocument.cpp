@@ -586,12 +586,9 @@ const IniDocument::Section* IniDocument::FindSection(std::string_view name) cons
     const auto matches = [&](std::size_t i) {
         return NameAtIs(m_sections[i].headerBegin, text, true);
     };
-    if (m_sectionSlots.empty()) {
-        for (std::size_t i = 0; i < m_sections.size(); ++i)
-            if (m_sections[i].hash == hash && matches(i))
-                return &m_sections[i];
+    // Every kept section is in the table, which the first one creates.
+    if (m_sectionSlots.empty())
         return nullptr;
-    }
     const std::optional<std::size_t> found = Probe(
         m_sectionSlots.data(), m_sectionSlots.size(), hash,
         [&](std::size_t i) { return m_sections[i].hash; }, matches);

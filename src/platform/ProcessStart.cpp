@@ -2,6 +2,7 @@
 
 #include "platform/ChildTable.h"
 #include "platform/CommandLine.h"
+#include "platform/DiscFolder.h"
 #include "platform/DosPath.h"
 #include "platform/Error.h"
 #include "platform/SystemInfo.h"
@@ -59,11 +60,6 @@ std::string SystemMessage(int error) {
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // May this process run the file (its run bit for us, and not on a noexec mount)?

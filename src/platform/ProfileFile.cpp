@@ -3,7 +3,6 @@
 #include "platform/CodePage.h"
 #include "platform/RegularFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -23,11 +22,6 @@ std::string_view TrimEnd(std::string_view text) {
 Result CutResult(std::string_view text, std::size_t bufferChars, int codePage) {
     if (bufferChars == 0)
         return {};
-    if (IsAsciiText(text)) {
-        // Plain ASCII is its own 8-bit form in every code page: cut by its bytes.
-        const std::string_view cut = text.substr(0, bufferChars - 1);
-        return {std::string(cut), static_cast<int>(cut.size())};
-    }
     const std::string_view cut = CutToEightBit(text, bufferChars - 1, codePage);
     return {std::string(cut), static_cast<int>(EightBitLength(cut, codePage))};
 }
@@ -36,11 +30,6 @@ Result CutResult(std::string_view text, std::size_t bufferChars, int codePage) {
 Result CutResult(std::string&& text, std::size_t bufferChars, int codePage) {
     if (bufferChars == 0)
         return {};
-    if (IsAsciiText(text)) {
-        text.resize(std::min(text.size(), bufferChars - 1));
-        const int count = static_cast<int>(text.size());
-        return {std::move(text), count};
-    }
     const std::size_t cut = CutToEightBit(text, bufferChars - 1, codePage).size();
     text.resize(cut);
     const int count = static_cast<int>(EightBitLength(text, codePage));

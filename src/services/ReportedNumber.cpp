@@ -15,6 +15,11 @@ std::string NumberText(double value) {
     return buffer;
 }
 
+// The value as the reports name it: "x '12a'", or "'12a'" without a name.
+std::string Subject(std::string_view what, std::string_view text) {
+    return what.empty() ? Quoted(text) : std::string(what) + " " + Quoted(text);
+}
+
 template <typename Int>
 Int ReadReported(std::string_view text, const DiscReport& report, std::string_view what,
                  Int (*round)(double), const char* range) {
@@ -25,9 +30,7 @@ Int ReadReported(std::string_view text, const DiscReport& report, std::string_vi
     try {
         return round(value);
     } catch (const Error&) {
-        const std::string subject =
-            what.empty() ? Quoted(text) : std::string(what) + " " + Quoted(text);
-        report.Error(subject + " is out of range (" + range + ")");
+        report.Error(Subject(what, text) + " is out of range (" + range + ")");
         return 0;
     }
 }
@@ -38,8 +41,7 @@ void ReportNotANumber(std::string_view what, std::string_view text, double reads
                       const DiscReport& report) {
     if (!report || text.empty() || WholeNumericValue(text))
         return;
-    std::string subject = what.empty() ? Quoted(text) : std::string(what) + " " + Quoted(text);
-    report.Warning(subject + " is not a number: it reads as " + NumberText(readsAs));
+    report.Warning(Subject(what, text) + " is not a number: it reads as " + NumberText(readsAs));
 }
 
 int16_t ReadInt16Reported(std::string_view text, const DiscReport& report, std::string_view what) {

@@ -25,14 +25,10 @@ int RunDiscCheck(const ProgramOptions& options, int& argc, char** argv) {
         return 2;
     }
     // No window is shown, but text is measured: the toolkit runs without a display.
-    std::string program = argc > 0 && argv[0] ? argv[0] : "Qv32";
-    std::string platformOption = "-platform";
-    std::string offscreen = "offscreen";
-    char* toolkitArgv[] = {program.data(), platformOption.data(), offscreen.data(), nullptr};
-    int toolkitArgc = 3;
+    ui::Application::UseOffscreenPlatform();
     CheckProblems problems;
     try {
-        ui::Application app(toolkitArgc, toolkitArgv);
+        ui::Application app(argc, argv);
         CheckDisc(*configurations, problems);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Qv32: the check could not run: %s\n", e.what());

@@ -1,5 +1,6 @@
 #include "shell/PreviewFileNames.h"
 
+#include "platform/TextCase.h"
 #include "services/QVUniqueUtils.h"
 
 namespace qv {
@@ -8,10 +9,6 @@ namespace {
 
 bool IsAsciiAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // The parts joined by '-', every other character run turned into one '-', no '-' at either
@@ -54,11 +51,8 @@ std::string FolderAndName(std::string_view file) {
 } // namespace
 
 std::string FileStemForSpec(std::string_view spec) {
-    std::string stem = CleanStem(FolderAndName(SpecFile(spec)) + "-" + SpecSection(spec),
-                                 PreviewFileNames::MaxStemLength);
-    for (char& c : stem)
-        c = AsciiLower(c);
-    return stem;
+    return LowerCase(CleanStem(FolderAndName(SpecFile(spec)) + "-" + SpecSection(spec),
+                               PreviewFileNames::MaxStemLength));
 }
 
 std::string PreviewFileNames::Take(std::string_view stem, std::string_view extension) {
@@ -66,10 +60,7 @@ std::string PreviewFileNames::Take(std::string_view stem, std::string_view exten
     const std::string suffix = "." + CleanStem(extension, 8);
     std::string name = base;
     for (int n = 2;; ++n) {
-        std::string folded;
-        for (const char c : name + suffix)
-            folded += AsciiLower(c);
-        if (m_taken.insert(folded).second)
+        if (m_taken.insert(LowerCase(name + suffix)).second)
             return name + suffix;
         name = base + "-" + std::to_string(n);
     }

@@ -18,8 +18,7 @@ namespace qv {
 
 bool ProcessAppTarget(const LaunchContext& context, std::string targ) {
     const std::string remembered = dos::CurrentDirectory();
-    std::string delims = " ,";
-    const std::string program = targ.empty() ? std::string() : GetToken(targ, delims);
+    const std::string program = FirstWord(targ);
     const std::string folder = PathOf(program);
 
     if (!folder.empty()) {

@@ -7,6 +7,7 @@
 #include "platform/ProductTitles.h"
 #include "services/MParse.h"
 #include "services/QVUniqueUtils.h"
+#include "targets/TargetFields.h"
 
 namespace qv {
 
@@ -19,20 +20,22 @@ void Say(const LaunchContext& context, const std::string& text, ui::MessageIcon 
 
 } // namespace
 
+std::string BrowserProbePath() {
+    return dos::ProgramFolder() + "\\dummy.htm";
+}
+
 bool ProcessURL(const LaunchContext& context, const std::string& targ) {
     std::string address;
     AssociationLookup browser;
     try {
-        std::string delims = " ,";
-        if (!targ.empty())
-            address = GetToken(targ, delims);
+        address = FirstWord(targ);
         // The browser takes the address as its argument: one that starts with '-' would be
         // read as an option.
         if (!address.empty() && address.front() == '-')
             throw InvalidArgumentError();
         // Only a program that takes web pages themselves is a browser: the text editor that
         // desktops also offer for them (as a kind of text) is not.
-        browser = FindAssociatedProgram(dos::ProgramFolder() + "\\dummy.htm", TypeMatch::Exact);
+        browser = FindAssociatedProgram(BrowserProbePath(), TypeMatch::Exact);
     } catch (const Error&) {
         Say(context, "Illegal URL target (" + targ + ").", ui::MessageIcon::None, ApplicationTitle);
         return false;

@@ -10,6 +10,15 @@
 
 namespace qv {
 
+// The first field of an argument by the delimiters blank and comma, as APP, APPASSO and URL
+// take it.
+inline std::string FirstWord(const std::string& argument) {
+    if (argument.empty())
+        return {}; // an empty text would continue the tokenizer's last one
+    std::string delims = " ,";
+    return GetToken(argument, delims);
+}
+
 // The first N comma-separated fields of a target's argument, each trimmed; a run of commas
 // counts as one, as the tokenizer reads it. Missing fields are empty.
 template <std::size_t N> std::array<std::string, N> CommaFields(const std::string& targ) {

@@ -1,8 +1,7 @@
 #include "targets/TargetNeeds.h"
 
 #include "platform/CommandLine.h"
-#include "platform/DosPath.h"
-#include "services/MParse.h"
+#include "targets/ProcessURL.h"
 #include "targets/TargetFields.h"
 
 #include <array>
@@ -10,15 +9,6 @@
 namespace qv {
 
 namespace {
-
-// The first field of an argument by the delimiters blank and comma, as APP, APPASSO and URL
-// take it.
-std::string FirstWord(const std::string& argument) {
-    if (argument.empty())
-        return {}; // an empty text would continue the tokenizer's last one
-    std::string delims = " ,";
-    return GetToken(argument, delims);
-}
 
 // The program of a command line as the start splits it.
 std::string ProgramOf(const std::string& commandLine) {
@@ -54,7 +44,7 @@ std::vector<TargetNeed> TargetNeeds(std::string_view kind, const std::string& ar
         return {{What::Installer, fields[0]}, {What::InstallTemplate, fields[2]}};
     }
     if (kind == "URL")
-        return {{What::BrowserProbe, dos::ProgramFolder() + "\\dummy.htm"}};
+        return {{What::BrowserProbe, BrowserProbePath()}};
     return {};
 }
 

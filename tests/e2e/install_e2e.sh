@@ -197,28 +197,9 @@ run_installation() {
 }
 
 # ---------------------------------------------------------------- what is left
-no_zombies() { (($(ps -o stat= --ppid "$E2E_APP_PID" 2>/dev/null | grep -c '^Z') == 0)); }
-# Processes of the test folder (the disc's installer among them) or showing the installer's
-# window, the program itself, the test's services and processes that have ended apart.
-leftovers() {
-  ps -eo pid=,stat=,args= | T=$E2E_TMP A=${E2E_APP_PID:-0} S="${E2E_SERVICE_PIDS[*]}" \
-    W="$SETUP_TITLE" awk '
-    BEGIN { n = split(ENVIRON["S"], s, " "); for (i = 1; i <= n; i++) service[s[i]] = 1 }
-    $1 != ENVIRON["A"] && !($1 in service) && $2 !~ /^Z/ &&
-      (index($0, ENVIRON["T"]) || index($0, ENVIRON["W"]))'
-}
-no_leftovers() { [[ -z $(leftovers) ]]; }
+# The disc's installer runs from the test folder; its window is titled SETUP_TITLE.
 check_nothing_left() {
-  if [[ -n $E2E_APP_PID ]]; then
-    e2e_wait_until 30 no_zombies
-    e2e_check "$1: the program has no zombie children" no_zombies
-  fi
-  e2e_wait_until 30 no_leftovers
-  e2e_check "$1: no installer or installer's window is still running" no_leftovers
-  if ! no_leftovers; then
-    e2e_log "still running:"
-    leftovers >&2
-  fi
+  e2e_check_nothing_left "$1" "$SETUP_TITLE" "installer or installer's window"
 }
 calls_are() { [[ $(cat "$1" 2>/dev/null) == "$2" ]]; }
 

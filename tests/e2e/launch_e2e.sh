@@ -160,27 +160,10 @@ check_batch() {
 }
 
 # ---------------------------------------------------------------- what is left
-# No zombie among the program's children (each child it started is reaped once it has
-# ended), and nothing of the test running.
-zombies() { ps -o stat= --ppid "$E2E_APP_PID" 2>/dev/null | grep -c '^Z'; }
-no_zombies() { (($(zombies) == 0)); }
-# Processes of the test folder (the stand-ins, the disc's scripts) or showing a tour window,
-# the program itself and processes that have ended apart. The awk program names neither.
-leftovers() {
-  ps -eo pid=,stat=,args= | T=$E2E_TMP A=${E2E_APP_PID:-0} \
-    W='Quorvel Studio 7 tour|Rundgang durch Quorvel Studio 7' awk '
-    $1 != ENVIRON["A"] && $2 !~ /^Z/ && (index($0, ENVIRON["T"]) || $0 ~ ENVIRON["W"])'
-}
-no_leftovers() { [[ -z $(leftovers) ]]; }
+# The stand-ins and the disc's scripts run from the test folder; the tour shows a window.
 check_nothing_left() {
-  e2e_wait_until 30 no_zombies
-  e2e_check "$1: the program has no zombie children" no_zombies
-  e2e_wait_until 30 no_leftovers
-  e2e_check "$1: no stand-in program, script or tour window is still running" no_leftovers
-  if ! no_leftovers; then
-    e2e_log "still running:"
-    leftovers >&2
-  fi
+  e2e_check_nothing_left "$1" 'Quorvel Studio 7 tour|Rundgang durch Quorvel Studio 7' \
+    "stand-in program, script or tour window"
 }
 
 # ---------------------------------------------------------------- the English menu

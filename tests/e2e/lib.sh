@@ -123,26 +123,23 @@ e2e_setup() {
   e2e_start_xvfb || exit 1
 }
 
-# Starts Qv32 from the disc folder and waits until its first screen is painted. Its system
-# bus is E2E_SYSTEM_BUS_ADDRESS when a test has set it, else a socket of the test folder
-# where nothing listens.
-e2e_start_app() {
+# Runs the command (through env, whose arguments it is) as the program under test and waits
+# until its first screen is painted. Its system bus is E2E_SYSTEM_BUS_ADDRESS when a test has
+# set it, else a socket of the test folder where nothing listens.
+e2e_launch() {
   export DBUS_SYSTEM_BUS_ADDRESS=${E2E_SYSTEM_BUS_ADDRESS:-unix:path=$E2E_TMP/no-system-bus}
-  QUORVEL_DRIVE_D=$E2E_DISC "$E2E_DISC/Qv32" >"$E2E_TMP/app.log" 2>&1 &
+  env "$@" >"$E2E_TMP/app.log" 2>&1 &
   E2E_APP_PID=$!
   e2e_wait_main_window || return 1
   e2e_wait_stable
 }
 
+# Starts Qv32 from the disc folder and waits until its first screen is painted.
+e2e_start_app() { e2e_launch QUORVEL_DRIVE_D="$E2E_DISC" "$E2E_DISC/Qv32"; }
+
 # Starts a command that runs the menu (an installed or a bundled copy, given its disc the way
 # a user does, so without QUORVEL_DRIVE_D) and waits until its first screen is painted.
-e2e_start_command() {
-  export DBUS_SYSTEM_BUS_ADDRESS=${E2E_SYSTEM_BUS_ADDRESS:-unix:path=$E2E_TMP/no-system-bus}
-  env -u QUORVEL_DRIVE_D "$@" >"$E2E_TMP/app.log" 2>&1 &
-  E2E_APP_PID=$!
-  e2e_wait_main_window || return 1
-  e2e_wait_stable
-}
+e2e_start_command() { e2e_launch -u QUORVEL_DRIVE_D "$@"; }
 
 # Ends the program under test (it must be running) and waits for it.
 e2e_stop_app() {
@@ -451,6 +448,36 @@ e2e_start_login1() {
   e2e_log "the login1 stand-in did not start"
   return 1
 }
+
+# ---------------------------------------------------------------- what is left
+# No zombie among the program's children: each child it started is reaped once it has ended.
+e2e_no_zombies() { (($(ps -o stat= --ppid "$E2E_APP_PID" 2>/dev/null | grep -c '^Z') == 0)); }
+# Processes of the test folder or whose command line matches the awk pattern given (the
+# title of a window a disc's script shows), the program itself, the test's services and
+# processes that have ended apart.
+e2e_leftovers() {
+  ps -eo pid=,stat=,args= | T=$E2E_TMP A=${E2E_APP_PID:-0} S="${E2E_SERVICE_PIDS[*]}" W=$1 awk '
+    BEGIN { n = split(ENVIRON["S"], s, " "); for (i = 1; i <= n; i++) service[s[i]] = 1 }
+    $1 != ENVIRON["A"] && !($1 in service) && $2 !~ /^Z/ &&
+      (index($0, ENVIRON["T"]) || $0 ~ ENVIRON["W"])'
+}
+# Checks, waiting for up to 30 seconds each, that the program (while it runs) has no zombie
+# children and that nothing e2e_leftovers names is left: the stage, the pattern, and what
+# is left as the check names it.
+e2e_check_nothing_left() {
+  local stage=$1 pattern=$2 what=$3
+  if [[ -n $E2E_APP_PID ]]; then
+    e2e_wait_until 30 e2e_no_zombies
+    e2e_check "$stage: the program has no zombie children" e2e_no_zombies
+  fi
+  e2e_wait_until 30 e2e_no_leftovers "$pattern"
+  e2e_check "$stage: no $what is still running" e2e_no_leftovers "$pattern"
+  if ! e2e_no_leftovers "$pattern"; then
+    e2e_log "still running:"
+    e2e_leftovers "$pattern" >&2
+  fi
+}
+e2e_no_leftovers() { [[ -z $(e2e_leftovers "$1") ]]; }
 
 # ---------------------------------------------------------------- shared by the launch tests
 # Whether a disc file lacks its run bits, as a real disc's scripts do.

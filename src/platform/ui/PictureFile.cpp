@@ -1,5 +1,6 @@
 #include "platform/ui/PictureFile.h"
 
+#include "platform/DiscFolder.h"
 #include "platform/DosPath.h"
 #include "platform/RegularFile.h"
 #include "platform/ui/detail/Access.h"
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -238,18 +238,13 @@ QImage ReadPlainBitmap(QIODevice& file, const BmpHeader& h) {
     return image;
 }
 
-// The picture of an open file, decoded within the limits and the budget; nullptr when it
-// cannot be loaded.
-bool IsRegularFileAt(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::shared_ptr<PictureData> Failed(PictureFailure& why, PictureFailure failure) {
     why = failure;
     return nullptr;
 }
 
+// The picture of an open file, decoded within the limits and the budget; nullptr when it
+// cannot be loaded.
 std::shared_ptr<PictureData> Decode(QFile& file, PictureFailure& why) {
     const QByteArray head = file.peek(64);
     const Kind kind = KindOf(head);
@@ -424,7 +419,7 @@ Picture LoadPictureFile(std::string_view dosPath, PictureFailure& why) {
     // Never blocking, regular files only: a FIFO, a device or a folder is no picture.
     std::optional<OpenedFile> opened = OpenRegularFile(*path);
     if (!opened) {
-        why = IsRegularFileAt(*path) ? PictureFailure::Unreadable : PictureFailure::NotAFile;
+        why = IsRegularFile(*path) ? PictureFailure::Unreadable : PictureFailure::NotAFile;
         return {};
     }
     const FileStamps& stamps = opened->stamps();

@@ -77,6 +77,12 @@ struct DiscState {
     explicit DiscState(CheckProblems& p) : problems(p), buttons(p, fonts) {}
 };
 
+// Whether the button is one of the screen's standard buttons rather than a user button.
+bool IsStandardButton(const QVForm& screen, const QVButton* b) {
+    return b == screen.StdHelp().get() || b == screen.StdBack().get() ||
+           b == screen.StdExit().get() || b == screen.StdURL().get();
+}
+
 // The place that names a configuration: its entry in the language map.
 DiscPlace LanguageMapPlace(const LanguageConfiguration& configuration) {
     SettingsMgr map;
@@ -219,12 +225,9 @@ bool ConfigurationCheck::LayOut() {
 
 int ConfigurationCheck::UserButtonCount(const QVForm& screen) const {
     int count = 0;
-    for (const auto& entry : screen.Buttons) {
-        const QVButton* b = entry.item.get();
-        if (b != screen.StdHelp().get() && b != screen.StdBack().get() &&
-            b != screen.StdExit().get() && b != screen.StdURL().get())
+    for (const auto& entry : screen.Buttons)
+        if (!IsStandardButton(screen, entry.item.get()))
             ++count;
-    }
     return count;
 }
 
@@ -330,13 +333,9 @@ void ConfigurationCheck::CheckStandardSlots(const QVForm& screen) {
     const double userFace = m_form.UserButton(0).width();
     const std::string file = SpecFile(screen.ScreenPath());
     const std::string section = SpecSection(screen.ScreenPath());
-    for (const auto& entry : screen.Buttons) {
-        const QVButton* b = entry.item.get();
-        if (b == screen.StdHelp().get() || b == screen.StdBack().get() ||
-            b == screen.StdExit().get() || b == screen.StdURL().get())
-            continue;
-        CheckCaption(*b, userFont, userFace);
-    }
+    for (const auto& entry : screen.Buttons)
+        if (!IsStandardButton(screen, entry.item.get()))
+            CheckCaption(*entry.item, userFont, userFace);
     const std::tuple<const std::shared_ptr<QVButton>*, int, const char*, const char*> slots[] = {
         {&screen.StdBack(), 1, "Back", "BackButton"},
         {&screen.StdHelp(), 2, "Help", "HelpButton"},
