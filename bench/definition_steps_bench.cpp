@@ -2,7 +2,7 @@
 // reads a screen and its buttons make, so that the loading benchmark's figure can be
 // taken apart.
 #include "OffscreenBenchmarks.h"
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
 #include "screens/QVGlobals.h"

@@ -3,9 +3,9 @@
 // the INI engine.
 #include "BenchFiles.h"
 #include "OffscreenBenchmarks.h"
-#include "platform/CodePage.h"
-#include "platform/DosPath.h"
-#include "platform/IniDocument.h"
+#include "platform/ini/IniDocument.h"
+#include "platform/paths/DosPath.h"
+#include "platform/text/CodePage.h"
 #include "screens/QVGlobals.h"
 #include "shell/GlobalSettings.h"
 #include "shell/MainForm.h"

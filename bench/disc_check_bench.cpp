@@ -4,9 +4,9 @@
 // button's program and every overlay is reported.
 #include "BenchFiles.h"
 #include "OffscreenBenchmarks.h"
-#include "platform/DosPath.h"
+#include "authoring/check/DiscChecker.h"
+#include "platform/paths/DosPath.h"
 #include "shell/ConfigPath.h"
-#include "shell/check/DiscChecker.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The cost of mapping one DOS path to the existing file it names: an absolute path on Z:,
 // one on D: as the override folder provides it, and one on D: as the mount of the program's
 // folder (the mount table kept in memory), against reading the mount table every time.
-#include "platform/DosPath.h"
-#include "platform/MountTable.h"
+#include "platform/media/MountTable.h"
+#include "platform/paths/DosPath.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

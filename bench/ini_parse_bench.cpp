@@ -7,11 +7,11 @@
 //   each loaded in a fresh process of this program, and what parsed forms stay held after it.
 #include "BenchFiles.h"
 #include "OffscreenBenchmarks.h"
-#include "platform/CodePage.h"
-#include "platform/DosPath.h"
-#include "platform/IniDocument.h"
-#include "platform/IniFileCache.h"
-#include "platform/RegularFile.h"
+#include "platform/ini/IniDocument.h"
+#include "platform/ini/IniFileCache.h"
+#include "platform/paths/DosPath.h"
+#include "platform/paths/RegularFile.h"
+#include "platform/text/CodePage.h"
 #include "shell/GlobalSettings.h"
 #include "shell/MainForm.h"
 

@@ -1,6 +1,6 @@
 // Pointer moves over a screen of 40 user buttons and a URL button, alternating between
 // buttons and the background, as the routing handles them after start-up.
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
 #include "screens/QVGlobals.h"

@@ -2,8 +2,8 @@
 // against parsing the file once. The files are freshly written: where the kernel reports
 // changes, a call checks the file with one poll whatever the age of its time stamps.
 #include "BenchFiles.h"
-#include "platform/CodePage.h"
-#include "platform/IniDocument.h"
+#include "platform/ini/IniDocument.h"
+#include "platform/text/CodePage.h"
 #include "services/SettingsMgr.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // Then takes the bytes as words (separated by 0x01, NUL bytes dropped, quotes dropped from
 // the program name), quotes them as Windows programs quote their arguments, and checks that
 // splitting gives those words back.
-#include "platform/CommandLine.h"
+#include "platform/text/CommandLine.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The DOS path mapper and the path texts of the utilities on arbitrary bytes: nothing may
 // crash, hang or read out of bounds. Nothing is created or changed on disk.
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 #include "services/QVUtilities.h"
 
 #include <cstddef>

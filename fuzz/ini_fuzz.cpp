@@ -1,6 +1,6 @@
 // The INI reader on arbitrary bytes: parsing, key and section reads, and the edits that
 // writes make, for each of the encodings a byte-order mark can select.
-#include "platform/IniDocument.h"
+#include "platform/ini/IniDocument.h"
 
 #include <cstddef>
 #include <cstdint>

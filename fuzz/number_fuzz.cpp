@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a number text, then rounds it both ways. Nothing may crash or
 // hang; a failure of the rounding is only ever the overflow error.
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "services/NumberText.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // Splits arbitrary bytes into tokens: the first byte picks how many of the next bytes are the
 // delimiters, the rest is the text. Checks that the tokenizer always advances, never returns
 // a double quote inside a token, and gives tokens that are slices of the text.
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "services/MParse.h"
 
 #include <algorithm>

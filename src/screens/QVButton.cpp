@@ -1,7 +1,7 @@
 #include "screens/QVButton.h"
 
-#include "platform/Error.h"
-#include "platform/TextCase.h"
+#include "platform/base/Error.h"
+#include "platform/text/TextCase.h"
 #include "screens/QVForm.h"
 #include "screens/QVGlobals.h"
 #include "services/MParse.h"

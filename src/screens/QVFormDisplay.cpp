@@ -1,6 +1,6 @@
 // Putting one screen onto the main window, and the hover update of a pointer move.
-#include "platform/DosPath.h"
-#include "platform/TextCase.h"
+#include "platform/paths/DosPath.h"
+#include "platform/text/TextCase.h"
 #include "platform/ui/Pointer.h"
 #include "screens/CObjStack.h"
 #include "screens/QVButton.h"

@@ -1,6 +1,6 @@
 #include "screens/ScreenCatalogue.h"
 
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "screens/QVButton.h"
 #include "screens/QVGlobals.h"
 #include "services/QVUniqueUtils.h"

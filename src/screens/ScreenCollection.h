@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/KeyedCollection.h"
+#include "platform/text/KeyedCollection.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "services/LoadBitmapFile.h"
 
-#include "platform/ProductTitles.h"
+#include "platform/base/ProductTitles.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PictureFile.h"
 #include "services/QVUtilities.h"

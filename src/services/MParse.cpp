@@ -1,6 +1,6 @@
 #include "services/MParse.h"
 
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "services/Utf8Chars.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "services/NumberText.h"
 
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "services/QVUniqueUtils.h"
 
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "services/MParse.h"
 #include "services/NumberText.h"
 #include "services/QVUtilities.h"

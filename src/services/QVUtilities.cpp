@@ -1,10 +1,10 @@
 #include "services/QVUtilities.h"
 
-#include "platform/BitShimLibrary.h"
-#include "platform/DosPath.h"
-#include "platform/Error.h"
-#include "platform/SystemInfo.h"
-#include "platform/TextCase.h"
+#include "platform/base/Error.h"
+#include "platform/paths/DosPath.h"
+#include "platform/system/BitShimLibrary.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/text/TextCase.h"
 #include "services/Utf8Chars.h"
 
 #include <algorithm>

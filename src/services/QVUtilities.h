@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/KeyedCollection.h"
+#include "platform/text/KeyedCollection.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "services/ReportedNumber.h"
 
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "services/NumberText.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "services/SectionList.h"
 
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 
 namespace qv {
 

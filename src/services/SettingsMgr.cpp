@@ -1,11 +1,11 @@
 #include "services/SettingsMgr.h"
 
-#include "platform/DosPath.h"
-#include "platform/Error.h"
-#include "platform/IniFileCache.h"
-#include "platform/ProfileFile.h"
-#include "platform/RegistryStore.h"
-#include "platform/TextCase.h"
+#include "platform/base/Error.h"
+#include "platform/ini/IniFileCache.h"
+#include "platform/ini/ProfileFile.h"
+#include "platform/ini/RegistryStore.h"
+#include "platform/paths/DosPath.h"
+#include "platform/text/TextCase.h"
 #include "services/QVUtilities.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/IniFileCache.h"
-#include "platform/RegistryStore.h"
+#include "platform/ini/IniFileCache.h"
+#include "platform/ini/RegistryStore.h"
 #include "services/SectionList.h"
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 #include "shell/ConfigPath.h"
 
-#include "platform/DosPath.h"
-#include "platform/SystemInfo.h"
-#include "platform/TextCase.h"
+#include "platform/paths/DosPath.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/text/Locale.h"
+#include "platform/text/TextCase.h"
 #include "services/QVUtilities.h"
 #include "services/SectionList.h"
 #include "services/SettingsMgr.h"

@@ -1,12 +1,12 @@
 #include "shell/DiscChoice.h"
 
-#include "platform/CommandLine.h"
-#include "platform/DiscFolder.h"
-#include "platform/DosPath.h"
-#include "platform/MountTable.h"
-#include "platform/ProductTitles.h"
-#include "platform/ProfileFile.h"
-#include "platform/RemovableMedia.h"
+#include "platform/base/ProductTitles.h"
+#include "platform/ini/ProfileFile.h"
+#include "platform/media/MountTable.h"
+#include "platform/media/RemovableMedia.h"
+#include "platform/paths/DiscFolder.h"
+#include "platform/paths/DosPath.h"
+#include "platform/text/CommandLine.h"
 
 namespace qv {
 namespace {

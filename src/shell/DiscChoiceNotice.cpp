@@ -1,7 +1,7 @@
 #include "shell/DiscChoiceNotice.h"
 
-#include "platform/ProductTitles.h"
-#include "platform/Terminal.h"
+#include "platform/base/ProductTitles.h"
+#include "platform/system/Terminal.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 

@@ -1,6 +1,6 @@
 #include "shell/HiddenForm.h"
 
-#include "platform/ProductTitles.h"
+#include "platform/base/ProductTitles.h"
 #include "platform/ui/Artwork.h"
 
 namespace qv {

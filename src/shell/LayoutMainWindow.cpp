@@ -1,7 +1,7 @@
 #include "shell/LayoutMainWindow.h"
 
-#include "platform/DosPath.h"
-#include "platform/Error.h"
+#include "platform/base/Error.h"
+#include "platform/paths/DosPath.h"
 #include "platform/ui/Events.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"

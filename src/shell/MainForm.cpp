@@ -1,7 +1,7 @@
 #include "shell/MainForm.h"
 
-#include "platform/DosPath.h"
-#include "platform/ProductTitles.h"
+#include "platform/base/ProductTitles.h"
+#include "platform/paths/DosPath.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/MessageBox.h"

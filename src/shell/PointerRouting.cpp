@@ -1,6 +1,6 @@
 #include "shell/PointerRouting.h"
 
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "screens/ActivateButton.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"

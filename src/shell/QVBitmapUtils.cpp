@@ -1,6 +1,6 @@
 #include "shell/QVBitmapUtils.h"
 
-#include "platform/BitShimLibrary.h"
+#include "platform/system/BitShimLibrary.h"
 #include "platform/ui/Canvas.h"
 #include "services/QVUtilities.h"
 

@@ -1,7 +1,7 @@
 #include "shell/Startup.h"
 
-#include "platform/InstanceLock.h"
-#include "platform/ProductTitles.h"
+#include "platform/base/ProductTitles.h"
+#include "platform/system/InstanceLock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "screens/ShowScreen.h"

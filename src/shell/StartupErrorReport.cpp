@@ -1,6 +1,6 @@
 #include "shell/StartupErrorReport.h"
 
-#include "platform/ProductTitles.h"
+#include "platform/base/ProductTitles.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 

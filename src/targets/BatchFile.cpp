@@ -1,9 +1,9 @@
 #include "targets/BatchFile.h"
 
-#include "platform/CodePage.h"
-#include "platform/DosPath.h"
-#include "platform/RegularFile.h"
-#include "platform/TextCase.h"
+#include "platform/paths/DosPath.h"
+#include "platform/paths/RegularFile.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/TextCase.h"
 #include "services/QVUtilities.h"
 
 namespace qv {

@@ -1,6 +1,6 @@
 #include "targets/LaunchHost.h"
 
-#include "platform/ProductTitles.h"
+#include "platform/base/ProductTitles.h"
 #include "services/QVUtilities.h"
 
 namespace qv {

@@ -1,6 +1,6 @@
 #include "targets/NoCD.h"
 
-#include "platform/ProductTitles.h"
+#include "platform/base/ProductTitles.h"
 
 namespace qv {
 

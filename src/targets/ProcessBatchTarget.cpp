@@ -1,6 +1,6 @@
 // BATCH targets: a text file of targets, one per line, run one after the other until one
 // fails.
-#include "platform/ProductTitles.h"
+#include "platform/base/ProductTitles.h"
 #include "targets/BatchFile.h"
 #include "targets/ProcessLaunchTarget.h"
 

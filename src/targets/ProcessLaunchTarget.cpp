@@ -1,9 +1,9 @@
 #include "targets/ProcessLaunchTarget.h"
 
-#include "platform/Association.h"
-#include "platform/EndProgram.h"
-#include "platform/Error.h"
-#include "platform/ProductTitles.h"
+#include "platform/base/Error.h"
+#include "platform/base/ProductTitles.h"
+#include "platform/desktop/Association.h"
+#include "platform/system/EndProgram.h"
 #include "services/MParse.h"
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"

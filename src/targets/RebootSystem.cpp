@@ -1,6 +1,6 @@
 #include "targets/RebootSystem.h"
 
-#include "platform/ProductTitles.h"
+#include "platform/base/ProductTitles.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemRestart.h"
+#include "platform/system/SystemRestart.h"
 #include "targets/LaunchHost.h"
 
 namespace qv {

@@ -1,6 +1,6 @@
 #include "targets/TargetNeeds.h"
 
-#include "platform/CommandLine.h"
+#include "platform/text/CommandLine.h"
 #include "targets/ProcessURL.h"
 #include "targets/TargetFields.h"
 

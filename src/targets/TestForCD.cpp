@@ -1,6 +1,6 @@
 #include "targets/TestForCD.h"
 
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 #include "services/QVUtilities.h"
 #include "targets/NoCD.h"
 

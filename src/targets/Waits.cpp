@@ -1,9 +1,9 @@
 #include "targets/Waits.h"
 
-#include "platform/Error.h"
-#include "platform/ProcessQuery.h"
-#include "platform/ProcessStart.h"
-#include "platform/WindowSearch.h"
+#include "platform/base/Error.h"
+#include "platform/desktop/WindowSearch.h"
+#include "platform/process/ProcessQuery.h"
+#include "platform/process/ProcessStart.h"
 #include "platform/ui/Events.h"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 #include "screens/ActivateButton.h"
 #include "screens/QVGlobals.h"
 #include "screens/ScreenCatalogue.h"

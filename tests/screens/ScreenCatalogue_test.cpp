@@ -1,4 +1,4 @@
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "screens/QVButton.h"
 #include "screens/QVGlobals.h"
 #include "screens/ScreenCatalogue.h"

@@ -1,5 +1,5 @@
-#include "platform/BitShimLibrary.h"
-#include "platform/Error.h"
+#include "platform/base/Error.h"
+#include "platform/system/BitShimLibrary.h"
 #include "services/QVUtilities.h"
 #include "support/CurrentDirectory.h"
 

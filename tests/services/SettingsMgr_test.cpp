@@ -1,4 +1,4 @@
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "services/SettingsMgr.h"
 #include "support/CurrentDirectory.h"
 #include "support/ScratchDir.h"

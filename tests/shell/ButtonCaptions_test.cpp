@@ -1,7 +1,7 @@
 // What the captions of the buttons look like on screen: the white back copy lies behind the
 // front caption, one pixel right and below, so it shows only along the lower-right edge of
 // the strokes.
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"

@@ -1,4 +1,4 @@
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 #include "shell/ConfigPath.h"
 #include "support/DefinitionDisc.h"
 

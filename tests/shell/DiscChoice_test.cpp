@@ -1,4 +1,4 @@
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 #include "shell/DiscChoice.h"
 #include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"

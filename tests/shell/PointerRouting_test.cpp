@@ -1,4 +1,4 @@
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/detail/Access.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProcessQuery.h"
+#include "platform/process/ProcessQuery.h"
 
 #include <chrono>
 #include <cstdint>

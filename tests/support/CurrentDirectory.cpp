@@ -1,6 +1,6 @@
 #include "support/CurrentDirectory.h"
 
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 #include "platform/ui/Window.h"
 #include "support/ChildProgram.h"
 #include "support/CurrentDirectory.h"

@@ -1,4 +1,4 @@
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 #include "support/RecordingLaunchHost.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/StandInDesktop.h"

@@ -1,4 +1,4 @@
-#include "platform/ProductTitles.h"
+#include "platform/base/ProductTitles.h"
 #include "support/PrivateSystemBus.h"
 #include "support/RecordingLaunchHost.h"
 #include "support/RecordingMessageBoxes.h"

@@ -1,4 +1,4 @@
-#include "platform/DosPath.h"
+#include "platform/paths/DosPath.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Access.h"

@@ -1,9 +1,9 @@
 // Rewrites one long value over and over, in an INI file ("ini <path>") or in the registry
 // ("registry <database>"), until it is killed. Each value is 2000 copies of one letter, the
 // letter changing with every write, so that a half-written value is easy to tell.
-#include "platform/IniFileCache.h"
-#include "platform/ProfileFile.h"
-#include "platform/RegistryStore.h"
+#include "platform/ini/IniFileCache.h"
+#include "platform/ini/ProfileFile.h"
+#include "platform/ini/RegistryStore.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/ui/Picture.h"
 
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 

@@ -1,8 +1,8 @@
 #include "platform/ui/PictureFile.h"
 
-#include "platform/DiscFolder.h"
-#include "platform/DosPath.h"
-#include "platform/RegularFile.h"
+#include "platform/paths/DiscFolder.h"
+#include "platform/paths/DosPath.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 

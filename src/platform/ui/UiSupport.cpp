@@ -1,7 +1,7 @@
 // Fonts, colours, handler errors, event processing and the program-wide pointer.
-#include "platform/Error.h"
-#include "platform/ProductTitles.h"
-#include "platform/TextCase.h"
+#include "platform/base/Error.h"
+#include "platform/base/ProductTitles.h"
+#include "platform/text/TextCase.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/FontMatch.h"
 #include "platform/ui/MessageBox.h"

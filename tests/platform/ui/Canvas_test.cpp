@@ -1,4 +1,4 @@
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Label.h"

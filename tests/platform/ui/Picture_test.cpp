@@ -1,4 +1,4 @@
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "platform/ui/Picture.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,426 @@
+#include "authoring/check/DiscChecker.h"
+
+#include "authoring/check/CheckButtons.h"
+#include "authoring/check/CheckNames.h"
+#include "platform/base/Error.h"
+#include "platform/ini/IniDocument.h"
+#include "platform/paths/DosPath.h"
+#include "platform/paths/RegularFile.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/TextCase.h"
+#include "platform/ui/MessageBox.h"
+#include "screens/QVButton.h"
+#include "screens/QVForm.h"
+#include "services/LoadBitmapFile.h"
+#include "services/NumberText.h"
+#include "services/QVUniqueUtils.h"
+#include "services/QVUtilities.h"
+#include "services/ReportedNumber.h"
+#include "services/SettingsMgr.h"
+#include "shell/GlobalSettings.h"
+#include "shell/LayoutMainWindow.h"
+#include "shell/MainForm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* LanguageMap = ".\\dolang.ini";
+constexpr const char* Global = "Global";
+constexpr double TwipsPerPixel = 15;
+
+// Message boxes of the loading and layout code are answered at once: their problems are
+// reported through the diagnostics, and a check never waits for a person.
+class NoMessageBoxes : public ui::MessageBoxService {
+public:
+    NoMessageBoxes() : m_scope(*this) {}
+    ui::MessageAnswer show(const std::string&, ui::MessageButtons buttons, ui::MessageIcon,
+                           const std::string&) override {
+        return buttons == ui::MessageButtons::YesNo ? ui::MessageAnswer::No : ui::MessageAnswer::Ok;
+    }
+
+private:
+    ui::ScopedMessageBoxService m_scope;
+};
+
+// A screen section (file and section) for the comparison of what is reached with what is
+// defined: the file as found on the disc, the section folded.
+using ScreenKey = std::pair<std::string, std::string>;
+
+std::optional<ScreenKey> KeyOf(const std::string& file, const std::string& section) {
+    std::optional<std::string> posix = dos::ResolveExisting(file);
+    if (!posix)
+        return std::nullopt;
+    return ScreenKey{std::move(*posix), FoldCase(section)};
+}
+
+// What the whole check collects over all configurations.
+struct DiscState {
+    CheckProblems& problems;
+    FontNameCheck fonts;
+    ButtonCheck buttons;
+    std::set<ScreenKey> reached;
+    std::set<std::string> definitionFiles; // DOS paths as the definitions name them
+    // Overlay pictures that loaded: many screens show the same one, which need not be
+    // decoded again for each (a picture is decoded once only while it is alive).
+    std::set<std::string> loadedOverlays; // folded names
+    // Whether every configuration loaded its first screen: only then is it known which
+    // screens are never reached.
+    bool everyFirstScreenLoaded{true};
+
+    explicit DiscState(CheckProblems& p) : problems(p), buttons(p, fonts) {}
+};
+
+// Whether the button is one of the screen's standard buttons rather than a user button.
+bool IsStandardButton(const QVForm& screen, const QVButton* b) {
+    return b == screen.StdHelp().get() || b == screen.StdBack().get() ||
+           b == screen.StdExit().get() || b == screen.StdURL().get();
+}
+
+// The place that names a configuration: its entry in the language map.
+DiscPlace LanguageMapPlace(const LanguageConfiguration& configuration) {
+    SettingsMgr map;
+    map.SetPath(SettingsMgrConst::SM_INI, LanguageMap);
+    const bool own = !map.GetStr("Language", configuration.languageKey).empty();
+    return {LanguageMap, "Language", own ? configuration.languageKey : "DEFAULT"};
+}
+
+class ConfigurationCheck {
+public:
+    ConfigurationCheck(DiscState& disc, const LanguageConfiguration& configuration)
+        : m_disc(disc), m_path(configuration.configPath), m_configuration(configuration) {}
+
+    void Run();
+
+private:
+    DiscReport At(const std::string& file, const std::string& section, std::string key) const {
+        return {&m_disc.problems, {file, section, std::move(key)}};
+    }
+    DiscReport AtGlobal(std::string key) const { return At(m_path, Global, std::move(key)); }
+
+    bool LoadSettings();
+    void CheckGlobalNames();
+    bool LayOut();
+    void CheckScreen(const QVForm& screen);
+    void CheckOverlays(const QVForm& screen, const SettingsMgr& store);
+    void CheckUserButtonPlaces(const QVForm& screen, std::size_t count);
+    void CheckButtonReferences(const QVForm& screen, const SettingsMgr& store);
+    void CheckStandardSlots(const QVForm& screen);
+    void CheckCaption(const QVButton& button, const std::string& fontSpec, double faceWidth);
+    int UserButtonCount(const QVForm& screen) const;
+
+    DiscState& m_disc;
+    std::string m_path;
+    const LanguageConfiguration& m_configuration;
+    MainForm m_form;
+    bool m_laidOut{false};
+};
+
+void ConfigurationCheck::Run() {
+    const bool loaded = LoadSettings();
+    if (!loaded || !LookupItem(m_form.Screens, m_form.FirstScreenSpec))
+        m_disc.everyFirstScreenLoaded = false;
+    if (!loaded)
+        return;
+    CheckGlobalNames();
+    m_laidOut = LayOut();
+    for (const auto& entry : m_form.Screens)
+        CheckScreen(*entry.item);
+    if (m_form.Screens.count() == 0)
+        m_disc.everyFirstScreenLoaded = false;
+    // The global buttons, also those that no screen holds.
+    const QVGlobals& globals = m_form.Globals();
+    const std::pair<const std::shared_ptr<QVButton>*, const char*> standard[] = {
+        {&globals.StdButtons[1], "BackButton"},
+        {&globals.StdButtons[2], "HelpButton"},
+        {&globals.StdButtons[3], "ExitButton"},
+        {&globals.StdURLButton, "URLButton"}};
+    for (const auto& [button, key] : standard)
+        if (*button)
+            m_disc.buttons.Check(**button, {m_path, Global, key});
+}
+
+bool ConfigurationCheck::LoadSettings() {
+    QVGlobals& globals = m_form.Globals();
+    dos::SetCurrentDirectory(dos::ProgramFolder());
+    globals.OSVersionText = GetOSVersionText();
+    globals.ConfigPath = m_path;
+    globals.Diagnostics = &m_disc.problems;
+
+    if (!FileExists(m_path)) {
+        if (FileExists(LanguageMap))
+            m_disc.problems.Report(DiscSeverity::Error, LanguageMapPlace(m_configuration),
+                                   "configuration file " + Quoted(m_path) + " is missing (1002)");
+        else
+            m_disc.problems.Report(DiscSeverity::Error, {m_path, {}, {}},
+                                   "there is neither a language map dolang.ini nor this "
+                                   "configuration file (1002)");
+        return false;
+    }
+    if (FileExists(LanguageMap))
+        ReportCaseDifference(m_path, {&m_disc.problems, LanguageMapPlace(m_configuration)});
+    m_disc.definitionFiles.insert(m_path);
+    try {
+        LoadGlobalSettings(m_form, m_path);
+    } catch (const Error& e) {
+        // What the loading code does not report itself still shows, as start-up would say it.
+        m_disc.problems.Report(DiscSeverity::Error, {m_path, Global, {}},
+                               e.description() + " (" + std::to_string(e.number()) + ")");
+        return false;
+    }
+    return true;
+}
+
+void ConfigurationCheck::CheckGlobalNames() {
+    SettingsMgr store;
+    store.SetPath(SettingsMgrConst::SM_INI, m_path);
+    // Bare picture names are the program folder's, which is the current directory here.
+    for (const char* key : {"ButtonBmp", "BkgndBitmap"})
+        if (const std::string value = store.GetStr(Global, key); !value.empty())
+            ReportCaseDifference(value, AtGlobal(key));
+    for (const char* key : {"FirstScreen", "FirstScreenNT"})
+        if (const std::string file = SpecFile(store.GetStr(Global, key)); !file.empty())
+            ReportCaseDifference(file, AtGlobal(key));
+    m_disc.fonts.CheckName(m_form.UserButtonCap(0).fontName(), AtGlobal("UserButtonFont"));
+    m_disc.fonts.CheckName(m_form.ControlButtonCap(0).fontName(), AtGlobal("ControlButtonFont"));
+    m_disc.fonts.CheckSpec(m_form.TextTipsFont, AtGlobal("TextTipsFont"));
+}
+
+// The layout of start-up, with its failures reported at the background that causes them.
+bool ConfigurationCheck::LayOut() {
+    const QVGlobals& globals = m_form.Globals();
+    std::string background = m_form.BkgndBitmap;
+    const DiscReport atBackground = AtGlobal("BkgndBitmap");
+    const ui::Picture picture = LoadBitmapFile(background, dos::ProgramFolder(), atBackground);
+    if (!globals.StdButtons[1] && !globals.StdButtons[2] && !globals.StdButtons[3])
+        return false; // reported with [Global]: the layout would divide by zero
+    auto sizeText = [&] {
+        return picture ? " (" + std::to_string(picture.width()) + " x " +
+                             std::to_string(picture.height()) + " pixels)"
+                       : std::string();
+    };
+    try {
+        LayoutMainWindow(m_form);
+    } catch (const Error& e) {
+        atBackground.Error("the window cannot be laid out on this background" + sizeText() + ": " +
+                           e.description() + " (" + std::to_string(e.number()) + ")");
+        return false;
+    }
+    // The first user button's top, which the display holds in 16 bits.
+    const double top =
+        m_form.UButtonFrame.height() - m_form.UserButton(0).height() - globals.UserButtonBottom;
+    if (std::round(top) > std::numeric_limits<int16_t>::max()) {
+        atBackground.Error("the screens cannot be shown on this background" + sizeText() +
+                           ": the button frame is too tall (6)");
+        return false;
+    }
+    return true;
+}
+
+int ConfigurationCheck::UserButtonCount(const QVForm& screen) const {
+    int count = 0;
+    for (const auto& entry : screen.Buttons)
+        if (!IsStandardButton(screen, entry.item.get()))
+            ++count;
+    return count;
+}
+
+void ConfigurationCheck::CheckScreen(const QVForm& screen) {
+    const std::string file = SpecFile(screen.ScreenPath());
+    const std::string section = SpecSection(screen.ScreenPath());
+    if (std::optional<ScreenKey> key = KeyOf(file, section))
+        m_disc.reached.insert(std::move(*key));
+    m_disc.definitionFiles.insert(file);
+    SettingsMgr store;
+    store.SetPath(SettingsMgrConst::SM_INI, file);
+    if (!screen.DefaultTextTipFont.empty())
+        m_disc.fonts.CheckSpec(screen.DefaultTextTipFont, At(file, section, "DefaultTextTipFont"));
+    CheckOverlays(screen, store);
+    CheckButtonReferences(screen, store);
+    if (m_laidOut) {
+        CheckUserButtonPlaces(screen, static_cast<std::size_t>(UserButtonCount(screen)));
+        CheckStandardSlots(screen);
+    }
+}
+
+void ConfigurationCheck::CheckOverlays(const QVForm& screen, const SettingsMgr& store) {
+    const std::string file = SpecFile(screen.ScreenPath());
+    const std::string section = SpecSection(screen.ScreenPath());
+    // The keys as the screen reads them: Bitmap0, Bitmap1, ... to the first empty one.
+    for (int j = 0;; ++j) {
+        const std::string key = "Bitmap" + std::to_string(j);
+        const std::string value = store.GetStr(section, key);
+        if (SpecSection(value).empty())
+            break;
+        const DiscReport report = At(file, section, key);
+        const OverlayFields fields = SplitOverlayFields(value);
+        ReadInt16Reported(fields.x, report, "x");
+        ReadInt16Reported(fields.y, report, "y");
+        if (m_disc.loadedOverlays.count(FoldCase(fields.file)))
+            continue;
+        std::string picture = fields.file;
+        if (LoadBitmapFile(picture, dos::ProgramFolder(), report))
+            m_disc.loadedOverlays.insert(FoldCase(fields.file));
+    }
+}
+
+// Every button of the screen with the key that names it: ButtonN, Help, Back, Exit, URL of
+// the screen, or the [Global] key of a global button.
+void ConfigurationCheck::CheckButtonReferences(const QVForm& screen, const SettingsMgr& store) {
+    const std::string file = SpecFile(screen.ScreenPath());
+    const std::string section = SpecSection(screen.ScreenPath());
+    auto check = [&](const std::string& value, const std::string& key) {
+        const std::string spec = QualifySpec(file, value);
+        const auto found = std::find_if(screen.Buttons.begin(), screen.Buttons.end(),
+                                        [&](const auto& e) { return EqualsNoCase(e.key, spec); });
+        if (found == screen.Buttons.end())
+            return;
+        m_disc.definitionFiles.insert(SpecFile(spec));
+        if (const std::string buttonFile = SpecFile(value); !buttonFile.empty())
+            ReportCaseDifference(buttonFile, At(file, section, key));
+        m_disc.buttons.Check(*found->item, {file, section, key});
+    };
+    for (int i = 0;; ++i) {
+        const std::string key = "Button" + std::to_string(i);
+        const std::string value = store.GetStr(section, key);
+        if (SpecSection(QualifySpec(file, value)).empty())
+            break;
+        check(value, key);
+    }
+    for (const char* key : {"Help", "Back", "Exit", "URL"})
+        if (const std::string value = store.GetStr(section, key); !value.empty())
+            check(value, key);
+}
+
+// User buttons stand from the bottom of their frame upwards; those that do not fit run off
+// its top, and a top below the 16-bit range stops the display.
+void ConfigurationCheck::CheckUserButtonPlaces(const QVForm& screen, std::size_t count) {
+    const QVGlobals& globals = m_form.Globals();
+    const double height = m_form.UserButton(0).height();
+    double top = m_form.UButtonFrame.height() - height - globals.UserButtonBottom;
+    const std::string file = SpecFile(screen.ScreenPath());
+    const std::string section = SpecSection(screen.ScreenPath());
+    bool warned = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string key = "Button" + std::to_string(i);
+        if (top < std::numeric_limits<int16_t>::min()) {
+            At(file, section, key)
+                .Error("the screen cannot be shown: " + key +
+                       " would stand too far above its frame (6)");
+            return;
+        }
+        if (top < 0 && !warned) {
+            At(file, section, key)
+                .Warning(key + " does not fit the button frame: it stands "
+                               "above the frame's top and is not seen");
+            warned = true;
+        }
+        top = top - height - globals.UserButtonSpacing;
+    }
+}
+
+// The faces the buttons of the screen are shown on, and their captions.
+void ConfigurationCheck::CheckStandardSlots(const QVForm& screen) {
+    const QVGlobals& globals = m_form.Globals();
+    const std::string userFont = GetFontSpec(m_form.UserButtonCap(0));
+    const std::string controlFont = GetFontSpec(m_form.ControlButtonCap(0));
+    const double userFace = m_form.UserButton(0).width();
+    const std::string file = SpecFile(screen.ScreenPath());
+    const std::string section = SpecSection(screen.ScreenPath());
+    for (const auto& entry : screen.Buttons)
+        if (!IsStandardButton(screen, entry.item.get()))
+            CheckCaption(*entry.item, userFont, userFace);
+    const std::tuple<const std::shared_ptr<QVButton>*, int, const char*, const char*> slots[] = {
+        {&screen.StdBack(), 1, "Back", "BackButton"},
+        {&screen.StdHelp(), 2, "Help", "HelpButton"},
+        {&screen.StdExit(), 3, "Exit", "ExitButton"}};
+    for (const auto& [button, slot, key, globalKey] : slots) {
+        if (!*button)
+            continue;
+        if (!m_form.ControlButton.exists(slot)) {
+            At(file, section, key)
+                .Warning(std::string("this screen's ") + key +
+                         " button is never shown: the "
+                         "configuration has no global " +
+                         globalKey +
+                         ", so there is no place "
+                         "for it");
+            continue;
+        }
+        CheckCaption(**button, controlFont, m_form.ControlButton(slot).width());
+    }
+    if (screen.StdURL()) {
+        if (!globals.StdURLButton)
+            At(file, section, "URL")
+                .Warning("this screen's URL button is shown at the window's top left without "
+                         "the background: the configuration has no global URLButton");
+        CheckCaption(*screen.StdURL(), controlFont, m_form.URLButton.width());
+    }
+}
+
+void ConfigurationCheck::CheckCaption(const QVButton& button, const std::string& fontSpec,
+                                      double faceWidth) {
+    if (button.Title().empty() || !SpecExists(button.ButtonPath()))
+        return;
+    ApplyFontSpec(m_form, fontSpec);
+    if (!button.FontSpec().empty())
+        ApplyFontSpec(m_form, button.FontSpec());
+    const double width = m_form.textWidth(button.Title());
+    if (width <= faceWidth)
+        return;
+    At(SpecFile(button.ButtonPath()), SpecSection(button.ButtonPath()), "Title")
+        .Warning("caption " + Quoted(button.Title()) + " is " +
+                 std::to_string(std::lround(width / TwipsPerPixel)) +
+                 " pixels wide, wider than its button face (" +
+                 std::to_string(std::lround(faceWidth / TwipsPerPixel)) + " pixels)");
+}
+
+// Sections that hold screen keys (Button0, Bitmap0) in the definition files, but that no
+// configuration loads.
+void ReportScreensNeverReached(DiscState& disc) {
+    if (!disc.everyFirstScreenLoaded)
+        return;
+    std::set<std::string> scanned;
+    for (const std::string& file : disc.definitionFiles) {
+        const std::optional<std::string> posix = dos::ResolveExisting(file);
+        if (!posix || !scanned.insert(*posix).second)
+            continue;
+        std::optional<FileSnapshot> snapshot = ReadRegularFile(*posix);
+        if (!snapshot)
+            continue;
+        const IniDocument doc = IniDocument::Parse(std::move(snapshot->bytes), SystemCodePage());
+        std::set<std::string> seen;
+        for (const IniDocument::Line& line : doc.lines()) {
+            if (line.kind != IniDocument::Line::Kind::Section ||
+                !seen.insert(FoldCase(line.name)).second)
+                continue;
+            const bool screenKeys = doc.FindValue(line.name, "Button0").has_value() ||
+                                    doc.FindValue(line.name, "Bitmap0").has_value();
+            if (screenKeys && !disc.reached.count({*posix, FoldCase(line.name)}))
+                disc.problems.Report(DiscSeverity::Warning, {file, line.name, {}},
+                                     "screen [" + line.name +
+                                         "] is never reached: no "
+                                         "configuration's first screen leads to it");
+        }
+    }
+}
+
+} // namespace
+
+void CheckDisc(const std::vector<LanguageConfiguration>& configurations, CheckProblems& problems) {
+    NoMessageBoxes noMessageBoxes;
+    DiscState disc(problems);
+    for (const LanguageConfiguration& configuration : configurations) {
+        ConfigurationCheck check(disc, configuration);
+        check.Run();
+    }
+    ReportScreensNeverReached(disc);
+}
+
+} // namespace qv

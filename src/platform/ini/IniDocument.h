@@ -1,0 +1,174 @@
+#pragma once
+
+#include "platform/text/CodePage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+// An INI file parsed the way the Windows profile functions read it:
+// - lines end at CR LF, LF or CR; a line's text ends at its first NUL (the rest of the line
+//   is ignored); blanks around a line, a name and a value are dropped;
+// - '[name]' starts a section (text after the ']' is ignored); a '[' line without ']' is
+//   an ordinary line;
+// - a line whose first character is ';' is a comment: no key, not in a section read;
+// - 'name=value' is a key, split at the first '='; a line without '=' is no key, but a
+//   section read returns it as it stands;
+// - lines before the first section belong to no section;
+// - of duplicate sections and of duplicate keys in a section the first wins;
+// - one pair of matching quotes (" or ') around a value is dropped when a key is read.
+// The original bytes are kept, so an edit changes only the lines it touches.
+//
+// The parsed form is the file's bytes and, for the first section of each name and the
+// first key of each name in it, where its line begins and the hash of its folded name:
+// names, values and the other lines are taken from the bytes (decoded from the file's
+// encoding) when a read asks for them. Lines that no read takes (blank lines, comments,
+// later sections and keys of a name) hold no memory; bare lines are met by section reads
+// and edits. Only the first 4 GiB of bytes are read (no file that is read is that large).
+class IniDocument {
+public:
+    struct Line {
+        enum class Kind { Blank, Comment, Section, Key, Bare };
+        Kind kind{Kind::Blank};
+        std::size_t begin{0};      // byte offset of the line's first byte
+        std::size_t contentEnd{0}; // byte offset of its line end (or the end of the file)
+        std::size_t end{0};        // byte offset after its line end
+        std::string name;          // section or key name, or the whole text of a bare line
+        std::string value;         // key value as written (blanks dropped, quotes kept)
+    };
+
+    IniDocument() = default;
+    // Never fails: every byte sequence gives some document.
+    static IniDocument Parse(std::string bytes, int codePage);
+
+    const std::string& bytes() const { return m_bytes; }
+    TextEncoding encoding() const { return m_encoding; }
+    int codePage() const { return m_codePage; }
+    // Every line as parsed, made on each call (for tools and tests: reads need none of it).
+    std::vector<Line> lines() const;
+    // Bytes held besides the file's bytes, for measuring the parsed form.
+    std::size_t IndexBytes() const;
+
+    // The value of a key with one pair of matching quotes dropped; nothing when the section
+    // or the key is missing.
+    std::optional<std::string> FindValue(std::string_view section, std::string_view key) const;
+    // The same in two steps, for a caller that reads several keys of one section: the
+    // section's number in this document (nothing when it is missing), then a key in it.
+    std::optional<std::size_t> SectionNumber(std::string_view section) const;
+    std::optional<std::string> FindValueIn(std::size_t sectionNumber, std::string_view key) const;
+    // The lines of a section as a section read gives them ('key=value' or a bare line);
+    // nothing when the section is missing.
+    std::optional<std::vector<std::string>> SectionLines(std::string_view section) const;
+    // The same lines one by one without making them: a key's name and value, or a bare
+    // line's text and no value. `visit` returns false to stop. False when the section is
+    // missing.
+    using LineVisitor = std::function<bool(std::string_view, std::optional<std::string_view>)>;
+    bool VisitSectionLines(std::string_view section, const LineVisitor& visit) const;
+    bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
+    // Where a definition stands, for reports: the line number (from 1) of a section's header
+    // and of the key a read takes (the first of duplicates); nothing when it is missing.
+    std::optional<std::size_t> SectionLineNumber(std::string_view section) const;
+    std::optional<std::size_t> KeyLineNumber(std::string_view section, std::string_view key) const;
+
+    // The file's bytes with a key set (section and key created as needed).
+    std::string WithValue(std::string_view section, std::string_view key,
+                          std::string_view value) const;
+    // The file's bytes with every line of a section's body removed, its header kept.
+    // Nothing when the section is missing.
+    std::optional<std::string> WithSectionEmptied(std::string_view section) const;
+
+private:
+    // Where a line lies in the bytes.
+    struct Span {
+        std::size_t begin{0};
+        std::size_t textEnd{0}; // its first NUL, or its line end
+        std::size_t contentEnd{0};
+        std::size_t end{0};
+        std::size_t equals{std::string_view::npos}; // its first '=' before textEnd (8-bit)
+        std::size_t EqualsAt() const {
+            return equals == std::string_view::npos ? equals : equals - begin;
+        }
+    };
+    // One line read from the bytes: its kind, and its name and value as UTF-8 (views into
+    // the bytes where they need no decoding, else into the stores).
+    struct LineRead {
+        Line::Kind kind{Line::Kind::Blank};
+        std::string_view name;
+        std::string_view value;
+        std::string lineStore, nameStore, valueStore;
+    };
+    struct Key {
+        std::uint32_t begin{0}; // where the key's line begins
+        std::uint32_t hash{0};  // of its folded name
+    };
+    // The first of sections with one name; a later one only ends the body before it, and
+    // its keys are never read, so neither is kept.
+    struct Section {
+        std::uint32_t headerBegin{0}; // where the header line begins
+        std::uint32_t bodyEnd{0};     // where the next header begins, or the end
+        std::uint32_t hash{0};        // of the folded name
+        std::uint32_t lineNumber{0};  // of the header, from 1
+        // The section's keys in line order, the first of each name only, begin at
+        // m_keys[firstKey]; a section with many keys also has a table at m_keySlots[firstSlot].
+        std::uint32_t firstKey{0};
+        std::uint32_t firstSlot{0};
+    };
+    // What the parse knows between lines.
+    struct ParseState {
+        std::string scratch;
+        bool inKeptSection{false};           // the last header began a kept section
+        std::vector<std::uint32_t> keyTable; // of that section, once it has many keys
+    };
+
+    const Section* FindSection(std::string_view name) const;
+    std::size_t KeyCount(std::size_t sectionNumber) const;
+    std::size_t BodyBegin(std::size_t sectionNumber) const;
+    std::size_t BodyEnd(std::size_t sectionNumber) const {
+        return m_sections[sectionNumber].bodyEnd;
+    }
+    // The key of a section that a read takes; nothing when the key is missing.
+    std::optional<std::size_t> FindKey(std::size_t sectionNumber, std::string_view key) const;
+    bool IsWide() const {
+        return m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
+    }
+    Span SpanAt(std::size_t begin) const;
+    // Whether a line's structure must be read from its decoded text (see m_asciiTransparent).
+    bool NeedsDecoding(std::string_view content) const;
+    void ReadLine(const Span& span, LineRead& out) const;
+    // Whether the written name of the key line or section header (`header`) at `begin`
+    // folds to `folded`; AsciiNameAtIs tells it from the bytes alone, or gives nothing.
+    bool NameAtIs(std::size_t begin, std::string_view folded, bool header) const;
+    std::optional<bool> AsciiNameAtIs(std::size_t begin, std::string_view folded,
+                                      bool header) const;
+    std::size_t LinesBetween(std::size_t from, std::size_t to) const;
+    void AddLine(const Span& span, std::uint32_t lineNumber, ParseState& state);
+    // Keeps a section unless one of its name is kept already.
+    bool AddSection(const Span& span, std::string_view name, std::uint32_t lineNumber);
+    void AddKey(const Key& key, std::string_view name, ParseState& state);
+    // Keeps the table of the section being parsed.
+    void EndSection(ParseState& state);
+    std::string Decode(std::string_view raw) const;
+    std::string Encode(std::string_view utf8) const;
+    std::string LineEnd() const;
+
+    std::string m_bytes;
+    std::size_t m_size{0}; // of the bytes that are read
+    TextEncoding m_encoding{TextEncoding::CodePage};
+    std::size_t m_bomLength{0};
+    int m_codePage{1252};
+    // Whether a line's structure can be read from its bytes as they stand: the encoding
+    // keeps every ASCII byte a character of its own (UTF-8, single-byte code pages).
+    bool m_asciiTransparent{true};
+    std::vector<Section> m_sections;
+    std::vector<Key> m_keys;                   // every kept section's keys, section after section
+    std::vector<std::uint32_t> m_keySlots;     // the tables of sections with many keys
+    std::vector<std::uint32_t> m_sectionSlots; // the kept sections, grown as they come
+};
+
+} // namespace qv

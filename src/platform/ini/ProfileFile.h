@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/ini/IniFileCache.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The profile functions over INI files at POSIX paths, with the buffer semantics of the
+// Windows functions: sizes and counts are in characters of the 8-bit (system code page)
+// form, and a text never ends in the middle of a character.
+namespace qv::profile {
+
+struct Result {
+    std::string text; // UTF-8
+    int count{0};     // characters given, counted in the 8-bit form
+};
+
+// A key's value (one pair of quotes dropped), or `defaultValue` without its trailing
+// blanks when the file, section or key is missing; cut to bufferChars - 1 characters.
+Result GetString(IniFileCache& cache, const std::string& path, std::string_view section,
+                 std::string_view key, std::string_view defaultValue, std::size_t bufferChars);
+
+// The lines of a section, each followed by a NUL. When they do not fit in bufferChars
+// (which also holds the final NUL), the text ends with what fits of the first line that
+// does not, without its NUL, and the count is bufferChars - 2.
+Result GetSection(IniFileCache& cache, const std::string& path, std::string_view section,
+                  std::size_t bufferChars);
+
+// The same reads on a document already loaded (nullptr: no file).
+Result GetString(const IniDocument* doc, std::string_view section, std::string_view key,
+                 std::string_view defaultValue, std::size_t bufferChars);
+Result GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars);
+// Whether that section read would give at least one whole line with its NUL (the section
+// exists and its first line fits), without making the text.
+bool SectionGivesLine(const IniDocument* doc, std::string_view section, std::size_t bufferChars);
+// A key of a section already found in the document (its SectionNumber; nothing: missing).
+Result GetStringIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
+                   std::string_view key, std::string_view defaultValue, std::size_t bufferChars);
+
+// Sets a key, creating the file, the section and the key as needed. Every other line of
+// the file stays byte for byte, in the file's encoding. The file is replaced atomically.
+bool WriteString(IniFileCache& cache, const std::string& path, std::string_view section,
+                 std::string_view key, std::string_view value);
+
+// Removes every key (and comment) of a section, keeping its header and blank lines.
+bool EmptySection(IniFileCache& cache, const std::string& path, std::string_view section);
+
+// Creates an empty file when none exists; false when that fails.
+bool CreateEmptyFile(const std::string& path);
+
+// Replaces a file's content atomically: a temporary file in the same folder, flushed to
+// the disk, then renamed over the file. Keeps the mode of an existing file. Without
+// `flushToDisk`, for files that can be made again, nothing waits for the disk: readers
+// still see the old or the new content, but a crash may lose the new one.
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                           bool flushToDisk = true);
+
+} // namespace qv::profile

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/system/SystemInfo.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+// Restarting the computer through logind (org.freedesktop.login1 on the system bus), in the
+// two steps of the Windows program: enabling what the restart needs, then the request.
+namespace qv::sys {
+
+// The platform version word of a version record: major version in bits 0-7, minor in bits
+// 8-15, the build number's low 15 bits in bits 16-30, and bit 31 set only for the Windows
+// 95/98 family. Linux is no member of that family, so its word has the top bit clear.
+uint32_t PlatformVersionWord(const OsVersion& version);
+// True exactly when the top bit of the version word is clear.
+bool IsWindowsNT(uint32_t versionWord);
+// The answer for the running system. On Linux it is true: like NT, Linux restarts only for
+// a user the system allows to (logind asks polkit), so the privilege step runs before every
+// request. The OS version text ('Linux 6.1 Build 0') holds no "NT" all the same; that text
+// chooses screens and targets for the desktop family, which is a different question.
+bool IsWindowsNT();
+
+// The outcome of the privilege step.
+struct PrivilegeResult {
+    // False when the system bus cannot be reached: the process has nothing to ask.
+    bool tokenOpened{false};
+    // Why the bus cannot be reached, as an errno number: 2 ENOENT (no socket at the bus
+    // address), 111 ECONNREFUSED (nobody listens there), 13 EACCES, 22 EINVAL (an address
+    // that cannot be used), ENOTDIR, ETIMEDOUT, EMFILE, and 5 EIO for any other failure.
+    // Never 0 when tokenOpened is false; 0 otherwise.
+    uint32_t error{0};
+    // logind's CanReboot answer ("yes", "challenge", "no", "na"); empty when the bus was
+    // reached but logind gave none (not running, or the call failed).
+    std::string canReboot{};
+};
+
+// Asks logind whether this user may restart the computer (CanReboot), over a connection of
+// its own to the system bus (DBUS_SYSTEM_BUS_ADDRESS when set), closed before it returns.
+PrivilegeResult EnableShutdownPrivilege();
+
+// How long a restart request waits for logind's answer. Interactive authorization lets the
+// desktop ask the user for a password before logind answers, which may take a while; the
+// bound keeps a service that never answers from holding the modal menu for ever.
+inline constexpr std::chrono::milliseconds RebootCallTimeout{std::chrono::seconds(120)};
+
+// Asks logind to restart the computer: Reboot(interactive = true), allowing interactive
+// authorization, over a connection of its own. True when logind accepted the request;
+// false when it refused or failed, when nobody answered within the timeout, or when the
+// bus or logind cannot be reached. Synchronous.
+bool RequestReboot(std::chrono::milliseconds timeout = RebootCallTimeout);
+
+} // namespace qv::sys

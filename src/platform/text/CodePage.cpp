@@ -1,0 +1,278 @@
+#include "platform/text/CodePage.h"
+
+#include "platform/text/Locale.h"
+
+#include <memory>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+#include <vector>
+
+namespace qv {
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// A converter for a Windows code page; Windows-1252 when ICU does not know the page.
+Converter OpenConverter(int codePage) {
+    for (const std::string& name :
+         {"windows-" + std::to_string(codePage), "cp" + std::to_string(codePage)}) {
+        UErrorCode status = U_ZERO_ERROR;
+        Converter converter(ucnv_open(name.c_str(), &status));
+        if (U_SUCCESS(status) && converter)
+            return converter;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    return Converter(ucnv_open("windows-1252", &status));
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out(utf8.size() + 1, u'\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, utf8.data(),
+                         static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status))
+        return {};
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+std::string Utf16ToUtf8(const char16_t* units, std::size_t count) {
+    std::string out(count * 3 + 1, '\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, units,
+                       static_cast<int32_t>(count), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status))
+        return {};
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+bool IsSingleByte(UConverter* converter) {
+    return ucnv_getMaxCharSize(converter) == 1;
+}
+
+// Bytes of one code point's 8-bit form (at least 1: a missing character becomes '?').
+std::size_t EncodedLength(UConverter* converter, UChar32 c) {
+    char16_t units[2];
+    int32_t n = 0;
+    U16_APPEND_UNSAFE(units, n, c);
+    char out[8];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucnv_fromUChars(converter, out, sizeof out, units, n, &status);
+    return length > 0 ? static_cast<std::size_t>(length) : 1;
+}
+
+} // namespace
+
+int AnsiCodePageForLocale(uint32_t localeId) {
+    switch (localeId & 0x3FF) {
+    case 0x11:
+        return 932; // Japanese
+    case 0x04:      // Chinese: Simplified or Traditional by sub-language
+        switch ((localeId & 0xFFFF) >> 10) {
+        case 0x01:
+        case 0x05:
+            return 950; // Taiwan, Hong Kong, Macao
+        default:
+            return 936;
+        }
+    case 0x12:
+        return 949; // Korean
+    case 0x1E:
+        return 874; // Thai
+    case 0x2A:
+        return 1258; // Vietnamese
+    case 0x05:
+    case 0x0E:
+    case 0x15:
+    case 0x18:
+    case 0x1B:
+    case 0x1C:
+    case 0x24:
+    case 0x1A: // Czech, Hungarian, Polish, Romanian, Slovak, Albanian, Slovenian, Croatian
+        return 1250;
+    case 0x19:
+    case 0x22:
+    case 0x23:
+    case 0x02:
+    case 0x2F:
+    case 0x3F:
+    case 0x44:
+        return 1251; // Russian, Ukrainian, Belarusian, Bulgarian, Macedonian, Kazakh, Tatar
+    case 0x08:
+        return 1253; // Greek
+    case 0x1F:
+        return 1254; // Turkish
+    case 0x0D:
+        return 1255; // Hebrew
+    case 0x01:
+    case 0x20:
+    case 0x29:
+        return 1256; // Arabic, Urdu, Persian
+    case 0x25:
+    case 0x26:
+    case 0x27:
+        return 1257; // Estonian, Latvian, Lithuanian
+    default:
+        return 1252;
+    }
+}
+
+int SystemCodePage() {
+    // Fixed for the life of the process, as the system's ANSI code page is: worked out once
+    // rather than on every file read.
+    static const int codePage = AnsiCodePageForLocale(sys::SystemDefaultLocaleId());
+    return codePage;
+}
+
+std::string DecodeCodePage(std::string_view bytes, int codePage) {
+    if (IsAsciiText(bytes))
+        return std::string(bytes);
+    Converter converter = OpenConverter(codePage);
+    if (!converter)
+        return SanitizeUtf8(bytes);
+    std::u16string units(bytes.size() * 2 + 1, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        ucnv_toUChars(converter.get(), units.data(), static_cast<int32_t>(units.size()),
+                      bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return SanitizeUtf8(bytes);
+    return Utf16ToUtf8(units.data(), static_cast<std::size_t>(length));
+}
+
+std::string EncodeCodePage(std::string_view utf8, int codePage) {
+    if (IsAsciiText(utf8))
+        return std::string(utf8);
+    Converter converter = OpenConverter(codePage);
+    if (!converter)
+        return std::string(utf8);
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setSubstChars(converter.get(), "?", 1, &status);
+    const std::u16string units = Utf8ToUtf16(utf8);
+    std::string out(units.size() * 4 + 1, '\0');
+    status = U_ZERO_ERROR;
+    const int32_t length =
+        ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()), units.data(),
+                        static_cast<int32_t>(units.size()), &status);
+    if (U_FAILURE(status))
+        return {};
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+    std::vector<char16_t> units(bytes.size() / 2);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]);
+        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    }
+    std::string out = Utf16ToUtf8(units.data(), units.size());
+    if (bytes.size() % 2 != 0)
+        out += "\xEF\xBF\xBD"; // a trailing odd byte is no character
+    return out;
+}
+
+std::string EncodeUtf16(std::string_view utf8, bool bigEndian) {
+    const std::u16string units = Utf8ToUtf16(utf8);
+    std::string out;
+    out.reserve(units.size() * 2);
+    for (char16_t unit : units) {
+        const char hi = static_cast<char>(unit >> 8);
+        const char lo = static_cast<char>(unit & 0xFF);
+        out.push_back(bigEndian ? hi : lo);
+        out.push_back(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+std::string SanitizeUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(bytes.size());
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t begin = i;
+        UChar32 c = 0;
+        U8_NEXT(data, i, length, c);
+        if (c < 0)
+            out += "\xEF\xBF\xBD";
+        else
+            out.append(
+                bytes.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(i - begin)));
+    }
+    return out;
+}
+
+std::size_t EightBitLength(std::string_view utf8, int codePage) {
+    if (IsAsciiText(utf8))
+        return utf8.size();
+    return EncodeCodePage(utf8, codePage).size();
+}
+
+std::string_view CutToEightBit(std::string_view utf8, std::size_t maxChars, int codePage) {
+    if (utf8.size() <= maxChars)
+        return utf8; // an 8-bit form is never longer than the UTF-8 one
+    if (IsAsciiText(utf8))
+        return utf8.substr(0, maxChars); // its own 8-bit form in every code page
+    Converter converter = OpenConverter(codePage);
+    const bool singleByte = !converter || IsSingleByte(converter.get());
+    const auto* data = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto length = static_cast<int32_t>(utf8.size());
+    std::size_t used = 0;
+    int32_t i = 0;
+    while (i < length) {
+        int32_t next = i;
+        UChar32 c = 0;
+        U8_NEXT(data, next, length, c);
+        const std::size_t width =
+            (singleByte || c < 0x80) ? 1 : EncodedLength(converter.get(), c < 0 ? 0xFFFD : c);
+        if (used + width > maxChars)
+            break;
+        used += width;
+        i = next;
+    }
+    return utf8.substr(0, static_cast<std::size_t>(i));
+}
+
+std::string_view CutEightBit(std::string_view bytes, std::size_t maxChars, int codePage) {
+    if (bytes.size() <= maxChars)
+        return bytes;
+    Converter converter = OpenConverter(codePage);
+    if (!converter || IsSingleByte(converter.get()))
+        return bytes.substr(0, maxChars);
+    const char* begin = bytes.data();
+    const char* cursor = begin;
+    const char* end = begin + bytes.size();
+    while (cursor < end) {
+        const char* next = cursor;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_getNextUChar(converter.get(), &next, end, &status);
+        if (next <= cursor)
+            next = cursor + 1;
+        if (static_cast<std::size_t>(next - begin) > maxChars)
+            break;
+        cursor = next;
+    }
+    return bytes.substr(0, static_cast<std::size_t>(cursor - begin));
+}
+
+DetectedEncoding DetectByteOrderMark(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return {TextEncoding::Utf8, 3};
+    if (bytes.substr(0, 2) == "\xFF\xFE")
+        return {TextEncoding::Utf16LE, 2};
+    if (bytes.substr(0, 2) == "\xFE\xFF")
+        return {TextEncoding::Utf16BE, 2};
+    return {};
+}
+
+} // namespace qv

@@ -1,0 +1,276 @@
+#include "authoring/preview/PreviewCommand.h"
+#include "authoring/preview/PreviewFileNames.h"
+#include "authoring/preview/PreviewScreens.h"
+#include "authoring/preview/StoryboardPage.h"
+#include "platform/paths/DosPath.h"
+#include "platform/ui/PictureFile.h"
+#include "platform/ui/Snapshot.h"
+#include "screens/QVButton.h"
+#include "screens/QVForm.h"
+#include "screens/QVGlobals.h"
+#include "shell/MainForm.h"
+#include "shell/Startup.h"
+#include "support/BmpFile.h"
+#include "support/DefinitionDisc.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+TEST(PreviewFileNames, StemsOfSpecsKeepOnlyLettersAndDigits) {
+    const std::pair<const char*, const char*> cases[] = {
+        {".\\english\\qv.ini|Main", "english-qv-main"},
+        {"qv.ini|Start", "qv-start"},
+        {"D:\\MENU\\SUB\\QV.INI|INSTALL", "sub-qv-install"},
+        {"/disc/menu.ini|Start", "disc-menu-start"},
+        {"qv.ini|a/../b", "qv-a-b"},
+        {"..\\..|..", "screen"},
+        {"qv.ini|\x01\x7f\xc3\x9c"
+         "ber",
+         "qv-ber"},
+        {"", "screen"},
+    };
+    for (const auto& [spec, stem] : cases)
+        EXPECT_EQ(FileStemForSpec(spec), stem) << spec;
+    const std::string longStem = FileStemForSpec("qv.ini|" + std::string(300, 'x'));
+    EXPECT_EQ(longStem.size(), PreviewFileNames::MaxStemLength);
+}
+
+TEST(PreviewFileNames, NamesAreSafeAndUniqueWithoutRegardToCase) {
+    PreviewFileNames names;
+    EXPECT_EQ(names.Take("qv-main", "png"), "qv-main.png");
+    EXPECT_EQ(names.Take("qv-main", "png"), "qv-main-2.png");
+    EXPECT_EQ(names.Take("QV-MAIN", "png"), "QV-MAIN-3.png");
+    EXPECT_EQ(names.Take("qv-main-2", "png"), "qv-main-2-2.png");
+    EXPECT_EQ(names.Take("qv-main", "html"), "qv-main.html");
+    EXPECT_EQ(names.Take("../../etc/passwd", "png"), "etc-passwd.png");
+    EXPECT_EQ(names.Take("", "png"), "screen.png");
+    EXPECT_EQ(names.Take(".", "/png"), "screen-2.png");
+}
+
+TEST(StoryboardPage, EscapesEveryTextForHtml) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<img src=x onerror='a()'>", "&lt;img src=x onerror=&#39;a()&#39;&gt;"},
+        {"Fish & \"Chips\"", "Fish &amp; &quot;Chips&quot;"},
+        {"tab\there\r\nline", "tab\there\r\nline"},
+        {"bell\x07"
+         "del\x7f",
+         "bell\xEF\xBF\xBD"
+         "del\xEF\xBF\xBD"},
+        {"\xC3\x9C"
+         "ber",
+         "\xC3\x9C"
+         "ber"},
+    };
+    for (const auto& [text, escaped] : cases)
+        EXPECT_EQ(HtmlEscaped(text), escaped) << text;
+}
+
+// A small disc: Start leads to A and B, A to C; so depth first reaches them in the order
+// Start, A, C, B. Back, Exit and a web link are global; a caption holds markup.
+constexpr const char* Config = R"([Global]
+FirstScreen=Start
+ButtonBmp=face.bmp
+BkgndBitmap=back.bmp
+BackButton=BackBtn
+ExitButton=ExitBtn
+URLButton=WebBtn
+[BackBtn]
+Title=Back
+Target=BACK
+[ExitBtn]
+Title=Exit
+Target=EXIT
+[WebBtn]
+Title=www.example.com
+Target=URL, https://www.example.com/
+[Start]
+Button0=GoA
+Button1=GoB
+Button2=Run
+DefaultTextTip=Pick one
+[A]
+Button0=GoC
+Button1=GoStart
+[B]
+Button0=Run
+[C]
+Button0=Run
+[GoA]
+Title=To A
+Target=SCREEN, A
+[GoB]
+Title=To B
+Target=SCREEN, B
+[GoC]
+Title=To C
+Target=SCREEN, C
+[GoStart]
+Title=Home
+Target=SCREEN, Start
+[Run]
+Title=<b>"Fish & Chips"</b>
+Target=APP, run.exe
+)";
+
+class PreviewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteBmpFile((disc.folder() / "back.bmp").string(), 400, 300,
+                           [](int x, int y) { return ui::Rgb(x % 256, y % 256, 90); });
+        test::WriteBmpFile((disc.folder() / "face.bmp").string(), 120, 40,
+                           [](int, int) { return ui::Rgb(40, 90, 160); });
+        disc.write("qv.ini", Config);
+        dos::UseDiscFolder(disc.folder().string(), disc.folder().string());
+        configPath = dos::ToDosPath(disc.folder().string()) + "\\qv.ini";
+    }
+    void TearDown() override { dos::UseDiscFolder({}, {}); }
+
+    // Loads the configuration as start-up does.
+    void Load(MainForm& form) {
+        StartupSteps steps = ProgramStartupSteps();
+        steps.getConfigPath = [this] { return configPath; };
+        steps.reportStartupError = [](const Error& e, ui::Window&, ui::Window&) {
+            FAIL() << e.description();
+        };
+        ASSERT_TRUE(form.Form_Load(steps));
+    }
+
+    ui::Picture Written(const std::string& name) const {
+        return ui::LoadPictureFile(dos::ToDosPath(out.file(name)));
+    }
+
+    test::DefinitionDisc disc;
+    test::ScratchDir out;
+    std::string configPath;
+    std::vector<std::string> reported;
+    PreviewOutput output{
+        out.path().string(), {}, [this](const std::string& line) { reported.push_back(line); }};
+};
+
+TEST_F(PreviewTest, ShowsEveryScreenOnceDepthFirstAndWritesItsPictures) {
+    MainForm form;
+    Load(form);
+    QVForm* first = form.Globals().CurrentScreen;
+    ASSERT_NE(first, nullptr);
+    const ui::Picture firstShown = ui::Snapshot(form);
+
+    const std::vector<StoryboardScreen> screens = PreviewScreens(form, output);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_FALSE(output.failed);
+    std::vector<std::string> specs;
+    for (const StoryboardScreen& s : screens)
+        specs.push_back(s.spec.substr(s.spec.find('|') + 1));
+    EXPECT_EQ(specs, (std::vector<std::string>{"Start", "A", "C", "B"}));
+
+    // The window is back on the first screen, as it was, with no history.
+    EXPECT_EQ(form.Globals().CurrentScreen, first);
+    EXPECT_TRUE(form.Globals().ScreenHistory.IsEmpty());
+    EXPECT_TRUE(ui::Snapshot(form).samePixels(firstShown));
+    EXPECT_TRUE(Written(screens[0].picture).samePixels(firstShown));
+
+    for (const StoryboardScreen& s : screens) {
+        const ui::Picture picture = Written(s.picture);
+        ASSERT_FALSE(picture.isNull()) << s.picture;
+        EXPECT_EQ(picture.width(), s.width);
+        EXPECT_EQ(picture.height(), form.toPixels(form.height()));
+        EXPECT_EQ(s.anchor + ".png", s.picture);
+    }
+    // Screens reached by a button show Back; the first screen does not.
+    auto place = [&](const StoryboardScreen& s, const std::string& where) {
+        for (const StoryboardButton& b : s.buttons)
+            if (b.place == where)
+                return b;
+        ADD_FAILURE() << where << " not on " << s.spec;
+        return StoryboardButton{};
+    };
+    EXPECT_FALSE(place(screens[0], "Back").shown);
+    EXPECT_TRUE(place(screens[0], "Back").lookPicture.empty());
+    EXPECT_TRUE(place(screens[1], "Back").shown);
+    EXPECT_EQ(place(screens[1], "Back").look, "pressed");
+    EXPECT_FALSE(Written(place(screens[1], "Back").lookPicture).isNull());
+    EXPECT_EQ(place(screens[0], "URL").look, "rollover");
+    // SCREEN buttons link to the entries of their screens.
+    EXPECT_EQ(place(screens[0], "User button 1").targetAnchor, screens[1].anchor);
+    EXPECT_EQ(place(screens[0], "User button 2").targetAnchor, screens[3].anchor);
+    EXPECT_EQ(place(screens[1], "User button 2").targetAnchor, screens[0].anchor);
+    EXPECT_TRUE(place(screens[0], "User button 3").targetAnchor.empty());
+
+    // The pressed and rollover pictures are the faces in those looks.
+    QVButton& toA = *first->Buttons.item(first->Buttons.begin()->key);
+    const ui::Picture up = ui::Snapshot(*toA.Button());
+    toA.Mouse_Down();
+    const ui::Picture pressed = ui::Snapshot(*toA.Button());
+    toA.Mouse_Up();
+    EXPECT_FALSE(pressed.samePixels(up));
+    EXPECT_TRUE(Written(place(screens[0], "User button 1").lookPicture).samePixels(pressed));
+
+    QVButton& web = *form.Globals().StdURLButton;
+    const ui::Picture plain = ui::Snapshot(form.URLButton);
+    web.Mouse_Move(true);
+    const ui::Picture rolled = ui::Snapshot(form.URLButton);
+    web.Mouse_Move(false);
+    EXPECT_FALSE(rolled.samePixels(plain));
+    EXPECT_TRUE(Written(place(screens[0], "URL").lookPicture).samePixels(rolled));
+}
+
+TEST_F(PreviewTest, PageShowsEveryScreenAndGoesOnAfterABrokenConfiguration) {
+    const std::string broken = dos::ToDosPath(disc.folder().string()) + "\\missing.ini";
+    const bool ok =
+        WritePreview({{"GERMAN", broken}, {"USENGLISH", configPath}, {"DEFAULT", configPath}},
+                     out.path().string(), output.report);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find(broken), std::string::npos);
+    EXPECT_NE(reported[0].find("1002"), std::string::npos);
+
+    const std::string page = out.read("index.html");
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("could not be loaded"), std::string::npos);
+    EXPECT_NE(page.find("USENGLISH, DEFAULT"), std::string::npos);
+    // The configuration chosen by two languages is shown once.
+    const std::string heading = "Configuration <code>" + configPath + "</code>";
+    EXPECT_NE(page.find(heading), std::string::npos);
+    EXPECT_EQ(page.find(heading), page.rfind(heading));
+    EXPECT_NE(page.find("&lt;b&gt;&quot;Fish &amp; Chips&quot;&lt;/b&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("<b>\"Fish"), std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_NE(page.find("Goes back to the screen the user came from"), std::string::npos);
+    EXPECT_NE(page.find("Closes the menu"), std::string::npos);
+
+    // Each picture is a file beside the page, each link names an entry of the page, and
+    // each of the four screens has its entry with its picture.
+    const std::regex src("src=\"([^\"]*)\"");
+    int pictures = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), src);
+         it != std::sregex_iterator(); ++it, ++pictures) {
+        const std::string name = (*it)[1];
+        EXPECT_EQ(name.find('/'), std::string::npos) << name;
+        EXPECT_FALSE(Written(name).isNull()) << name;
+    }
+    std::set<std::string> ids;
+    const std::regex id("id=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), id); it != std::sregex_iterator();
+         ++it)
+        ids.insert((*it)[1]);
+    const std::regex href("href=\"#([^\"]*)\"");
+    int links = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), href);
+         it != std::sregex_iterator(); ++it, ++links)
+        EXPECT_TRUE(ids.contains((*it)[1])) << (*it)[1];
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_GT(links, 4);
+    for (const std::string& anchor : ids)
+        EXPECT_NE(page.find("src=\"" + anchor + ".png\""), std::string::npos) << anchor;
+    EXPECT_GT(pictures, 4);
+}
+
+} // namespace
+} // namespace qv

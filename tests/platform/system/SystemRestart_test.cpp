@@ -1,0 +1,154 @@
+#include "platform/system/SystemRestart.h"
+#include "support/PrivateSystemBus.h"
+
+#include <cerrno>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qv::sys {
+namespace {
+
+using namespace std::chrono_literals;
+using Calls = std::vector<std::string>;
+
+const std::string kAcceptedReboot = "Reboot(true) interactive-authorization";
+
+TEST(PlatformVersionWord, OnlyThe9xFamilySetsTheTopBit) {
+    const struct {
+        OsVersion version;
+        uint32_t word;
+        bool nt;
+    } cases[] = {
+        {{6, 1, 0, PlatformLinux}, 0x00000106u, true},
+        {{4, 10, 1998, PlatformWindows9x}, 0x87CE0A04u, false},
+        {{5, 1, 2600, PlatformWindowsNT}, 0x0A280105u, true},
+        // The build keeps its low 15 bits, so a large one never reaches the top bit.
+        {{6, 8, 70000, PlatformLinux}, 0x11700806u, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(PlatformVersionWord(c.version), c.word);
+        EXPECT_EQ(IsWindowsNT(c.word), c.nt);
+    }
+}
+
+TEST(PlatformVersionWord, LinuxTakesTheStepsOfTheNtFamily) {
+    ASSERT_EQ(GetOsVersion().platformId, PlatformLinux);
+    EXPECT_TRUE(IsWindowsNT());
+}
+
+using SystemRestart = test::PrivateSystemBusTest;
+
+TEST_F(SystemRestart, ThePrivilegeStepKeepsLogindsAnswer) {
+    for (const std::string answer : {"yes", "challenge", "no", "na"}) {
+        SCOPED_TRACE(answer);
+        const test::Login1StandIn login(*bus, {"--can-reboot", answer});
+        const PrivilegeResult result = EnableShutdownPrivilege();
+        EXPECT_TRUE(result.tokenOpened);
+        EXPECT_EQ(result.error, 0u);
+        EXPECT_EQ(result.canReboot, answer);
+        EXPECT_EQ(login.calls(), Calls{"CanReboot"});
+    }
+}
+
+TEST_F(SystemRestart, AnAcceptedRequestIsAnInteractiveReboot) {
+    const test::Login1StandIn login(*bus);
+    expectPrivateBus();
+    EXPECT_TRUE(RequestReboot());
+    EXPECT_EQ(login.calls(), Calls{kAcceptedReboot});
+}
+
+TEST_F(SystemRestart, ARefusedRequestIsFalse) {
+    for (const std::string refusal : {"org.freedesktop.DBus.Error.AccessDenied",
+                                      "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired",
+                                      "org.freedesktop.login1.OperationInProgress"}) {
+        SCOPED_TRACE(refusal);
+        const test::Login1StandIn login(*bus, {"--refuse", refusal});
+        expectPrivateBus();
+        EXPECT_FALSE(RequestReboot());
+        EXPECT_EQ(login.calls(), Calls{kAcceptedReboot});
+    }
+}
+
+TEST_F(SystemRestart, WithoutLogindTheBusIsReachedButNothingIsGranted) {
+    const test::Login1StandIn other(*bus, {"--unregistered"});
+    const PrivilegeResult result = EnableShutdownPrivilege();
+    EXPECT_TRUE(result.tokenOpened);
+    EXPECT_EQ(result.error, 0u);
+    EXPECT_EQ(result.canReboot, "");
+    expectPrivateBus();
+    EXPECT_FALSE(RequestReboot());
+    EXPECT_TRUE(other.calls().empty());
+}
+
+TEST_F(SystemRestart, AnUnansweredRequestEndsAtItsBound) {
+    const test::Login1StandIn login(*bus, {"--no-reply"});
+    expectPrivateBus();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(RequestReboot(300ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    EXPECT_EQ(login.calls(), Calls{kAcceptedReboot});
+}
+
+// A socket file that nothing listens on, as a bus that has crashed leaves behind.
+std::string StaleSocket(const test::ScratchDir& folder) {
+    const std::string path = folder.file("stale-bus");
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    path.copy(where.sun_path, sizeof where.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
+    if (fd >= 0)
+        close(fd);
+    return bound ? "unix:path=" + path : std::string();
+}
+
+TEST_F(SystemRestart, AnUnreachableBusIsATokenThatCannotBeOpened) {
+    const test::ScratchDir folder;
+    const std::string stale = StaleSocket(folder);
+    ASSERT_FALSE(stale.empty());
+    const struct {
+        std::string address;
+        uint32_t error;
+    } cases[] = {
+        {address.missingSocket(), ENOENT},
+        {stale, ECONNREFUSED},
+        {"no-transport-at-all", EINVAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        address.set(c.address);
+        const PrivilegeResult result = EnableShutdownPrivilege();
+        EXPECT_FALSE(result.tokenOpened);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.canReboot, "");
+        EXPECT_FALSE(RequestReboot());
+    }
+}
+
+TEST_F(SystemRestart, EachCallFindsTheBusAsItIsNow) {
+    const test::Login1StandIn accepting(*bus);
+    expectPrivateBus();
+    EXPECT_TRUE(RequestReboot());
+
+    test::PrivateBus second;
+    const test::Login1StandIn refusing(second, {"--refuse", "org.freedesktop.DBus.Error.Failed"});
+    address.set(second.address());
+    EXPECT_FALSE(RequestReboot());
+    EXPECT_EQ(accepting.calls(), Calls{kAcceptedReboot});
+    EXPECT_EQ(refusing.calls(), Calls{kAcceptedReboot});
+
+    second.stop();
+    const PrivilegeResult result = EnableShutdownPrivilege();
+    EXPECT_FALSE(result.tokenOpened);
+    EXPECT_NE(result.error, 0u);
+}
+
+} // namespace
+} // namespace qv::sys
