@@ -575,10 +575,10 @@ IniDocument::KeyIndex IniDocument::MakeIndex(std::size_t sectionNumber) const {
         index.keys = kept;
     }
     if (!table.empty()) {
-        std::uint32_t* slots = m_lazy->slots.Take(table.size());
+        std::uint32_t* slots = m_lazy->tables.Take(table.size());
         std::copy(table.begin(), table.end(), slots);
-        index.slots = slots;
-        index.slotCount = table.size();
+        index.table = slots;
+        index.tableSize = table.size();
     }
     return index;
 }
@@ -673,7 +673,7 @@ std::size_t IniDocument::IndexBytes() const {
         const std::lock_guard guard(m_lazy->lock);
         bytes += m_sections.size() * sizeof(std::atomic<const KeyIndex*>) +
                  m_lazy->made.size() * sizeof(KeyIndex) + m_lazy->keys.HeldBytes() +
-                 m_lazy->slots.HeldBytes() + HeldBytes(m_lazy->scratch) +
+                 m_lazy->tables.HeldBytes() + HeldBytes(m_lazy->scratch) +
                  HeldBytes(m_lazy->scratchTable) + HeldBytes(m_lazy->lineNumbers);
     }
     return bytes;
@@ -704,13 +704,13 @@ std::optional<std::size_t> IniDocument::FindKey(std::size_t sectionNumber,
     const Key* keys = index.keys;
     const auto matches = [&](std::size_t i) { return NameAtIs(keys[i].begin, text, false); };
     std::optional<std::size_t> found;
-    if (index.slotCount == 0) {
+    if (index.tableSize == 0) {
         for (std::size_t i = 0; i < index.count && !found; ++i)
             if (keys[i].hash == hash && matches(i))
                 found = i;
     } else {
         found = Probe(
-            index.slots, index.slotCount, hash, [&](std::size_t i) { return keys[i].hash; },
+            index.table, index.tableSize, hash, [&](std::size_t i) { return keys[i].hash; },
             matches);
     }
     return found ? std::optional<std::size_t>(keys[*found].begin) : std::nullopt;

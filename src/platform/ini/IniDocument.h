@@ -134,8 +134,8 @@ private:
     struct KeyIndex {
         const Key* keys{nullptr};
         std::size_t count{0};
-        const std::uint32_t* slots{nullptr};
-        std::size_t slotCount{0};
+        const std::uint32_t* table{nullptr};
+        std::size_t tableSize{0};
     };
     // Blocks that the key indexes are cut from, let go with the document.
     template <typename T> class Arena {
@@ -156,7 +156,7 @@ private:
         std::unique_ptr<std::atomic<const KeyIndex*>[]> indexes; // one per kept section
         std::deque<KeyIndex> made;
         Arena<Key> keys;
-        Arena<std::uint32_t> slots;
+        Arena<std::uint32_t> tables;
         std::vector<Key> scratch;
         std::vector<std::uint32_t> scratchTable;
         std::atomic<bool> numbered{false};

@@ -74,6 +74,20 @@ Result GetStringIn(const IniDocument* doc, std::optional<std::size_t> sectionNum
     return CutResult(TrimEnd(defaultValue), bufferChars, codePage);
 }
 
+std::vector<std::optional<Result>> GetStringsIn(const IniDocument* doc,
+                                                std::optional<std::size_t> sectionNumber,
+                                                std::span<const std::string_view> keys,
+                                                std::size_t bufferChars) {
+    std::vector<std::optional<Result>> results(keys.size());
+    if (!doc || !sectionNumber)
+        return results;
+    std::vector<std::optional<std::string>> values = doc->FindValuesIn(*sectionNumber, keys);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (values[i])
+            results[i] = CutResult(std::move(*values[i]), bufferChars, doc->codePage());
+    return results;
+}
+
 Result GetString(IniFileCache& cache, const std::string& path, std::string_view section,
                  std::string_view key, std::string_view defaultValue, std::size_t bufferChars) {
     return GetString(cache.Load(path).get(), section, key, defaultValue, bufferChars);
