@@ -2,6 +2,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/ProductTitles.h"
+#include "platform/media/FileWatch.h"
 #include "platform/paths/DosPath.h"
 #include "platform/paths/PrivateCopy.h"
 #include "platform/process/ProcessStart.h"
@@ -14,8 +15,12 @@
 #include "targets/TargetFields.h"
 #include "targets/Waits.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -41,6 +46,43 @@ InstallerReport ReadInstallerReport(const std::string& first, const std::string&
     if (EqualsNoCase(first, "Error") || EqualsNoCase(second, "Error"))
         return InstallerReport::Failed;
     return InstallerReport::Working;
+}
+
+// The kernel's watches of both semaphore copies and the folders above them (a copy may be
+// replaced by a rename); empty where either cannot be watched.
+using CopyWatches = std::vector<std::unique_ptr<FileWatch>>;
+
+CopyWatches WatchCopies(const std::string& to1, const std::string& to2) {
+    CopyWatches watches;
+    for (const std::string& copy : {to1, to2}) {
+        const std::optional<std::string> path = dos::ResolveExisting(copy);
+        std::unique_ptr<FileWatch> watch = path ? FileWatch::Start(*path) : nullptr;
+        if (!watch)
+            return {};
+        watches.push_back(std::move(watch));
+    }
+    return watches;
+}
+
+// Sleeps until either copy may have changed: woken by the kernel's news where both are
+// watched, else after a poll's time.
+void WaitForCopyChange(const CopyWatches& watches) {
+    if (watches.empty()) {
+        WaitPass();
+        return;
+    }
+    const auto changed = [&] {
+        return std::any_of(watches.begin(), watches.end(),
+                           [](const std::unique_ptr<FileWatch>& w) { return w->Changed(); });
+    };
+    // Window events (the dialog's animation) and news of other files wake it too; after
+    // the net's time the copies are read again all the same.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WakeNetMs);
+    for (auto now = std::chrono::steady_clock::now(); !changed() && now < until;
+         now = std::chrono::steady_clock::now())
+        WaitPass(
+            FileWatch::ChangeSource(),
+            static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
 }
 
 std::string GetWindowsDir(std::string_view installer) {
@@ -108,6 +150,9 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     first.SetPath(SettingsMgrConst::SM_INI, to1);
     second.SetPath(SettingsMgrConst::SM_INI, to2);
     while (waiting) {
+        // Watched from before the reads, so that a change during or after them wakes the
+        // wait; the copies are read again only then (or after the wake-up net).
+        const CopyWatches watches = WatchCopies(to1, to2);
         const InstallerReport report =
             ReadInstallerReport(first.GetStr("INSTALL", "InstallShared", ""),
                                 second.GetStr("INSTALL", "InstallShared", ""));
@@ -118,7 +163,7 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
             result = false;
             break;
         }
-        WaitPass();
+        WaitForCopyChange(watches);
     }
 
     DeleteIfPresent(to1);

@@ -6,18 +6,16 @@
 #include "platform/process/ProcessStart.h"
 #include "platform/ui/Events.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace qv {
 
-namespace {
-
-// How long a pass may sleep when no event comes: an ended program or a closed window is
-// noticed within this time.
-constexpr int PollIntervalMs = 50;
-
-} // namespace
-
-void WaitPass() {
-    ui::WaitForEvents(PollIntervalMs);
+void WaitPass(const std::optional<WakeSource>& source, int maxMilliseconds) {
+    if (source)
+        ui::WaitForEvents(maxMilliseconds, std::span(&*source, 1));
+    else
+        ui::WaitForEvents(std::min(maxMilliseconds, PollIntervalMs));
 }
 
 bool ShellAndWait(const std::string& commandLine, int /*windowStyle*/) {
@@ -29,8 +27,10 @@ bool ShellAndWait(const std::string& commandLine, int /*windowStyle*/) {
     }
     if (pid == 0)
         return false;
+    // Woken by the program's end where the system tells of it.
+    const std::unique_ptr<ProcessEndSignal> ended = ProcessEndSignal::For(pid);
     while (IsProcessRunning(pid))
-        WaitPass();
+        WaitPass(ended ? std::optional(ended->Source()) : std::nullopt);
     return true;
 }
 
@@ -42,13 +42,14 @@ bool IsProcessRunning(int pid) {
 void WaitForWindow(const std::string& windowClass, const std::string& windowTitle) {
     if (!WindowSearchAvailable())
         return;
+    // Woken by the display's news of windows made, changed or gone.
     while (!TopLevelWindowExists(windowClass, windowTitle)) {
-        WaitPass();
+        WaitPass(WindowSearchChangeSource());
         if (!WindowSearchAvailable())
             return; // the display went away: nothing can show up any more
     }
     while (TopLevelWindowExists(windowClass, windowTitle))
-        WaitPass();
+        WaitPass(WindowSearchChangeSource());
 }
 
 } // namespace qv
