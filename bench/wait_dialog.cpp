@@ -25,8 +25,8 @@ void RunFor(std::chrono::steady_clock::duration time) {
     const auto until = std::chrono::steady_clock::now() + time;
     for (auto now = std::chrono::steady_clock::now(); now < until;
          now = std::chrono::steady_clock::now())
-        qv::ui::WaitForEvents(static_cast<int>(
-            std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+        qv::ui::WaitForEvents(
+            static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
 }
 
 } // namespace
