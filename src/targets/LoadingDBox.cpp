@@ -6,8 +6,11 @@
 namespace qv {
 
 LoadingDBox::LoadingDBox()
-    : ui::Window(ui::WindowStyle{
-          .border = false, .taskBarEntry = false, .minMaxButtons = false, .closeButton = false}) {
+    : ui::Window(ui::WindowStyle{.border = false,
+                                 .taskBarEntry = false,
+                                 .minMaxButtons = false,
+                                 .closeButton = false,
+                                 .resizable = false}) {
     setBackColour(ui::Rgb(255, 255, 255));
     setFontName("Arial");
     setFontSize(12);

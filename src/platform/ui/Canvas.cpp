@@ -175,6 +175,14 @@ void Canvas::clear() {
     impl().redrawSurface();
 }
 
+void Canvas::setFocusMark(const FocusMark& mark) {
+    ControlImpl& d = impl();
+    d.hasFocusMark = true;
+    d.focusMark = mark;
+    if (d.widget && d.widget->hasFocus())
+        d.widget->update();
+}
+
 double Canvas::textWidth(std::string_view text) const {
     return fromPixels(TextWidthPixels(*this, text));
 }

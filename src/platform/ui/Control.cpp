@@ -3,8 +3,11 @@
 #include "platform/base/Error.h"
 #include "platform/ui/detail/ControlImpl.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace qv::ui {
@@ -56,6 +59,31 @@ int ShiftOf(Qt::KeyboardModifiers m) {
     if (m & Qt::AltModifier)
         bits |= ShiftState::Alt;
     return bits;
+}
+
+Key KeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return Key::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return Key::Return;
+    case Qt::Key_Space:
+        return Key::Space;
+    case Qt::Key_Escape:
+        return Key::Escape;
+    case Qt::Key_Left:
+        return Key::Left;
+    case Qt::Key_Up:
+        return Key::Up;
+    case Qt::Key_Right:
+        return Key::Right;
+    case Qt::Key_Down:
+        return Key::Down;
+    default:
+        return Key::Other;
+    }
 }
 
 } // namespace
@@ -153,6 +181,57 @@ void ControlImpl::mouseEvent(QMouseEvent* event, bool press, bool release, bool 
         InvokeHandler([&] { c.onClick(e); });
 }
 
+namespace {
+// Focus marks show from the first key the program handles on, as the platform the program
+// was written for hides them while only the mouse is used.
+bool g_keyboardUsed = false;
+} // namespace
+
+bool ControlImpl::keyEvent(QKeyEvent* event) {
+    if (!self)
+        return false;
+    const bool press = event->type() == QEvent::KeyPress;
+    const auto& handler = press ? self->onKeyDown : self->onKeyUp;
+    KeyEvent e;
+    e.key = KeyOf(event->key());
+    // Ctrl and Alt with a key are the desktop's or the toolkit's.
+    if (!handler || e.key == Key::Other ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    if (!g_keyboardUsed) {
+        g_keyboardUsed = true;
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->update();
+    }
+    e.index = index;
+    e.shift = ShiftOf(event->modifiers());
+    if (event->key() == Qt::Key_Backtab)
+        e.shift |= ShiftState::Shift;
+    e.autoRepeat = event->isAutoRepeat();
+    InvokeHandler([&] { handler(e); });
+    return true;
+}
+
+void ControlImpl::paintFocusMark(QPainter& painter) const {
+    if (!hasFocusMark || !g_keyboardUsed || !widget || !widget->hasFocus())
+        return;
+    const int inset = focusMark.inset;
+    const QRect r = widget->rect().adjusted(inset, inset, -inset - 1, -inset - 1);
+    if (r.width() < 1 || r.height() < 1)
+        return;
+    // Dots of one pixel, every other one in the second colour, all round the rectangle.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(MakeQColor(focusMark.first), 0);
+    painter.setPen(pen);
+    painter.drawRect(r);
+    pen.setColor(MakeQColor(focusMark.second));
+    pen.setDashPattern({1, 1});
+    painter.setPen(pen);
+    painter.drawRect(r);
+    painter.restore();
+}
+
 Control::Control(std::unique_ptr<ControlImpl> impl) : m_impl(std::move(impl)) {
     m_impl->self = this;
     m_impl->applyFont();
@@ -242,10 +321,14 @@ void Control::setToolTipText(const std::string& text) {
         return;
     m_impl->toolTip = text;
     if (m_impl->widget) {
-        // Plain text: a tip that looks like markup is shown as its characters.
-        QString tip = QString::fromStdString(text);
+        // Plain text, which the toolkit wraps only where it is wider than the screen. A tip
+        // that the toolkit would take for markup is escaped instead, kept on its lines.
+        const QString tip = QString::fromStdString(text);
         m_impl->widget->setToolTip(
-            tip.isEmpty() ? tip : tip.toHtmlEscaped().prepend("<p style='white-space:pre-wrap'>"));
+            Qt::mightBeRichText(tip)
+                ? tip.toHtmlEscaped().prepend(QStringLiteral("<p style='white-space:pre'>"))
+                : tip);
+        m_impl->widget->setAccessibleDescription(tip);
     }
 }
 
@@ -298,12 +381,49 @@ void Control::setFocus() {
     QWidget* w = m_impl->widget;
     if (!w || !m_impl->visible || !m_impl->enabled || !w->isVisible())
         throw InvalidArgumentError();
-    w->setFocusPolicy(Qt::StrongFocus);
+    if (!w->isWindow() && w->focusPolicy() == Qt::NoFocus)
+        w->setFocusPolicy(Qt::TabFocus); // a click does not take the focus there
     if (w->isWindow()) {
         w->raise();
         w->activateWindow();
     }
     w->setFocus(Qt::OtherFocusReason);
+}
+
+bool Control::hasFocus() const {
+    return m_impl->widget && m_impl->widget->hasFocus();
+}
+
+bool Control::tabStop() const {
+    return m_impl->tabStop;
+}
+void Control::setTabStop(bool on) {
+    m_impl->tabStop = on;
+    if (QWidget* w = m_impl->widget)
+        w->setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+}
+
+AccessibleRole Control::accessibleRole() const {
+    return m_impl->accessibleRole;
+}
+void Control::setAccessibleRole(AccessibleRole role) {
+    m_impl->accessibleRole = role;
+}
+
+const std::string& Control::accessibleName() const {
+    return m_impl->accessibleName;
+}
+void Control::setAccessibleName(const std::string& name) {
+    if (name == m_impl->accessibleName)
+        return;
+    m_impl->accessibleName = name;
+    if (QWidget* w = m_impl->widget) {
+        w->setAccessibleName(QString::fromStdString(name));
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(w, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
 }
 
 std::string Control::fontName() const {
@@ -383,6 +503,9 @@ void Control::copyStateFrom(const Control& model) {
     d.height = m.height;
     d.enabled = m.enabled;
     d.tag = m.tag;
+    d.accessibleRole = m.accessibleRole;
+    d.hasFocusMark = m.hasFocusMark;
+    d.focusMark = m.focusMark;
     d.fore = m.fore;
     d.back = m.back;
     d.font = m.font;
@@ -390,6 +513,8 @@ void Control::copyStateFrom(const Control& model) {
     d.visible = false;
     if (d.widget)
         d.widget->setEnabled(d.enabled);
+    setTabStop(m.tabStop);
+    setAccessibleName(m.accessibleName);
     setToolTipText(m.toolTip);
     d.applyFont();
     d.applyColours();

@@ -1,11 +1,13 @@
 #include "platform/ui/TextBox.h"
 
 #include "platform/ui/detail/Access.h"
+#include "platform/ui/detail/Accessibility.h"
 #include "platform/ui/detail/ControlImpl.h"
 #include "platform/ui/detail/TextPaneWidget.h"
 
 #include <QFocusEvent>
 #include <QPainter>
+#include <utility>
 
 namespace qv::ui {
 
@@ -22,8 +24,9 @@ TextPaneWidget::TextPaneWidget(ControlImpl& impl, QWidget* parent)
 void TextPaneWidget::setShownText(QString text) {
     if (text == m_text)
         return;
-    m_text = std::move(text);
+    const QString before = std::exchange(m_text, std::move(text));
     update();
+    AnnounceTextChange(this, before, m_text);
 }
 
 void TextPaneWidget::setTextAlignment(Qt::Alignment alignment) {

@@ -20,12 +20,14 @@ protected:
         const QRegion& region = e->region();
         if (region.rectCount() == 1) {
             this->m_impl.paintCanvas(p, region.boundingRect());
-            return;
+        } else {
+            for (const QRect& r : region) {
+                p.setClipRect(r);
+                this->m_impl.paintCanvas(p, r);
+            }
+            p.setClipping(false);
         }
-        for (const QRect& r : region) {
-            p.setClipRect(r);
-            this->m_impl.paintCanvas(p, r);
-        }
+        this->m_impl.paintFocusMark(p);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -94,8 +95,13 @@ struct ControlImpl {
     double height{0};
     bool visible{true};
     bool enabled{true};
+    bool tabStop{false};
     std::string tag;
     std::string toolTip;
+    AccessibleRole accessibleRole{AccessibleRole::Default};
+    std::string accessibleName;
+    bool hasFocusMark{false};
+    FocusMark focusMark;
     Colour fore{0};
     Colour back{Rgb(192, 192, 192)};
     FontRecord font;
@@ -125,6 +131,10 @@ struct ControlImpl {
 
     // Delivers a pointer event of the widget to the control's handlers.
     void mouseEvent(QMouseEvent* event, bool press, bool release, bool move);
+    // Delivers a key event to the control's handler; false when it is not the handler's.
+    bool keyEvent(QKeyEvent* event);
+    // Draws the focus mark when the widget has the focus and a mark is set.
+    void paintFocusMark(QPainter& painter) const;
 };
 
 // What the layer's widgets have in common: the control they show.
@@ -153,6 +163,17 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override {
+        // Before the toolkit's own handling, which takes Tab to move the focus.
+        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+            m_impl.keyEvent(static_cast<QKeyEvent*>(e))) {
+            e->accept();
+            return true;
+        }
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+            this->update();
+        return Base::event(e);
+    }
     void mousePressEvent(QMouseEvent* e) override {
         m_impl.mouseEvent(e, true, false, false);
         if constexpr (!Passive)
