@@ -92,6 +92,7 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     if (!waitText.empty()) {
         wait = std::make_unique<LoadingDBox>();
         wait->SetLabel(waitText);
+        wait->OfferStop(context.host);
         wait->show();
     }
     try {
@@ -108,6 +109,11 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     first.SetPath(SettingsMgrConst::SM_INI, to1);
     second.SetPath(SettingsMgrConst::SM_INI, to2);
     while (waiting) {
+        if (wait && wait->StopRequested()) {
+            // The installer goes on and may still read its copies: they stay.
+            wait->close();
+            return result;
+        }
         const InstallerReport report =
             ReadInstallerReport(first.GetStr("INSTALL", "InstallShared", ""),
                                 second.GetStr("INSTALL", "InstallShared", ""));

@@ -18,7 +18,7 @@ TextPaneWidget::TextPaneWidget(ControlImpl& impl, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
     // The pane paints every pixel of itself: what lies behind it is not painted first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_OpaquePaintEvent, PaintsEveryPixel());
 }
 
 void TextPaneWidget::setShownText(QString text) {

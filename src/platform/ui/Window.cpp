@@ -31,6 +31,7 @@ struct WindowImpl : ControlImpl {
 
     void applyGeometry() override;
     void applyVisible() override;
+    void keepOnScreen();
     void geometryChanged() override;
 };
 
@@ -81,7 +82,28 @@ void WindowImpl::applyGeometry() {
     // manager is told its smallest and largest size are that size.
     if (widget && !style.resizable)
         widget->setFixedSize(pixelWidth(), pixelHeight());
+    if (widget && widget->isVisible())
+        keepOnScreen();
     ControlImpl::applyGeometry();
+}
+
+// A window on show lies inside the screen's work area where it fits, its top left inside it
+// where it does not: a borderless window cannot be moved by the user, and one that reaches
+// past the screen's edge hides what lies there.
+void WindowImpl::keepOnScreen() {
+    const QScreen* screen = widget ? widget->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int x = TwipsToPixels(left), y = TwipsToPixels(top);
+    const int keptX = std::max(area.left(), std::min(x, area.right() + 1 - pixelWidth()));
+    const int keptY = std::max(area.top(), std::min(y, area.bottom() + 1 - pixelHeight()));
+    if (keptX != x)
+        left = keptX * TwipsPerPixel;
+    if (keptY != y)
+        top = keptY * TwipsPerPixel;
 }
 
 void WindowImpl::geometryChanged() {
@@ -135,7 +157,7 @@ std::unique_ptr<ControlImpl> MakeWindowImpl(const WindowStyle& style) {
             flags |= Qt::WindowCloseButtonHint;
     }
     w->setWindowFlags(flags);
-    w->setAttribute(Qt::WA_OpaquePaintEvent);
+    w->setAttribute(Qt::WA_OpaquePaintEvent, PaintsEveryPixel());
     w->setAttribute(Qt::WA_QuitOnClose, false);
     impl->widget = w;
     impl->resizeSurface();
@@ -199,6 +221,12 @@ void Window::show() {
         MarkSkipTaskbar(w);
     if (d.style.border)
         SetFrameHints(w, d.style);
+    if (!w->isVisible()) {
+        const double before[2] = {d.left, d.top};
+        d.keepOnScreen();
+        if (d.left != before[0] || d.top != before[1])
+            d.ControlImpl::applyGeometry();
+    }
     w->show();
     if (!d.style.taskBarEntry)
         MarkSkipTaskbar(w);

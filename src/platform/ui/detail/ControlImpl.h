@@ -65,6 +65,13 @@ QImage SharedRegion(const QImage& source, const QRect& rect);
 void StretchCopyImage(QImage& dst, int dx, int dy, int dw, int dh, const QImage& src, int sx,
                       int sy, int sw, int sh, uint32_t rop);
 
+// Whether the layer's widgets paint every pixel they cover, so that the toolkit paints
+// nothing beneath them: only where a pixel of the screen is a whole pixel of the program's.
+// Under a scale factor other than 1 a widget's pixels and those its container leaves it
+// are rounded apart and may miss a line of device pixels between them; there the
+// container is painted beneath its controls.
+bool PaintsEveryPixel();
+
 // Runs an event handler of the program; an error it lets through is the program's
 // unhandled error, which ends it.
 void InvokeHandler(const std::function<void()>& handler);
