@@ -179,10 +179,34 @@ bool InstallToolkitTranslations(const std::string& locale) {
     return true;
 }
 
+// While the toolkit tries platforms that may not be usable, its messages about each
+// failure are held back: when none is, the program's own line says so.
+class QuietWhileTrying {
+public:
+    explicit QuietWhileTrying(bool on) : m_on(on) {
+        if (m_on)
+            m_previous = qInstallMessageHandler(Drop);
+    }
+    ~QuietWhileTrying() { release(); }
+    QuietWhileTrying(const QuietWhileTrying&) = delete;
+    QuietWhileTrying& operator=(const QuietWhileTrying&) = delete;
+    void release() {
+        if (m_on)
+            qInstallMessageHandler(m_previous);
+        m_on = false;
+    }
+
+private:
+    static void Drop(QtMsgType, const QMessageLogContext&, const QString&) {}
+    bool m_on;
+    QtMessageHandler m_previous{nullptr};
+};
+
 struct Application::Impl {
     Impl(int argc, char** argv)
         : choice(ChoosePlatform(argc, argv)), arguments(argc, argv, choice.platform),
-          app(arguments.count, arguments.pointers.data()) {
+          quiet(choice.fallback), app(arguments.count, arguments.pointers.data()) {
+        quiet.release();
         choice.display.reset();
         fonts.finish();
         if (choice.fallback && QGuiApplication::platformName() == QLatin1String("offscreen"))
@@ -191,6 +215,7 @@ struct Application::Impl {
     FontconfigWarmUp fonts;
     PlatformChoice choice;
     ToolkitArguments arguments;
+    QuietWhileTrying quiet;
     QApplication app;
 };
 
