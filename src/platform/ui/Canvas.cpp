@@ -80,10 +80,12 @@ QRectF DeviceAligned(const QPainter& painter, const QRect& rect) {
 } // namespace
 
 void ControlImpl::paintCanvas(QPainter& painter, const QRect& rect) const {
-    if (painter.device()->devicePixelRatio() != 1.0 && widget) {
+    if (painter.deviceTransform().type() > QTransform::TxTranslate) {
         // Scaled: the whole canvas, stretched over every device pixel it touches, so that no
         // line between it and its neighbours is left unpainted.
-        const QRect all = widget->rect();
+        const QRect all(0, 0, pixelWidth(), pixelHeight());
+        if (all.isEmpty())
+            return;
         const QRectF target = DeviceAligned(painter, all);
         const QImage* pic = ImageOf(picture);
         if (!surface.isNull()) {

@@ -1,6 +1,7 @@
 #include "platform/ui/Control.h"
 
 #include "platform/base/Error.h"
+#include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <QAccessible>
@@ -124,8 +125,52 @@ void ControlImpl::flushFont() {
     if (!fontQueued)
         return;
     fontQueued = false;
-    if (widget)
+    if (!widget)
+        return;
+    const double zoom = windowZoom();
+    if (zoom == 1) {
         widget->setFont(MakeQFont(font));
+        return;
+    }
+    FontRecord shown = font;
+    shown.size = std::max(1.0, font.size * zoom);
+    widget->setFont(MakeQFont(shown));
+}
+
+double ControlImpl::windowZoom() const {
+    const ControlImpl* top = this;
+    while (top->container)
+        top = &detail::Access::impl(*top->container);
+    return top->ownZoom();
+}
+
+QRect ControlImpl::shownGeometry() const {
+    const int x = TwipsToPixels(left), y = TwipsToPixels(top);
+    const int w = pixelWidth(), h = pixelHeight();
+    const double zoom = windowZoom();
+    if (zoom == 1)
+        return {x, y, w, h};
+    if (!container) // a window: on the screen where it is, smaller
+        return {x, y, std::max(1, RoundEven(w * zoom)), std::max(1, RoundEven(h * zoom))};
+    const int x0 = RoundEven(x * zoom), y0 = RoundEven(y * zoom);
+    return {x0, y0, RoundEven((x + w) * zoom) - x0, RoundEven((y + h) * zoom) - y0};
+}
+
+void ApplyScaleBelowOne(QPainter& painter) {
+    const qreal ratio = painter.device()->devicePixelRatio();
+    if (ratio >= 1)
+        return;
+    // The toolkit places the widget at its unscaled offset: the offset is scaled too.
+    const QTransform t = painter.deviceTransform();
+    painter.setWorldTransform(
+        QTransform(ratio, 0, 0, ratio, -t.dx() * (1 - ratio), -t.dy() * (1 - ratio)));
+}
+
+void ControlImpl::beginPaint(QPainter& painter) const {
+    ApplyScaleBelowOne(painter);
+    const double zoom = windowZoom();
+    if (zoom != 1)
+        painter.scale(zoom, zoom);
 }
 
 void ControlImpl::applyColours() {
@@ -141,7 +186,7 @@ void ControlImpl::applyGeometry() {
     if (!widget)
         return;
     const QSize before = widget->size();
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), pixelWidth(), pixelHeight());
+    widget->setGeometry(shownGeometry());
     if (isCanvas && widget->size() != before)
         resizeSurface();
     geometryChanged();
@@ -160,7 +205,7 @@ void ControlImpl::mouseEvent(QMouseEvent* event, bool press, bool release, bool 
     e.button =
         move ? static_cast<MouseButton>(ButtonsOf(event->buttons())) : ButtonOf(event->button());
     e.shift = ShiftOf(event->modifiers());
-    const QPointF pos = event->position();
+    const QPointF pos = event->position() / windowZoom();
     if (isCanvas) {
         const auto* canvas = static_cast<const Canvas*>(self);
         e.x = canvas->fromPixels(pos.x());
@@ -177,7 +222,7 @@ void ControlImpl::mouseEvent(QMouseEvent* event, bool press, bool release, bool 
     if (move && c.onMouseMove)
         InvokeHandler([&] { c.onMouseMove(e); });
     if (release && ownsClick && e.button == MouseButton::Left && widget &&
-        widget->rect().contains(pos.toPoint()) && c.onClick)
+        widget->rect().contains(event->position().toPoint()) && c.onClick)
         InvokeHandler([&] { c.onClick(e); });
 }
 
@@ -216,7 +261,8 @@ void ControlImpl::paintFocusMark(QPainter& painter) const {
     if (!hasFocusMark || !g_keyboardUsed || !widget || !widget->hasFocus())
         return;
     const int inset = focusMark.inset;
-    const QRect r = widget->rect().adjusted(inset, inset, -inset - 1, -inset - 1);
+    const QRect r =
+        QRect(0, 0, pixelWidth(), pixelHeight()).adjusted(inset, inset, -inset - 1, -inset - 1);
     if (r.width() < 1 || r.height() < 1)
         return;
     // Dots of one pixel, every other one in the second colour, all round the rectangle.

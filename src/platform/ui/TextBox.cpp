@@ -38,6 +38,8 @@ void TextPaneWidget::setTextAlignment(Qt::Alignment alignment) {
 
 void TextPaneWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // In the widget's own pixels: a zoomed window gives the pane a smaller font instead.
+    ApplyScaleBelowOne(painter);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     drawFrame(&painter);
     painter.setPen(palette().color(QPalette::Text));

@@ -72,6 +72,11 @@ void StretchCopyImage(QImage& dst, int dx, int dy, int dw, int dh, const QImage&
 // container is painted beneath its controls.
 bool PaintsEveryPixel();
 
+// A painter of a device whose scale factor lies below 1 (QT_SCALE_FACTOR=0.8) draws unscaled:
+// the toolkit scales only up. This gives it the factor, so that what it draws covers the
+// widget's pixels on the device.
+void ApplyScaleBelowOne(QPainter& painter);
+
 // Runs an event handler of the program; an error it lets through is the program's
 // unhandled error, which ends it.
 void InvokeHandler(const std::function<void()>& handler);
@@ -89,6 +94,10 @@ struct ControlImpl {
     virtual void geometryChanged() {}
     // The widget that holds child controls (for canvases).
     virtual QWidget* childHost() const { return widget.data(); }
+    // How much smaller than its pixels a window is shown (1: not at all); see Window.cpp.
+    virtual double ownZoom() const { return 1; }
+    // The zoom of the window the control lies in.
+    double windowZoom() const;
 
     Control* self{nullptr};
     QPointer<QWidget> widget;
@@ -127,6 +136,9 @@ struct ControlImpl {
 
     int pixelWidth() const { return std::max(0, TwipsToPixels(width)); }
     int pixelHeight() const { return std::max(0, TwipsToPixels(height)); }
+    // Where the widget lies and how large it is, on the screen: the control's pixels, zoomed
+    // by its window's zoom (from its edges, so that neighbours stay neighbours).
+    QRect shownGeometry() const;
     // The persistent image, made now if it was not; null for a canvas without pixels.
     const QImage& readSurface();
     // The same, for drawing on: what is drawn stays until the canvas is cleared.
@@ -142,6 +154,9 @@ struct ControlImpl {
     bool keyEvent(QKeyEvent* event);
     // Draws the focus mark when the widget has the focus and a mark is set.
     void paintFocusMark(QPainter& painter) const;
+    // Sets a painter of the widget to the control's own pixels: it applies the window's
+    // zoom and, where the toolkit leaves a scale factor below 1 out of its painters, that.
+    void beginPaint(QPainter& painter) const;
 };
 
 // What the layer's widgets have in common: the control they show.
