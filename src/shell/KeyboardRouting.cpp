@@ -70,7 +70,7 @@ class Keyboard {
 public:
     explicit Keyboard(MainForm& form) : m_form(form) {}
 
-    void keyDown(const ui::KeyEvent& e, ui::PictureBox* face) {
+    void KeyDown(const ui::KeyEvent& e, ui::PictureBox* face) {
         switch (e.key) {
         case ui::Key::Tab:
             MoveFocus(m_form, (e.shift & ui::ShiftState::Shift) == 0);
@@ -93,35 +93,35 @@ public:
             break;
         case ui::Key::Escape:
             if (m_form.ControlButton.exists(1))
-                click(m_form.ControlButton(1));
+                Click(m_form.ControlButton(1));
             break;
         case ui::Key::Other:
             break;
         }
     }
 
-    void keyUp(const ui::KeyEvent& e, ui::PictureBox* face) {
+    void KeyUp(const ui::KeyEvent& e, ui::PictureBox* face) {
         if ((e.key != ui::Key::Return && e.key != ui::Key::Space) || e.autoRepeat || !face ||
             m_pressed.empty() || face->tag() != m_pressed)
             return;
         m_pressed.clear();
         if (auto b = ButtonOf(m_form, *face))
-            activate(*face, *b);
+            Activate(*face, *b);
     }
 
 private:
     // Back by Escape: pressed and released at once, as a click.
-    void click(ui::PictureBox& face) {
+    void Click(ui::PictureBox& face) {
         if (!face.visible())
             return;
         auto b = ButtonOf(m_form, face);
         if (!b)
             return;
         b->Mouse_Down();
-        activate(face, *b);
+        Activate(face, *b);
     }
 
-    void activate(ui::PictureBox& face, QVButton& button) {
+    void Activate(ui::PictureBox& face, QVButton& button) {
         button.Mouse_Up();
         ActivateButton(m_form, face.tag());
         // The screen shown now may have hidden the face that had the focus.
@@ -152,10 +152,10 @@ void PrepareFaces(Array& faces, const ui::FocusMark& mark,
             faces(i).setFocusMark(mark);
         }
     faces.onKeyDown = [keyboard, &faces](const ui::KeyEvent& e) {
-        keyboard->keyDown(e, &faces(e.index));
+        keyboard->KeyDown(e, &faces(e.index));
     };
     faces.onKeyUp = [keyboard, &faces](const ui::KeyEvent& e) {
-        keyboard->keyUp(e, &faces(e.index));
+        keyboard->KeyUp(e, &faces(e.index));
     };
 }
 
@@ -170,11 +170,11 @@ void ConnectKeyboardRouting(MainForm& form) {
     ui::PictureBox& url = form.URLButton;
     url.setTabStop(true);
     url.setFocusMark({0, ui::Rgb(255, 255, 255), ui::Rgb(0, 0, 0)});
-    url.onKeyDown = [keyboard, &url](const ui::KeyEvent& e) { keyboard->keyDown(e, &url); };
-    url.onKeyUp = [keyboard, &url](const ui::KeyEvent& e) { keyboard->keyUp(e, &url); };
+    url.onKeyDown = [keyboard, &url](const ui::KeyEvent& e) { keyboard->KeyDown(e, &url); };
+    url.onKeyUp = [keyboard, &url](const ui::KeyEvent& e) { keyboard->KeyUp(e, &url); };
 
     // Keys that reach the window: no face has the focus.
-    form.onKeyDown = [keyboard](const ui::KeyEvent& e) { keyboard->keyDown(e, nullptr); };
+    form.onKeyDown = [keyboard](const ui::KeyEvent& e) { keyboard->KeyDown(e, nullptr); };
 }
 
 } // namespace qv
