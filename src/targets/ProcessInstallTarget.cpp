@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,9 +65,9 @@ CopyWatches WatchCopies(const std::string& to1, const std::string& to2) {
     return watches;
 }
 
-// Sleeps until either copy may have changed: woken by the kernel's news where both are
-// watched, else after a poll's time.
-void WaitForCopyChange(const CopyWatches& watches) {
+// Sleeps until either copy may have changed or the user stops the wait: woken by the
+// kernel's news where both are watched, else after a poll's time.
+void WaitForCopyChange(const CopyWatches& watches, const std::function<bool()>& stopped) {
     if (watches.empty()) {
         WaitPass();
         return;
@@ -78,7 +79,7 @@ void WaitForCopyChange(const CopyWatches& watches) {
     // Window events (the dialog's animation) and news of other files wake it too; after
     // the net's time the copies are read again all the same.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WakeNetMs);
-    for (auto now = std::chrono::steady_clock::now(); !changed() && now < until;
+    for (auto now = std::chrono::steady_clock::now(); !changed() && !stopped() && now < until;
          now = std::chrono::steady_clock::now())
         WaitPass(
             FileWatch::ChangeSource(),
@@ -134,6 +135,7 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     if (!waitText.empty()) {
         wait = std::make_unique<LoadingDBox>();
         wait->SetLabel(waitText);
+        wait->OfferStop(context.host);
         wait->show();
     }
     try {
@@ -150,6 +152,11 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     first.SetPath(SettingsMgrConst::SM_INI, to1);
     second.SetPath(SettingsMgrConst::SM_INI, to2);
     while (waiting) {
+        if (wait && wait->StopRequested()) {
+            // The installer goes on and may still read its copies: they stay.
+            wait->close();
+            return result;
+        }
         // Watched from before the reads, so that a change during or after them wakes the
         // wait; the copies are read again only then (or after the wake-up net).
         const CopyWatches watches = WatchCopies(to1, to2);
@@ -163,7 +170,7 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
             result = false;
             break;
         }
-        WaitForCopyChange(watches);
+        WaitForCopyChange(watches, [&] { return wait && wait->StopRequested(); });
     }
 
     DeleteIfPresent(to1);

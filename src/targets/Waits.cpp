@@ -3,6 +3,7 @@
 #include "platform/base/Error.h"
 #include "platform/desktop/WindowSearch.h"
 #include "platform/process/ProcessQuery.h"
+#include "platform/process/ProcessSession.h"
 #include "platform/process/ProcessStart.h"
 #include "platform/ui/Events.h"
 
@@ -11,6 +12,14 @@
 
 namespace qv {
 
+namespace {
+
+bool Stopped(const StopRequest& stop) {
+    return stop && stop();
+}
+
+} // namespace
+
 void WaitPass(const std::optional<WakeSource>& source, int maxMilliseconds) {
     if (source)
         ui::WaitForEvents(maxMilliseconds, std::span(&*source, 1));
@@ -18,20 +27,24 @@ void WaitPass(const std::optional<WakeSource>& source, int maxMilliseconds) {
         ui::WaitForEvents(std::min(maxMilliseconds, PollIntervalMs));
 }
 
-bool ShellAndWait(const std::string& commandLine, int /*windowStyle*/) {
+int StartAndWait(const std::string& commandLine, const StopRequest& stop) {
     int pid = 0;
     try {
         pid = StartCommandLine(commandLine);
     } catch (const Error&) {
-        return false;
+        return 0;
     }
     if (pid == 0)
-        return false;
+        return 0;
     // Woken by the program's end where the system tells of it.
     const std::unique_ptr<ProcessEndSignal> ended = ProcessEndSignal::For(pid);
-    while (IsProcessRunning(pid))
+    while (IsProcessRunning(pid) && !Stopped(stop))
         WaitPass(ended ? std::optional(ended->Source()) : std::nullopt);
-    return true;
+    return pid;
+}
+
+bool ShellAndWait(const std::string& commandLine, int /*windowStyle*/, const StopRequest& stop) {
+    return StartAndWait(commandLine, stop) != 0;
 }
 
 bool IsProcessRunning(int pid) {
@@ -39,17 +52,38 @@ bool IsProcessRunning(int pid) {
     return code && *code == StillActive;
 }
 
-void WaitForWindow(const std::string& windowClass, const std::string& windowTitle) {
+void WaitForWindow(const std::string& windowClass, const std::string& windowTitle,
+                   const StopRequest& stop) {
     if (!WindowSearchAvailable())
         return;
     // Woken by the display's news of windows made, changed or gone.
     while (!TopLevelWindowExists(windowClass, windowTitle)) {
+        if (Stopped(stop))
+            return;
         WaitPass(WindowSearchChangeSource());
         if (!WindowSearchAvailable())
             return; // the display went away: nothing can show up any more
     }
-    while (TopLevelWindowExists(windowClass, windowTitle))
+    while (TopLevelWindowExists(windowClass, windowTitle) && !Stopped(stop))
         WaitPass(WindowSearchChangeSource());
+}
+
+void WaitForProgramWindow(const std::string& windowClass, const std::string& windowTitle, int pid,
+                          const StopRequest& stop) {
+    if (SearchSeesStartedPrograms()) {
+        WaitForWindow(windowClass, windowTitle, stop);
+        return;
+    }
+    bool seen = false;
+    while (!Stopped(stop)) {
+        const bool shown =
+            WindowSearchAvailable() && TopLevelWindowExists(windowClass, windowTitle);
+        if (shown)
+            seen = true;
+        else if (seen || SessionProcesses(pid).empty())
+            return;
+        WaitPass();
+    }
 }
 
 } // namespace qv

@@ -404,4 +404,9 @@ std::optional<WakeSource> WindowSearchChangeSource() {
     return ProcessWindowSearch().ChangeSource();
 }
 
+bool SearchSeesStartedPrograms() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (!wayland || !*wayland) && WindowSearchAvailable();
+}
+
 } // namespace qv
