@@ -775,13 +775,22 @@ IniDocument::FindValuesIn(std::size_t sectionNumber, std::span<const std::string
          pos < end && left > 0;) {
         const Span span = SpanAt(pos);
         pos = span.end;
-        const std::optional<std::uint32_t> hash = KeyHashAt(span, state);
-        if (!hash)
+        bool decoded = false;
+        std::string_view name;
+        if (KindAt(span, state, name, decoded) != Kind::Key)
             continue;
+        // The line's name, folded, is compared as it stands where it is ASCII.
+        std::optional<std::uint32_t> hash = decoded ? std::nullopt : AsciiNameHash(name);
+        std::string folded;
+        if (!hash) {
+            folded = Fold(decoded ? std::string(name) : Decode(name));
+            hash = HashName(folded);
+        }
         for (std::size_t i = 0; i < wanted.size(); ++i) {
             // The first key of a name is the one a read takes.
             if (values[i] || wanted[i].hash != *hash ||
-                !NameAtIs(span.begin, wanted[i].folded, false))
+                !(folded.empty() ? AsciiFoldsTo(name, wanted[i].folded)
+                                 : folded == wanted[i].folded))
                 continue;
             values[i] = ValueOf(span);
             --left;
