@@ -4,8 +4,9 @@
 #include "platform/ini/ProfileFile.h"
 #include "platform/media/MountTable.h"
 #include "platform/media/RemovableMedia.h"
-#include "platform/paths/DiscFolder.h"
 #include "platform/paths/DosPath.h"
+#include "platform/paths/Folder.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/text/CommandLine.h"
 
 namespace qv {

@@ -56,6 +56,9 @@ private:
     FileStamps m_stamps;
 };
 
+// True when a POSIX path names a regular file (after links); nothing is opened.
+bool IsRegularFile(const std::string& path);
+
 // Opens a regular file (POSIX path) for reading without blocking on special files: a FIFO,
 // a device or a folder gives nothing, as does a file that cannot be opened.
 std::optional<OpenedFile> OpenRegularFile(const std::string& path);

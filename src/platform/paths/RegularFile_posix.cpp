@@ -27,6 +27,11 @@ OpenedFile::~OpenedFile() {
         close(m_fd);
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::optional<OpenedFile> OpenRegularFile(const std::string& path) {
     // O_NONBLOCK: opening a FIFO without a writer, or a device that waits for a carrier,
     // returns at once, and the type check below refuses it.

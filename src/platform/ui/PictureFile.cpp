@@ -1,6 +1,5 @@
 #include "platform/ui/PictureFile.h"
 
-#include "platform/paths/DiscFolder.h"
 #include "platform/paths/DosPath.h"
 #include "platform/paths/RegularFile.h"
 #include "platform/ui/detail/Access.h"
