@@ -1,6 +1,5 @@
 #include "targets/ProcessAppTarget.h"
 
-#include "platform/base/Error.h"
 #include "platform/base/ProductTitles.h"
 #include "platform/paths/DosPath.h"
 #include "platform/process/ProcessStart.h"
@@ -33,13 +32,9 @@ bool ProcessAppTarget(const LaunchContext& context, std::string targ) {
             targ.erase(0, 1);
     }
 
-    bool started = true;
-    try {
-        StartCommandLine(targ, Reaping::WhenDone);
-    } catch (const Error&) {
+    const bool started = StartCommandLine(targ, Reaping::WhenDone).HasValue();
+    if (!started)
         context.ReportNoExecute(program);
-        started = false;
-    }
     dos::SetCurrentDirectory(remembered);
     return started;
 }
@@ -53,9 +48,7 @@ bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ)
     wait->show();
 
     if (EqualsNoCase(mode, "NOWAIT")) {
-        try {
-            StartCommandLine(commandLine, Reaping::WhenDone);
-        } catch (const Error&) {
+        if (!StartCommandLine(commandLine, Reaping::WhenDone)) {
             wait->close();
             context.ReportNoExecute(targ);
             context.host.SetMainWindowEnabled(true);
@@ -63,7 +56,7 @@ bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ)
         }
     } else {
         // A program that cannot be started is no wait; the window wait still follows.
-        ShellAndWait(commandLine, NormalFocusWindow);
+        ShellAndWait(commandLine, WindowShow::NormalFocus);
     }
     // Both empty would match any window, the menu's own included, and never end.
     if (!windowClass.empty() || !windowTitle.empty())

@@ -1,6 +1,5 @@
 #include "targets/ProcessInstallTarget.h"
 
-#include "platform/base/Error.h"
 #include "platform/base/ProductTitles.h"
 #include "platform/paths/DosPath.h"
 #include "platform/paths/PrivateCopy.h"
@@ -94,12 +93,9 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
         wait->SetLabel(waitText);
         wait->show();
     }
-    try {
-        StartCommandLine(ReplaceText(installExe, targPath, "", 1) + " " + exeParms,
-                         Reaping::WhenDone);
-    } catch (const Error&) {
+    if (!StartCommandLine(ReplaceText(installExe, targPath, "", 1) + " " + exeParms,
+                          Reaping::WhenDone))
         fail();
-    }
     if (!dos::SetCurrentDirectory(remembered))
         fail();
 

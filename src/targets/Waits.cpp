@@ -1,9 +1,7 @@
 #include "targets/Waits.h"
 
-#include "platform/base/Error.h"
 #include "platform/desktop/WindowSearch.h"
 #include "platform/process/ProcessQuery.h"
-#include "platform/process/ProcessStart.h"
 #include "platform/ui/Events.h"
 
 namespace qv {
@@ -20,16 +18,11 @@ void WaitPass() {
     ui::WaitForEvents(PollIntervalMs);
 }
 
-bool ShellAndWait(const std::string& commandLine, int /*windowStyle*/) {
-    int pid = 0;
-    try {
-        pid = StartCommandLine(commandLine);
-    } catch (const Error&) {
+bool ShellAndWait(const std::string& commandLine, WindowShow show) {
+    const Result<int> pid = StartCommandLine(commandLine, Reaping::ByCaller, show);
+    if (!pid || pid.Value() == 0)
         return false;
-    }
-    if (pid == 0)
-        return false;
-    while (IsProcessRunning(pid))
+    while (IsProcessRunning(pid.Value()))
         WaitPass();
     return true;
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "platform/process/ProcessStart.h"
+
 #include <string>
 
 namespace qv {
 
-// The window style every start asks for: a normal window with the focus.
-inline constexpr int NormalFocusWindow = 1;
-
-// Starts a command line and waits, with the window events processed, until its program has
-// ended. False when no program could be started.
-bool ShellAndWait(const std::string& commandLine, int windowStyle);
+// Starts a command line, its program's first window shown as `show` says, and waits, with
+// the window events processed, until the program has ended. False when no program could be
+// started.
+bool ShellAndWait(const std::string& commandLine, WindowShow show);
 
 // Whether a program that the menu started is still running; false for any other id.
 bool IsProcessRunning(int pid);

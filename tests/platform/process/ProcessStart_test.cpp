@@ -63,7 +63,7 @@ protected:
 
     // Starts a command line, waits for its end and gives its exit code.
     static uint32_t RunToEnd(const std::string& commandLine) {
-        const int pid = StartCommandLine(commandLine);
+        const int pid = StartCommandLine(commandLine).Value();
         EXPECT_GT(pid, 0);
         const auto code = WaitForExitCode(pid);
         EXPECT_TRUE(code.has_value());
@@ -79,13 +79,11 @@ protected:
     }
 
     static Error StartFailure(const std::string& commandLine) {
-        try {
-            const int pid = StartCommandLine(commandLine);
-            ADD_FAILURE() << commandLine << " started as pid " << pid;
-            WaitForExitCode(pid);
-        } catch (const Error& error) {
-            return error;
-        }
+        const qv::Result<int> pid = StartCommandLine(commandLine);
+        if (!pid)
+            return pid.Failure();
+        ADD_FAILURE() << commandLine << " started as pid " << pid.Value();
+        WaitForExitCode(pid.Value());
         return Error(0, "");
     }
 
@@ -158,7 +156,7 @@ TEST_F(ProcessStartTest, StartProgramPassesItsArgumentsExactlyAsTheyStand) {
     Write("Data/File.txt", "x");
     const std::vector<std::string> arguments = {
         "0", "0", "report.txt", "http://x/?a=\"b c\"&d", "DATA\\FILE.TXT", "-x", ""};
-    const int pid = qv::StartProgram("TOOLS\\EXIT_AFTER", arguments);
+    const int pid = qv::StartProgram("TOOLS\\EXIT_AFTER", arguments).Value();
     EXPECT_EQ(WaitForExitCode(pid), 0u);
     ASSERT_TRUE(WaitForFile(m_root / "report.txt"));
     std::vector<std::string> expected = {(m_root / "Tools/exit_after").string()};
@@ -301,7 +299,7 @@ TEST_F(ProcessStartTest, TheChildHoldsOnlyDescriptorsZeroToTwo) {
     ASSERT_GE(savedInput, 0);
     ::close(0);
     fs::remove(m_root / "report.txt");
-    const int pid = StartCommandLine("exit_after 0 0 report.txt");
+    const int pid = StartCommandLine("exit_after 0 0 report.txt").Value();
     ASSERT_EQ(::dup2(savedInput, 0), 0);
     ::close(savedInput);
     EXPECT_EQ(WaitForExitCode(pid), 0u);
@@ -335,7 +333,7 @@ TEST_F(ProcessStartTest, TheChildRunsInItsOwnSessionWithDefaultSignals) {
     sigaddset(&blocked, SIGUSR1);
     sigaddset(&blocked, SIGIO);
     ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previousMask), 0);
-    const int pid = StartCommandLine("exit_after 5000 0 report.txt");
+    const int pid = StartCommandLine("exit_after 5000 0 report.txt").Value();
     ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     ::sigaction(SIGPIPE, &previousPipe, nullptr);
 
@@ -371,8 +369,9 @@ TEST_F(ProcessStartTest, ChildrenReapedWhenDoneNeverStayZombies) {
     for (int i = 0; i < 5; ++i)
         pids.push_back(
             StartCommandLine("exit_after " + std::to_string(i * 20) + " " + std::to_string(20 + i),
-                             Reaping::WhenDone));
-    const int byCaller = StartCommandLine("exit_after 0 9");
+                             Reaping::WhenDone)
+                .Value());
+    const int byCaller = StartCommandLine("exit_after 0 9").Value();
 
     // Nothing is asked of them: each must vanish from the process table on its own.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -392,7 +391,7 @@ TEST_F(ProcessStartTest, ChildrenReapedWhenDoneNeverStayZombies) {
     EXPECT_EQ(WEXITSTATUS(status), 5);
 
     // A child that waits for ByCaller stays a zombie until it is asked.
-    const int unasked = StartCommandLine("exit_after 0 4");
+    const int unasked = StartCommandLine("exit_after 0 4").Value();
     const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (qv::test::ProcessState(unasked) != 'Z' && std::chrono::steady_clock::now() < settle)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

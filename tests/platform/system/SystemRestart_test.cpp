@@ -49,10 +49,9 @@ TEST_F(SystemRestart, ThePrivilegeStepKeepsLogindsAnswer) {
     for (const std::string answer : {"yes", "challenge", "no", "na"}) {
         SCOPED_TRACE(answer);
         const test::Login1StandIn login(*bus, {"--can-reboot", answer});
-        const PrivilegeResult result = EnableShutdownPrivilege();
-        EXPECT_TRUE(result.tokenOpened);
-        EXPECT_EQ(result.error, 0u);
-        EXPECT_EQ(result.canReboot, answer);
+        const Result<RebootPermission> result = EnableShutdownPrivilege();
+        ASSERT_TRUE(result) << result.Failure().description();
+        EXPECT_EQ(result.Value().canReboot, answer);
         EXPECT_EQ(login.calls(), Calls{"CanReboot"});
     }
 }
@@ -71,17 +70,22 @@ TEST_F(SystemRestart, ARefusedRequestIsFalse) {
         SCOPED_TRACE(refusal);
         const test::Login1StandIn login(*bus, {"--refuse", refusal});
         expectPrivateBus();
-        EXPECT_FALSE(RequestReboot());
+        const Result<void> refused = RequestReboot();
+        ASSERT_FALSE(refused);
+        // The D-Bus message is kept.
+        EXPECT_NE(refused.Failure().description().find("The stand-in refuses to restart."),
+                  std::string::npos)
+            << refused.Failure().description();
         EXPECT_EQ(login.calls(), Calls{kAcceptedReboot});
     }
 }
 
 TEST_F(SystemRestart, WithoutLogindTheBusIsReachedButNothingIsGranted) {
     const test::Login1StandIn other(*bus, {"--unregistered"});
-    const PrivilegeResult result = EnableShutdownPrivilege();
-    EXPECT_TRUE(result.tokenOpened);
-    EXPECT_EQ(result.error, 0u);
-    EXPECT_EQ(result.canReboot, "");
+    const Result<RebootPermission> result = EnableShutdownPrivilege();
+    ASSERT_TRUE(result) << result.Failure().description();
+    EXPECT_EQ(result.Value().canReboot, "");
+    EXPECT_NE(result.Value().noAnswer, "");
     expectPrivateBus();
     EXPECT_FALSE(RequestReboot());
     EXPECT_TRUE(other.calls().empty());
@@ -109,7 +113,7 @@ std::string StaleSocket(const test::ScratchDir& folder) {
     return bound ? "unix:path=" + path : std::string();
 }
 
-TEST_F(SystemRestart, AnUnreachableBusIsATokenThatCannotBeOpened) {
+TEST_F(SystemRestart, AnUnreachableBusIsAnErrorWithItsNumberAndMessage) {
     const test::ScratchDir folder;
     const std::string stale = StaleSocket(folder);
     ASSERT_FALSE(stale.empty());
@@ -124,10 +128,10 @@ TEST_F(SystemRestart, AnUnreachableBusIsATokenThatCannotBeOpened) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         address.set(c.address);
-        const PrivilegeResult result = EnableShutdownPrivilege();
-        EXPECT_FALSE(result.tokenOpened);
-        EXPECT_EQ(result.error, c.error);
-        EXPECT_EQ(result.canReboot, "");
+        const Result<RebootPermission> result = EnableShutdownPrivilege();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.Failure().number(), static_cast<int>(c.error));
+        EXPECT_NE(result.Failure().description(), "");
         EXPECT_FALSE(RequestReboot());
     }
 }
@@ -145,9 +149,9 @@ TEST_F(SystemRestart, EachCallFindsTheBusAsItIsNow) {
     EXPECT_EQ(refusing.calls(), Calls{kAcceptedReboot});
 
     second.stop();
-    const PrivilegeResult result = EnableShutdownPrivilege();
-    EXPECT_FALSE(result.tokenOpened);
-    EXPECT_NE(result.error, 0u);
+    const Result<RebootPermission> result = EnableShutdownPrivilege();
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.Failure().number(), 0);
 }
 
 } // namespace
