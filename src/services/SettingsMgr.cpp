@@ -149,8 +149,8 @@ std::string SettingsMgr::MyGetSetting(std::string_view section, std::string_view
                                       std::string_view defaultValue) const {
     if (m_mode == SettingsMgrConst::SM_INI) {
         const std::shared_ptr<const IniDocument> doc = LoadIni();
-        profile::Result got = profile::GetStringIn(doc.get(), SectionNumberIn(doc, section), item,
-                                                   defaultValue, IniKeyBuffer);
+        profile::BufferText got = profile::GetStringIn(doc.get(), SectionNumberIn(doc, section),
+                                                       item, defaultValue, IniKeyBuffer);
         return got.count <= 0 ? std::string(defaultValue) : std::move(got.text);
     }
     const std::optional<OpenedKey> opened = OpenRegistryKey(SectionKeyPath(section), false);

@@ -1,5 +1,6 @@
 #include "platform/ini/IniDocument.h"
 
+#include "platform/text/CodePage.h"
 #include "platform/text/TextCase.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text/CodePage.h"
+#include "platform/text/TextEncoding.h"
 
 #include <cstddef>
 #include <cstdint>
