@@ -13,8 +13,6 @@ using glib::ErrorPtr;
 using glib::Text;
 using glib::Variant;
 
-constexpr uint32_t NotNtFamilyBit = 0x80000000u;
-
 constexpr const char* LoginService = "org.freedesktop.login1";
 constexpr const char* LoginObject = "/org/freedesktop/login1";
 constexpr const char* LoginManager = "org.freedesktop.login1.Manager";
@@ -99,18 +97,6 @@ Result<Variant> CallManager(GDBusConnection* connection, const char* method, GVa
 }
 
 } // namespace
-
-uint32_t PlatformVersionWord(const OsVersion& version) {
-    uint32_t word = (version.majorVersion & 0xFFu) | ((version.minorVersion & 0xFFu) << 8) |
-                    ((version.buildNumber & 0x7FFFu) << 16);
-    if (version.platformId == PlatformWindows9x)
-        word |= NotNtFamilyBit;
-    return word;
-}
-
-bool IsWindowsNT(uint32_t versionWord) {
-    return (versionWord & NotNtFamilyBit) == 0;
-}
 
 bool IsWindowsNT() {
     return IsWindowsNT(PlatformVersionWord(GetOsVersion()));
