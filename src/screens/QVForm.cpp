@@ -4,6 +4,7 @@
 #include "screens/QVButton.h"
 #include "screens/QVGlobals.h"
 #include "services/QVUniqueUtils.h"
+#include "services/QVUtilities.h"
 #include "services/SettingsMgr.h"
 
 #include <functional>

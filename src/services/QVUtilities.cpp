@@ -84,7 +84,7 @@ FoldedText FoldEachCharacter(std::string_view text, bool fold) {
         if (!fold)
             folded.text.append(character);
         else if (static_cast<unsigned char>(c) < 0x80)
-            folded.text.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+            folded.text.push_back(LowerAscii(c));
         else
             folded.text.append(FoldCase(character));
     }

@@ -25,6 +25,11 @@ bool FileExists(std::string_view path);  // never throws
 // trimmed so).
 std::string_view TrimBlanks(std::string_view text);
 
+// A text in single quotes, for a message or a report: '12pt'.
+inline std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
 // compare 0: exact; 1: letters compared without regard to case.
 std::string ReplaceText(std::string_view text, std::string_view find, std::string_view repl,
                         int compare = 0);

@@ -8,16 +8,13 @@
 #include "platform/paths/Folder.h"
 #include "platform/paths/RegularFile.h"
 #include "platform/text/CommandLine.h"
+#include "services/QVUtilities.h"
 
 namespace qv {
 namespace {
 
 // The longest command an AUTORUN.INF 'open=' line is read to.
 constexpr std::size_t AutorunBufferChars = 1024;
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
 
 std::string ParentFolder(const std::string& path) {
     const std::size_t slash = path.rfind('/');

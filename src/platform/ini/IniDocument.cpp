@@ -1,6 +1,7 @@
 #include "platform/ini/IniDocument.h"
 
 #include "platform/text/CodePage.h"
+#include "platform/text/FoldedHash.h"
 #include "platform/text/TextCase.h"
 
 #include <algorithm>
@@ -47,41 +48,24 @@ bool HasAsciiByte(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Folded names are compared often: plain ASCII is folded without ICU.
 std::string Fold(std::string_view text) {
     if (HasHighByte(text))
         return FoldCase(text);
     std::string out(text);
     for (char& c : out)
-        c = FoldAscii(c);
+        c = LowerAscii(c);
     return out;
-}
-
-// FNV-1a over the folded bytes: names are short, and this can run while folding.
-constexpr std::uint32_t HashSeed = 2166136261u;
-constexpr std::uint32_t HashStep(std::uint32_t hash, char c) {
-    return (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-}
-
-std::uint32_t HashName(std::string_view folded) {
-    std::uint32_t hash = HashSeed;
-    for (char c : folded)
-        hash = HashStep(hash, c);
-    return hash;
 }
 
 // The hash of a name's folded form when it is ASCII, folded in the same pass; nothing for
 // a name with other characters.
 QV_EVERY_LINE std::optional<std::uint32_t> AsciiNameHash(std::string_view name) {
-    std::uint32_t hash = HashSeed;
+    std::uint32_t hash = FoldedHashSeed;
     unsigned char high = 0;
     for (char c : name) {
         high |= static_cast<unsigned char>(c);
-        hash = HashStep(hash, FoldAscii(c));
+        hash = FoldedHashStep(hash, LowerAscii(c));
     }
     return high < 0x80 ? std::optional(hash) : std::nullopt;
 }
@@ -93,12 +77,12 @@ public:
     explicit FoldedName(std::string_view text) {
         if (text.size() <= sizeof m_inline) {
             // Folded and hashed in one pass; a name with other characters starts again.
-            std::uint32_t hash = HashSeed;
+            std::uint32_t hash = FoldedHashSeed;
             unsigned char high = 0;
             for (std::size_t i = 0; i < text.size(); ++i) {
                 high |= static_cast<unsigned char>(text[i]);
-                m_inline[i] = FoldAscii(text[i]);
-                hash = HashStep(hash, m_inline[i]);
+                m_inline[i] = LowerAscii(text[i]);
+                hash = FoldedHashStep(hash, m_inline[i]);
             }
             if (high < 0x80) {
                 m_view = std::string_view(m_inline, text.size());
@@ -108,7 +92,7 @@ public:
         }
         m_other = Fold(text);
         m_view = m_other;
-        m_hash = HashName(m_view);
+        m_hash = HashOfFolded(m_view);
     }
     FoldedName(const FoldedName&) = delete;
     FoldedName& operator=(const FoldedName&) = delete;
@@ -128,7 +112,7 @@ bool AsciiFoldsTo(std::string_view name, std::string_view folded) {
     if (name.size() != folded.size())
         return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (FoldAscii(name[i]) != folded[i])
+        if (LowerAscii(name[i]) != folded[i])
             return false;
     return true;
 }
@@ -452,7 +436,7 @@ void IniDocument::AddLine(const Span& span, std::uint32_t lineNumber, ParseState
     std::string decodedName;
     if (!hash) {
         decodedName = decoded ? std::string(parts.name) : Decode(parts.name);
-        hash = HashName(Fold(decodedName));
+        hash = HashOfFolded(Fold(decodedName));
     }
     AddKey({static_cast<std::uint32_t>(span.begin), *hash},
            decodedName.empty() ? parts.name : std::string_view(decodedName), state);
@@ -546,7 +530,7 @@ std::optional<bool> IniDocument::AsciiNameAtIs(std::size_t begin, std::string_vi
         if (static_cast<unsigned char>(c) >= 0x80)
             return std::nullopt;
         // A name never holds its own end.
-        if (want == end || FoldAscii(c) != want)
+        if (want == end || LowerAscii(c) != want)
             return false;
     }
     while (at < stop && IsBlank(*at))

@@ -1,14 +1,12 @@
 #include "platform/paths/DosPathText.h"
 
+#include "platform/text/TextCase.h"
+
 namespace qv::dos {
 namespace {
 
 bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 } // namespace

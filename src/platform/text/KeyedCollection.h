@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Error.h"
+#include "platform/text/FoldedHash.h"
 #include "platform/text/TextCase.h"
 
 #include <cstdint>
@@ -10,21 +11,6 @@
 #include <vector>
 
 namespace qv {
-
-// The hash of a text's folded form (FoldCase), so that texts equal without regard to case
-// hash alike. ASCII is folded on the way; only what follows the first other byte is folded
-// into a copy.
-inline std::uint32_t FoldedTextHash(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    const auto step = [&](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u; };
-    std::size_t i = 0;
-    for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i)
-        step(text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i]);
-    if (i < text.size())
-        for (char c : FoldCase(text.substr(i)))
-            step(c);
-    return hash;
-}
 
 // A collection of items under text keys: kept in insertion order, keys compared without
 // regard to case. Adding a key that is already there is the duplicate-key error (457);
