@@ -46,7 +46,7 @@ template <typename T> T MinOf(T a, T b) {
 template <typename T>
 const T* LookupItem(const KeyedCollection<T>& collection, std::string_view key) {
     try {
-        return collection.find(key);
+        return collection.Find(key);
     } catch (...) {
         return nullptr;
     }

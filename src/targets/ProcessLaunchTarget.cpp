@@ -30,7 +30,7 @@ Viewer AssociatedProgram(const std::string& document) {
     if (found)
         viewer.programPath = found.Value();
     else
-        viewer.noAssociation = found.Failure().number() == AssociationStatus::NoAssociation;
+        viewer.noAssociation = found.Failure().Number() == AssociationStatus::NoAssociation;
     CleanApiString(viewer.programPath);
     return viewer;
 }

@@ -50,7 +50,7 @@ bool ProcessURL(const LaunchContext& context, const std::string& targ) {
     // Only a program that takes web pages themselves is a browser: the text editor that
     // desktops also offer for them (as a kind of text) is not.
     const Result<std::string> browser = FindAssociatedProgram(BrowserProbePath(), TypeMatch::Exact);
-    if (!browser && browser.Failure().number() == AssociationStatus::NoAssociation) {
+    if (!browser && browser.Failure().Number() == AssociationStatus::NoAssociation) {
         Say(context, "Unable to display URL. No internet browser available.",
             ui::MessageIcon::Warning, DiscTitle);
         return true;

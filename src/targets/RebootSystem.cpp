@@ -9,7 +9,7 @@ namespace qv {
 void EnableShutdownPrivilege(LaunchHost& host) {
     const Result<sys::RebootPermission> privilege = sys::EnableShutdownPrivilege();
     if (!privilege)
-        host.ShowMessage("OpenProcessToken error==" + std::to_string(privilege.Failure().number()),
+        host.ShowMessage("OpenProcessToken error==" + std::to_string(privilege.Failure().Number()),
                          ui::MessageButtons::Ok, ui::MessageIcon::None, ApplicationTitle);
 }
 

@@ -97,8 +97,8 @@ public:
     FoldedName(const FoldedName&) = delete;
     FoldedName& operator=(const FoldedName&) = delete;
 
-    std::string_view view() const { return m_view; }
-    std::uint32_t hash() const { return m_hash; }
+    std::string_view View() const { return m_view; }
+    std::uint32_t Hash() const { return m_hash; }
 
 private:
     char m_inline[64];
@@ -261,7 +261,7 @@ bool KeepsAsciiApart(int codePage) {
 }
 
 // Sections with up to this many keys are scanned; larger ones get a hash table.
-constexpr std::size_t kScanLimit = 32;
+constexpr std::size_t ScanLimit = 32;
 
 // A power of two at least twice the entry count, so a probe always meets an empty slot.
 std::size_t TableSize(std::size_t count) {
@@ -449,7 +449,7 @@ void IniDocument::AddKey(const Key& key, std::string_view name, ParseState& stat
     const std::size_t count = m_keys.size() - first;
     const auto hashOf = [&](std::size_t i) { return m_keys[first + i].hash; };
     const auto sameName = [&](std::size_t i) {
-        return NameAtIs(m_keys[first + i].begin, FoldedName(name).view(), false);
+        return NameAtIs(m_keys[first + i].begin, FoldedName(name).View(), false);
     };
     if (state.keyTable.empty()) {
         const Key* keys = m_keys.data() + first;
@@ -461,7 +461,7 @@ void IniDocument::AddKey(const Key& key, std::string_view name, ParseState& stat
     }
     m_keys.push_back(key);
     const std::size_t kept = count + 1;
-    if (kept <= kScanLimit)
+    if (kept <= ScanLimit)
         return;
     if (TableSize(kept) > state.keyTable.size()) {
         state.keyTable.assign(TableSize(kept), 0);
@@ -483,22 +483,22 @@ bool IniDocument::AddSection(const Span& span, std::string_view name, std::uint3
     const FoldedName folded(name);
     const auto hashOf = [&](std::size_t i) { return m_sections[i].hash; };
     if (!m_sectionSlots.empty() && Probe(m_sectionSlots.data(), m_sectionSlots.size(),
-                                         folded.hash(), hashOf, [&](std::size_t i) {
+                                         folded.Hash(), hashOf, [&](std::size_t i) {
                                              return NameAtIs(m_sections[i].headerBegin,
-                                                             folded.view(), true);
+                                                             folded.View(), true);
                                          }))
         return false;
     if (!FitsTable(m_sections.size() + 1))
         return false;
     m_sections.push_back({static_cast<std::uint32_t>(span.begin),
-                          static_cast<std::uint32_t>(m_size), folded.hash(), lineNumber,
+                          static_cast<std::uint32_t>(m_size), folded.Hash(), lineNumber,
                           static_cast<std::uint32_t>(m_keys.size()), 0});
     if (TableSize(m_sections.size()) > m_sectionSlots.size()) {
         // Grown by doubling; the kept names are all different.
         m_sectionSlots.assign(std::max<std::size_t>(16, TableSize(m_sections.size())), 0);
         FillTable(m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size(), hashOf);
     } else {
-        FillOne(m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size() - 1, folded.hash());
+        FillOne(m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size() - 1, folded.Hash());
     }
     return true;
 }
@@ -566,8 +566,8 @@ std::size_t IniDocument::IndexBytes() const {
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
     const FoldedName folded(Trim(name));
-    const std::string_view text = folded.view();
-    const std::uint32_t hash = folded.hash();
+    const std::string_view text = folded.View();
+    const std::uint32_t hash = folded.Hash();
     const auto matches = [&](std::size_t i) {
         return NameAtIs(m_sections[i].headerBegin, text, true);
     };
@@ -583,14 +583,14 @@ const IniDocument::Section* IniDocument::FindSection(std::string_view name) cons
 std::optional<std::size_t> IniDocument::FindKey(std::size_t sectionNumber,
                                                 std::string_view key) const {
     const FoldedName folded(Trim(key));
-    const std::string_view text = folded.view();
-    const std::uint32_t hash = folded.hash();
+    const std::string_view text = folded.View();
+    const std::uint32_t hash = folded.Hash();
     const Section& section = m_sections[sectionNumber];
     const Key* keys = m_keys.data() + section.firstKey;
     const std::size_t count = KeyCount(sectionNumber);
     const auto matches = [&](std::size_t i) { return NameAtIs(keys[i].begin, text, false); };
     std::optional<std::size_t> found;
-    if (count <= kScanLimit || !FitsTable(count)) {
+    if (count <= ScanLimit || !FitsTable(count)) {
         for (std::size_t i = 0; i < count && !found; ++i)
             if (keys[i].hash == hash && matches(i))
                 found = i;
@@ -661,7 +661,7 @@ std::optional<std::size_t> IniDocument::KeyLineNumber(std::string_view section,
     return header.lineNumber + LinesBetween(header.headerBegin, m_keys[*found].begin);
 }
 
-std::vector<IniDocument::Line> IniDocument::lines() const {
+std::vector<IniDocument::Line> IniDocument::Lines() const {
     std::vector<Line> out;
     LineRead read;
     for (std::size_t pos = m_bomLength; pos < m_size;) {

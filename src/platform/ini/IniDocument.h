@@ -47,11 +47,11 @@ public:
     // Never fails: every byte sequence gives some document.
     static IniDocument Parse(std::string bytes, int codePage);
 
-    const std::string& bytes() const { return m_bytes; }
-    TextEncoding encoding() const { return m_encoding; }
-    int codePage() const { return m_codePage; }
+    const std::string& Bytes() const { return m_bytes; }
+    TextEncoding Encoding() const { return m_encoding; }
+    int CodePage() const { return m_codePage; }
     // Every line as parsed, made on each call (for tools and tests: reads need none of it).
-    std::vector<Line> lines() const;
+    std::vector<Line> Lines() const;
     // Bytes held besides the file's bytes, for measuring the parsed form.
     std::size_t IndexBytes() const;
 

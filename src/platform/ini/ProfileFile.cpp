@@ -41,7 +41,7 @@ BufferText GetString(const IniDocument* doc, std::string_view section, std::stri
 BufferText GetStringIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
                        std::string_view key, std::string_view defaultValue,
                        std::size_t bufferChars) {
-    const int codePage = doc ? doc->codePage() : SystemCodePage();
+    const int codePage = doc ? doc->CodePage() : SystemCodePage();
     if (doc && sectionNumber)
         if (std::optional<std::string> value = doc->FindValueIn(*sectionNumber, key))
             return CutText(std::move(*value), bufferChars, codePage);
@@ -56,7 +56,7 @@ BufferText GetString(IniFileCache& cache, const std::string& path, std::string_v
 BufferText GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars) {
     if (!doc || bufferChars < 2)
         return {};
-    const int codePage = doc->codePage();
+    const int codePage = doc->CodePage();
     BufferText result;
     std::size_t used = 0; // 8-bit characters, without the final NUL
     const bool found = doc->VisitSectionLines(
@@ -93,7 +93,7 @@ BufferText GetSection(const IniDocument* doc, std::string_view section, std::siz
 bool SectionGivesLine(const IniDocument* doc, std::string_view section, std::size_t bufferChars) {
     if (!doc || bufferChars < 2)
         return false;
-    const int codePage = doc->codePage();
+    const int codePage = doc->CodePage();
     bool fits = false;
     // Only the first line counts: it either fits whole or is the part that is cut.
     doc->VisitSectionLines(

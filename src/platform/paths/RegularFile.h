@@ -48,8 +48,8 @@ public:
     OpenedFile& operator=(const OpenedFile&) = delete;
     ~OpenedFile();
 
-    int fd() const { return m_fd; }
-    const FileStamps& stamps() const { return m_stamps; }
+    int Descriptor() const { return m_fd; }
+    const FileStamps& Stamps() const { return m_stamps; }
 
 private:
     int m_fd{-1};

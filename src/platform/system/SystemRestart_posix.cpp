@@ -115,7 +115,7 @@ Result<RebootPermission> EnableShutdownPrivilege() {
         g_variant_get(reply.Value().get(), "(&s)", &answer);
         permission.canReboot = answer;
     } else {
-        permission.noAnswer = reply.Failure().description();
+        permission.noAnswer = reply.Failure().Description();
     }
     return permission;
 }

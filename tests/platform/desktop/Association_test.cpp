@@ -40,7 +40,7 @@ const test::StandInDesktop& Desktop() {
 
 // The status a Windows program sees: Found, or the failure's number.
 template <typename T> int StatusOf(const Result<T>& result) {
-    return result ? AssociationStatus::Found : result.Failure().number();
+    return result ? AssociationStatus::Found : result.Failure().Number();
 }
 
 // The program found, or the empty text a Windows program sees without one.

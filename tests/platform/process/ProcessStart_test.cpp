@@ -202,10 +202,10 @@ TEST_F(ProcessStartTest, AWindowsProgramFailsWithoutWine) {
     fs::create_directories(m_root / "empty");
     const qv::test::ScopedVariable path("PATH", (m_root / "empty").string());
     const Error error = StartFailure("SETUP\\SETUP.EXE /S");
-    EXPECT_EQ(error.number(), NotAProgram);
-    EXPECT_NE(error.description().find("SETUP\\SETUP.EXE"), std::string::npos)
-        << error.description();
-    EXPECT_NE(error.description().find("wine"), std::string::npos) << error.description();
+    EXPECT_EQ(error.Number(), NotAProgram);
+    EXPECT_NE(error.Description().find("SETUP\\SETUP.EXE"), std::string::npos)
+        << error.Description();
+    EXPECT_NE(error.Description().find("wine"), std::string::npos) << error.Description();
 }
 
 TEST_F(ProcessStartTest, RunsAScriptWithoutItsRunBitThroughItsInterpreter) {
@@ -229,35 +229,35 @@ TEST_F(ProcessStartTest, ReadsTheScriptLineAsTheKernelDoesWithOneOptionalArgumen
     EXPECT_EQ(m_scratch.read("b.out"), "b.out\ny\n");
     // A "#!" line that names nothing is no program.
     Write("c.sh", "#!   \nexit 0\n");
-    EXPECT_EQ(StartFailure("c.sh").number(), NotAProgram);
+    EXPECT_EQ(StartFailure("c.sh").Number(), NotAProgram);
     // An interpreter that is not there.
     Write("d.sh", "#!/no/such/interpreter\n");
     const Error missing = StartFailure("d.sh");
-    EXPECT_EQ(missing.number(), NotAProgram);
-    EXPECT_NE(missing.description().find("/no/such/interpreter"), std::string::npos)
-        << missing.description();
+    EXPECT_EQ(missing.Number(), NotAProgram);
+    EXPECT_NE(missing.Description().find("/no/such/interpreter"), std::string::npos)
+        << missing.Description();
 }
 
 TEST_F(ProcessStartTest, RefusesFilesThatAreNoPrograms) {
     Write("ReadMe.txt", "Read me first.\n");
     const Error text = StartFailure("README.TXT arg");
-    EXPECT_EQ(text.number(), NotAProgram);
-    EXPECT_NE(text.description().find("README.TXT"), std::string::npos) << text.description();
+    EXPECT_EQ(text.Number(), NotAProgram);
+    EXPECT_NE(text.Description().find("README.TXT"), std::string::npos) << text.Description();
 
     // A text file with its run bit is started and refused by the system.
     Write("run-me.txt", "Read me first.\n", fs::perms::owner_all);
-    EXPECT_EQ(StartFailure("run-me.txt").number(), NotAProgram);
+    EXPECT_EQ(StartFailure("run-me.txt").Number(), NotAProgram);
 
     fs::create_directories(m_root / "Data");
     const Error folder = StartFailure(".\\DATA");
-    EXPECT_EQ(folder.number(), NotAProgram);
-    EXPECT_NE(folder.description().find("folder"), std::string::npos) << folder.description();
+    EXPECT_EQ(folder.Number(), NotAProgram);
+    EXPECT_NE(folder.Description().find("folder"), std::string::npos) << folder.Description();
 }
 
 TEST_F(ProcessStartTest, RefusesAFifoWithoutBlocking) {
     const fs::path fifo = m_root / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    auto attempt = std::async(std::launch::async, [] { return StartFailure(".\\PIPE").number(); });
+    auto attempt = std::async(std::launch::async, [] { return StartFailure(".\\PIPE").Number(); });
     if (attempt.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         // Blocked in an open: a writer lets it go on, so that the test can end.
         const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -274,15 +274,15 @@ TEST_F(ProcessStartTest, AProgramThatNamesNoFileIsFileNotFound) {
     for (const std::string commandLine :
          {"NOSUCH\\PROG.EXE a", "qv-no-such-program-anywhere", "Z:\\no\\such\\prog"}) {
         const Error error = StartFailure(commandLine);
-        EXPECT_EQ(error.number(), FileNotFound) << commandLine;
+        EXPECT_EQ(error.Number(), FileNotFound) << commandLine;
         const std::string program = commandLine.substr(0, commandLine.find(' '));
-        EXPECT_EQ(error.description(), "File not found: " + program);
+        EXPECT_EQ(error.Description(), "File not found: " + program);
     }
-    EXPECT_EQ(StartFailure("").number(), FileNotFound);
-    EXPECT_EQ(StartFailure("   ").number(), FileNotFound);
+    EXPECT_EQ(StartFailure("").Number(), FileNotFound);
+    EXPECT_EQ(StartFailure("   ").Number(), FileNotFound);
     // A blank before the program is skipped: the document is taken for the program.
     Write("doc.pdf", "%PDF-1.4\n");
-    EXPECT_EQ(StartFailure(" doc.pdf").number(), NotAProgram);
+    EXPECT_EQ(StartFailure(" doc.pdf").Number(), NotAProgram);
 }
 
 TEST_F(ProcessStartTest, TheChildHoldsOnlyDescriptorsZeroToTwo) {

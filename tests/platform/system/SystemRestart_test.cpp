@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using Calls = std::vector<std::string>;
 
-const std::string kAcceptedReboot = "Reboot(true) interactive-authorization";
+const std::string AcceptedReboot = "Reboot(true) interactive-authorization";
 
 TEST(PlatformVersionWord, OnlyThe9xFamilySetsTheTopBit) {
     const struct {
@@ -50,7 +50,7 @@ TEST_F(SystemRestart, ThePrivilegeStepKeepsLogindsAnswer) {
         SCOPED_TRACE(answer);
         const test::Login1StandIn login(*bus, {"--can-reboot", answer});
         const Result<RebootPermission> result = EnableShutdownPrivilege();
-        ASSERT_TRUE(result) << result.Failure().description();
+        ASSERT_TRUE(result) << result.Failure().Description();
         EXPECT_EQ(result.Value().canReboot, answer);
         EXPECT_EQ(login.calls(), Calls{"CanReboot"});
     }
@@ -60,7 +60,7 @@ TEST_F(SystemRestart, AnAcceptedRequestIsAnInteractiveReboot) {
     const test::Login1StandIn login(*bus);
     expectPrivateBus();
     EXPECT_TRUE(RequestReboot());
-    EXPECT_EQ(login.calls(), Calls{kAcceptedReboot});
+    EXPECT_EQ(login.calls(), Calls{AcceptedReboot});
 }
 
 TEST_F(SystemRestart, ARefusedRequestIsFalse) {
@@ -73,17 +73,17 @@ TEST_F(SystemRestart, ARefusedRequestIsFalse) {
         const Result<void> refused = RequestReboot();
         ASSERT_FALSE(refused);
         // The D-Bus message is kept.
-        EXPECT_NE(refused.Failure().description().find("The stand-in refuses to restart."),
+        EXPECT_NE(refused.Failure().Description().find("The stand-in refuses to restart."),
                   std::string::npos)
-            << refused.Failure().description();
-        EXPECT_EQ(login.calls(), Calls{kAcceptedReboot});
+            << refused.Failure().Description();
+        EXPECT_EQ(login.calls(), Calls{AcceptedReboot});
     }
 }
 
 TEST_F(SystemRestart, WithoutLogindTheBusIsReachedButNothingIsGranted) {
     const test::Login1StandIn other(*bus, {"--unregistered"});
     const Result<RebootPermission> result = EnableShutdownPrivilege();
-    ASSERT_TRUE(result) << result.Failure().description();
+    ASSERT_TRUE(result) << result.Failure().Description();
     EXPECT_EQ(result.Value().canReboot, "");
     EXPECT_NE(result.Value().noAnswer, "");
     expectPrivateBus();
@@ -97,7 +97,7 @@ TEST_F(SystemRestart, AnUnansweredRequestEndsAtItsBound) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(RequestReboot(300ms));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
-    EXPECT_EQ(login.calls(), Calls{kAcceptedReboot});
+    EXPECT_EQ(login.calls(), Calls{AcceptedReboot});
 }
 
 // A socket file that nothing listens on, as a bus that has crashed leaves behind.
@@ -130,8 +130,8 @@ TEST_F(SystemRestart, AnUnreachableBusIsAnErrorWithItsNumberAndMessage) {
         address.set(c.address);
         const Result<RebootPermission> result = EnableShutdownPrivilege();
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.Failure().number(), static_cast<int>(c.error));
-        EXPECT_NE(result.Failure().description(), "");
+        EXPECT_EQ(result.Failure().Number(), static_cast<int>(c.error));
+        EXPECT_NE(result.Failure().Description(), "");
         EXPECT_FALSE(RequestReboot());
     }
 }
@@ -145,13 +145,13 @@ TEST_F(SystemRestart, EachCallFindsTheBusAsItIsNow) {
     const test::Login1StandIn refusing(second, {"--refuse", "org.freedesktop.DBus.Error.Failed"});
     address.set(second.address());
     EXPECT_FALSE(RequestReboot());
-    EXPECT_EQ(accepting.calls(), Calls{kAcceptedReboot});
-    EXPECT_EQ(refusing.calls(), Calls{kAcceptedReboot});
+    EXPECT_EQ(accepting.calls(), Calls{AcceptedReboot});
+    EXPECT_EQ(refusing.calls(), Calls{AcceptedReboot});
 
     second.stop();
     const Result<RebootPermission> result = EnableShutdownPrivilege();
     ASSERT_FALSE(result);
-    EXPECT_NE(result.Failure().number(), 0);
+    EXPECT_NE(result.Failure().Number(), 0);
 }
 
 } // namespace
