@@ -42,14 +42,11 @@ template <typename T> T MinOf(T a, T b) {
     return a < b ? a : b;
 }
 
-// The item under the key, or nullptr; never fails.
+// The item under the key, or nullptr for a missing key (where KeyedCollection::Item raises
+// the invalid-argument error).
 template <typename T>
 const T* LookupItem(const KeyedCollection<T>& collection, std::string_view key) {
-    try {
-        return collection.Find(key);
-    } catch (...) {
-        return nullptr;
-    }
+    return collection.Find(key);
 }
 
 } // namespace qv

@@ -70,7 +70,6 @@ public:
     // missing.
     using LineVisitor = std::function<bool(std::string_view, std::optional<std::string_view>)>;
     bool VisitSectionLines(std::string_view section, const LineVisitor& visit) const;
-    bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
     // Where a definition stands, for reports: the line number (from 1) of a section's header
     // and of the key a read takes (the first of duplicates); nothing when it is missing.
     std::optional<std::size_t> SectionLineNumber(std::string_view section) const;
