@@ -1,5 +1,7 @@
 #include "platform/paths/UserFolders.h"
 
+#include "platform/paths/Folder.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -60,8 +62,7 @@ bool MakeFolders(const std::string& path, mode_t mode) {
         if (slash == std::string::npos)
             break;
     }
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return IsFolder(path);
 }
 
 } // namespace qv
