@@ -52,7 +52,7 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
     // A disc that is checked is not written to: binding a store to a missing file would
     // create it. The button gets the empty texts that the new file would give.
     if (globals.Diagnostics && !FileExists(file)) {
-        m_texts.assign({bpath, {}, {}, {}, TargetOf({}, file)});
+        m_texts.Assign({bpath, {}, {}, {}, TargetOf({}, file)});
         return;
     }
     SettingsMgr store;
@@ -74,12 +74,12 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
     std::string target = text(Target);
     if (nt)
         target = SettingsMgr::SectionReader::WithDefault(read[TargetNT], target);
-    m_texts.assign({bpath, text(Title), text(ToolTip), text(TextToolTip), TargetOf(target, file)});
+    m_texts.Assign({bpath, text(Title), text(ToolTip), text(TextToolTip), TargetOf(target, file)});
 }
 
 void QVButton::SetTarget(std::string_view text) {
     const std::string target = TargetOf(text, SpecFile(ButtonPath()));
-    m_texts.set(ButtonTexts::Target, target);
+    m_texts.Set(ButtonTexts::Target, target);
 }
 
 std::string QVButton::TargetOf(std::string_view text, std::string_view ownFile) {

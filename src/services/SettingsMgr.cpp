@@ -23,14 +23,14 @@ constexpr std::array<std::string_view, 4> RootNames = {"HKEY_CLASSES_ROOT", "HKE
 
 // Grows the list by 10 slots whenever entry i lies beyond its upper bound.
 void StoreEntry(SectionList& list, int i, std::string text) {
-    if (i > list.upperBound())
-        list.resize(list.upperBound() + 10);
+    if (i > list.UpperBound())
+        list.Resize(list.UpperBound() + 10);
     list[i] = std::move(text);
 }
 
 void EnsureSized(SectionList& list) {
-    if (!list.hasElements())
-        list.resize(1);
+    if (!list.HasElements())
+        list.Resize(1);
 }
 
 } // namespace
@@ -149,8 +149,8 @@ std::string SettingsMgr::MyGetSetting(std::string_view section, std::string_view
                                       std::string_view defaultValue) const {
     if (m_mode == SettingsMgrConst::SM_INI) {
         const std::shared_ptr<const IniDocument> doc = LoadIni();
-        profile::Result got = profile::GetStringIn(doc.get(), SectionNumberIn(doc, section), item,
-                                                   defaultValue, IniKeyBuffer);
+        profile::BufferText got = profile::GetStringIn(doc.get(), SectionNumberIn(doc, section),
+                                                       item, defaultValue, IniKeyBuffer);
         return got.count <= 0 ? std::string(defaultValue) : std::move(got.text);
     }
     const std::optional<OpenedKey> opened = OpenRegistryKey(SectionKeyPath(section), false);
@@ -205,7 +205,7 @@ std::string SettingsMgr::SectionReader::GetStr(std::string_view item,
                                                std::string_view defaultValue) const {
     if (m_store.m_mode != SettingsMgrConst::SM_INI)
         return m_store.MyGetSetting(m_section, item, defaultValue);
-    profile::Result got =
+    profile::BufferText got =
         profile::GetStringIn(m_document.get(), m_sectionNumber, item, defaultValue, IniKeyBuffer);
     return got.count <= 0 ? std::string(defaultValue) : std::move(got.text);
 }
@@ -220,7 +220,7 @@ SettingsMgr::SectionReader::GetStrs(std::span<const std::string_view> items) con
             values[i] = GetStr(items[i]);
         return values;
     }
-    std::vector<std::optional<profile::Result>> got =
+    std::vector<std::optional<profile::BufferText>> got =
         profile::GetStringsIn(m_document.get(), m_sectionNumber, items, IniKeyBuffer);
     for (std::size_t i = 0; i < items.size(); ++i)
         if (got[i])
@@ -233,7 +233,7 @@ std::string SettingsMgr::SectionReader::WithDefault(const std::optional<std::str
     if (read)
         return read->empty() ? std::string(defaultValue) : *read;
     // A missing item gives the default as the profile functions cut it.
-    profile::Result got =
+    profile::BufferText got =
         profile::GetStringIn(nullptr, std::nullopt, {}, defaultValue, IniKeyBuffer);
     return got.count <= 0 ? std::string(defaultValue) : std::move(got.text);
 }
@@ -327,7 +327,7 @@ void SettingsMgr::DeleteSection(std::string_view section, bool deleteKeys) {
     }
     SectionList entries(20);
     GetSection(section, entries);
-    for (int i = 1; i <= entries.upperBound() && !entries[i].empty(); ++i) {
+    for (int i = 1; i <= entries.UpperBound() && !entries[i].empty(); ++i) {
         const std::optional<OpenedKey> opened = OpenRegistryKey(SectionKeyPath(section), false);
         if (!opened)
             return;

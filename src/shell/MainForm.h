@@ -72,8 +72,8 @@ public:
     bool Form_Load(const StartupSteps& steps);
     // Closes the hidden task-bar window.
     void Form_Unload();
-
-    HiddenForm* hiddenForm() const { return m_hiddenForm.get(); }
+    // The hidden task-bar window, once Form_Load has loaded it.
+    HiddenForm* TaskBarEntry() const { return m_hiddenForm.get(); }
 
     // ScreenWindow.
     ScreenControls& Controls() override { return m_controls; }

@@ -1,6 +1,5 @@
 #include "targets/ProcessAppTarget.h"
 
-#include "platform/base/Error.h"
 #include "platform/base/ProductTitles.h"
 #include "platform/paths/DosPath.h"
 #include "platform/process/ProcessStart.h"
@@ -33,13 +32,9 @@ bool ProcessAppTarget(const LaunchContext& context, std::string targ) {
             targ.erase(0, 1);
     }
 
-    bool started = true;
-    try {
-        StartCommandLine(targ, Reaping::WhenDone);
-    } catch (const Error&) {
+    const bool started = StartCommandLine(targ, Reaping::WhenDone).HasValue();
+    if (!started)
         context.ReportNoExecute(program);
-        started = false;
-    }
     dos::SetCurrentDirectory(remembered);
     return started;
 }
@@ -56,17 +51,17 @@ bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ)
 
     int pid = 0;
     if (EqualsNoCase(mode, "NOWAIT")) {
-        try {
-            pid = StartCommandLine(commandLine, Reaping::WhenDone);
-        } catch (const Error&) {
+        const Result<int> started = StartCommandLine(commandLine, Reaping::WhenDone);
+        if (!started) {
             wait->close();
             context.ReportNoExecute(targ);
             context.host.SetMainWindowEnabled(true);
             return false;
         }
+        pid = started.Value();
     } else {
         // A program that cannot be started is no wait; the window wait still follows.
-        pid = StartAndWait(commandLine, stop);
+        pid = StartAndWait(commandLine, WindowShow::NormalFocus, stop);
     }
     // Both empty would match any window, the menu's own included, and never end.
     if (!windowClass.empty() || !windowTitle.empty())

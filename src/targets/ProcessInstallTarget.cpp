@@ -1,6 +1,5 @@
 #include "targets/ProcessInstallTarget.h"
 
-#include "platform/base/Error.h"
 #include "platform/base/ProductTitles.h"
 #include "platform/media/FileWatch.h"
 #include "platform/paths/DosPath.h"
@@ -138,12 +137,9 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
         wait->OfferStop(context.host);
         wait->show();
     }
-    try {
-        StartCommandLine(ReplaceText(installExe, targPath, "", 1) + " " + exeParms,
-                         Reaping::WhenDone);
-    } catch (const Error&) {
+    if (!StartCommandLine(ReplaceText(installExe, targPath, "", 1) + " " + exeParms,
+                          Reaping::WhenDone))
         fail();
-    }
     if (!dos::SetCurrentDirectory(remembered))
         fail();
 

@@ -1,10 +1,8 @@
 #include "targets/Waits.h"
 
-#include "platform/base/Error.h"
 #include "platform/desktop/WindowSearch.h"
 #include "platform/process/ProcessQuery.h"
 #include "platform/process/ProcessSession.h"
-#include "platform/process/ProcessStart.h"
 #include "platform/ui/Events.h"
 
 #include <algorithm>
@@ -27,13 +25,9 @@ void WaitPass(const std::optional<WakeSource>& source, int maxMilliseconds) {
         ui::WaitForEvents(std::min(maxMilliseconds, PollIntervalMs));
 }
 
-int StartAndWait(const std::string& commandLine, const StopRequest& stop) {
-    int pid = 0;
-    try {
-        pid = StartCommandLine(commandLine);
-    } catch (const Error&) {
-        return 0;
-    }
+int StartAndWait(const std::string& commandLine, WindowShow show, const StopRequest& stop) {
+    const Result<int> started = StartCommandLine(commandLine, Reaping::ByCaller, show);
+    const int pid = started ? started.Value() : 0;
     if (pid == 0)
         return 0;
     // Woken by the program's end where the system tells of it.
@@ -43,8 +37,8 @@ int StartAndWait(const std::string& commandLine, const StopRequest& stop) {
     return pid;
 }
 
-bool ShellAndWait(const std::string& commandLine, int /*windowStyle*/, const StopRequest& stop) {
-    return StartAndWait(commandLine, stop) != 0;
+bool ShellAndWait(const std::string& commandLine, WindowShow show, const StopRequest& stop) {
+    return StartAndWait(commandLine, show, stop) != 0;
 }
 
 bool IsProcessRunning(int pid) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/WakeSource.h"
+#include "platform/process/ProcessStart.h"
 
 #include <functional>
 #include <optional>
@@ -8,17 +9,15 @@
 
 namespace qv {
 
-// The window style every start asks for: a normal window with the focus.
-inline constexpr int NormalFocusWindow = 1;
-
 // The user's way out of a wait, asked on every pass: true ends the wait. Empty: none.
 using StopRequest = std::function<bool()>;
 
-// Starts a command line and waits, with the window events processed, until its program has
-// ended or the user stops the wait. False when no program could be started.
-bool ShellAndWait(const std::string& commandLine, int windowStyle, const StopRequest& stop = {});
+// Starts a command line, its program's first window shown as `show` says, and waits, with
+// the window events processed, until its program has ended or the user stops the wait.
+// False when no program could be started.
+bool ShellAndWait(const std::string& commandLine, WindowShow show, const StopRequest& stop = {});
 // The same, giving the program's process id (0 when none could be started).
-int StartAndWait(const std::string& commandLine, const StopRequest& stop = {});
+int StartAndWait(const std::string& commandLine, WindowShow show, const StopRequest& stop = {});
 
 // Whether a program that the menu started is still running; false for any other id.
 bool IsProcessRunning(int pid);

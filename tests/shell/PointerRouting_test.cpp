@@ -121,7 +121,7 @@ TEST_F(RoutingTest, PressAndReleaseFromAnyButtonActivate) {
         ShowScreen(form, "m.ini|Main");
         form.UserButtonCap.onMouseDown(ui::MouseEvent{.index = 2, .button = button});
         EXPECT_EQ(form.UserButtonCap(1).top(),
-                  form.Globals().CurrentScreen->Buttons.item("m.ini|One")->CapTop() + 1);
+                  form.Globals().CurrentScreen->Buttons.Item("m.ini|One")->CapTop() + 1);
         // The release is not looked at for its position.
         form.UserButtonCap.onMouseUp(ui::MouseEvent{.index = 2, .button = button, .x = -500});
         EXPECT_EQ(form.Globals().CurrentScreen->ScreenPath(), "m.ini|PLAIN");

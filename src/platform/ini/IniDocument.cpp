@@ -1,5 +1,7 @@
 #include "platform/ini/IniDocument.h"
 
+#include "platform/text/CodePage.h"
+#include "platform/text/FoldedHash.h"
 #include "platform/text/TextCase.h"
 
 #include <algorithm>
@@ -46,41 +48,24 @@ bool HasAsciiByte(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Folded names are compared often: plain ASCII is folded without ICU.
 std::string Fold(std::string_view text) {
     if (HasHighByte(text))
         return FoldCase(text);
     std::string out(text);
     for (char& c : out)
-        c = FoldAscii(c);
+        c = LowerAscii(c);
     return out;
-}
-
-// FNV-1a over the folded bytes: names are short, and this can run while folding.
-constexpr std::uint32_t HashSeed = 2166136261u;
-constexpr std::uint32_t HashStep(std::uint32_t hash, char c) {
-    return (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-}
-
-std::uint32_t HashName(std::string_view folded) {
-    std::uint32_t hash = HashSeed;
-    for (char c : folded)
-        hash = HashStep(hash, c);
-    return hash;
 }
 
 // The hash of a name's folded form when it is ASCII, folded in the same pass; nothing for
 // a name with other characters.
 QV_EVERY_LINE std::optional<std::uint32_t> AsciiNameHash(std::string_view name) {
-    std::uint32_t hash = HashSeed;
+    std::uint32_t hash = FoldedHashSeed;
     unsigned char high = 0;
     for (char c : name) {
         high |= static_cast<unsigned char>(c);
-        hash = HashStep(hash, FoldAscii(c));
+        hash = FoldedHashStep(hash, LowerAscii(c));
     }
     return high < 0x80 ? std::optional(hash) : std::nullopt;
 }
@@ -92,12 +77,12 @@ public:
     explicit FoldedName(std::string_view text) {
         if (text.size() <= sizeof m_inline) {
             // Folded and hashed in one pass; a name with other characters starts again.
-            std::uint32_t hash = HashSeed;
+            std::uint32_t hash = FoldedHashSeed;
             unsigned char high = 0;
             for (std::size_t i = 0; i < text.size(); ++i) {
                 high |= static_cast<unsigned char>(text[i]);
-                m_inline[i] = FoldAscii(text[i]);
-                hash = HashStep(hash, m_inline[i]);
+                m_inline[i] = LowerAscii(text[i]);
+                hash = FoldedHashStep(hash, m_inline[i]);
             }
             if (high < 0x80) {
                 m_view = std::string_view(m_inline, text.size());
@@ -107,13 +92,13 @@ public:
         }
         m_other = Fold(text);
         m_view = m_other;
-        m_hash = HashName(m_view);
+        m_hash = HashOfFolded(m_view);
     }
     FoldedName(const FoldedName&) = delete;
     FoldedName& operator=(const FoldedName&) = delete;
 
-    std::string_view view() const { return m_view; }
-    std::uint32_t hash() const { return m_hash; }
+    std::string_view View() const { return m_view; }
+    std::uint32_t Hash() const { return m_hash; }
 
 private:
     char m_inline[64];
@@ -127,7 +112,7 @@ bool AsciiFoldsTo(std::string_view name, std::string_view folded) {
     if (name.size() != folded.size())
         return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (FoldAscii(name[i]) != folded[i])
+        if (LowerAscii(name[i]) != folded[i])
             return false;
     return true;
 }
@@ -284,7 +269,7 @@ bool KeepsAsciiApart(int codePage) {
 }
 
 // Sections with up to this many keys are scanned; larger ones get a hash table.
-constexpr std::size_t kScanLimit = 32;
+constexpr std::size_t ScanLimit = 32;
 
 // A power of two at least twice the entry count, so a probe always meets an empty slot.
 std::size_t TableSize(std::size_t count) {
@@ -335,7 +320,7 @@ template <typename T> std::size_t HeldBytes(const std::vector<T>& v) {
 IniDocument IniDocument::Parse(FileBytes bytes, int codePage) {
     IniDocument doc;
     doc.m_bytes = std::move(bytes);
-    const std::string_view text = doc.bytes();
+    const std::string_view text = doc.Bytes();
     doc.m_size = std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max());
     doc.m_codePage = codePage;
     const DetectedEncoding detected = DetectByteOrderMark(text);
@@ -504,7 +489,7 @@ std::optional<std::uint32_t> IniDocument::KeyHashAt(const Span& span, ParseState
         return std::nullopt;
     if (const std::optional<std::uint32_t> hash = AsciiNameHash(name))
         return hash;
-    return HashName(Fold(decoded ? std::string(name) : Decode(name)));
+    return HashOfFolded(Fold(decoded ? std::string(name) : Decode(name)));
 }
 
 template <typename T> T* IniDocument::Arena<T>::Take(std::size_t count) {
@@ -544,7 +529,7 @@ IniDocument::KeyIndex IniDocument::MakeIndex(std::size_t sectionNumber) const {
                 ReadLine(span, line);
                 name.emplace(line.name);
             }
-            return NameAtIs(keys[i].begin, name->view(), false);
+            return NameAtIs(keys[i].begin, name->View(), false);
         };
         if (table.empty()) {
             bool known = false;
@@ -558,7 +543,7 @@ IniDocument::KeyIndex IniDocument::MakeIndex(std::size_t sectionNumber) const {
         if (!FitsTable(keys.size() + 1))
             break;
         keys.push_back({static_cast<std::uint32_t>(span.begin), *hash});
-        if (keys.size() <= kScanLimit)
+        if (keys.size() <= ScanLimit)
             continue;
         if (TableSize(keys.size()) > table.size()) {
             table.assign(TableSize(keys.size()), 0);
@@ -599,21 +584,21 @@ bool IniDocument::AddSection(std::size_t begin, std::string_view name) {
     const FoldedName folded(name);
     const auto hashOf = [&](std::size_t i) { return m_sections[i].hash; };
     if (!m_sectionSlots.empty() && Probe(m_sectionSlots.data(), m_sectionSlots.size(),
-                                         folded.hash(), hashOf, [&](std::size_t i) {
+                                         folded.Hash(), hashOf, [&](std::size_t i) {
                                              return NameAtIs(m_sections[i].headerBegin,
-                                                             folded.view(), true);
+                                                             folded.View(), true);
                                          }))
         return false;
     if (!FitsTable(m_sections.size() + 1))
         return false;
     m_sections.push_back(
-        {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(m_size), folded.hash()});
+        {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(m_size), folded.Hash()});
     if (TableSize(m_sections.size()) > m_sectionSlots.size()) {
         // Grown by doubling; the kept names are all different.
         m_sectionSlots.assign(std::max<std::size_t>(16, TableSize(m_sections.size())), 0);
         FillTable(m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size(), hashOf);
     } else {
-        FillOne(m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size() - 1, folded.hash());
+        FillOne(m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size() - 1, folded.Hash());
     }
     return true;
 }
@@ -645,7 +630,7 @@ std::optional<bool> IniDocument::AsciiNameAtIs(std::size_t begin, std::string_vi
         if (static_cast<unsigned char>(c) >= 0x80)
             return std::nullopt;
         // A name never holds its own end.
-        if (want == end || FoldAscii(c) != want)
+        if (want == end || LowerAscii(c) != want)
             return false;
     }
     while (at < stop && IsBlank(*at))
@@ -681,8 +666,8 @@ std::size_t IniDocument::IndexBytes() const {
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
     const FoldedName folded(Trim(name));
-    const std::string_view text = folded.view();
-    const std::uint32_t hash = folded.hash();
+    const std::string_view text = folded.View();
+    const std::uint32_t hash = folded.Hash();
     const auto matches = [&](std::size_t i) {
         return NameAtIs(m_sections[i].headerBegin, text, true);
     };
@@ -698,8 +683,8 @@ const IniDocument::Section* IniDocument::FindSection(std::string_view name) cons
 std::optional<std::size_t> IniDocument::FindKey(std::size_t sectionNumber,
                                                 std::string_view key) const {
     const FoldedName folded(Trim(key));
-    const std::string_view text = folded.view();
-    const std::uint32_t hash = folded.hash();
+    const std::string_view text = folded.View();
+    const std::uint32_t hash = folded.Hash();
     const KeyIndex& index = IndexOf(sectionNumber);
     const Key* keys = index.keys;
     const auto matches = [&](std::size_t i) { return NameAtIs(keys[i].begin, text, false); };
@@ -767,7 +752,7 @@ IniDocument::FindValuesIn(std::size_t sectionNumber, std::span<const std::string
     wanted.reserve(keys.size());
     for (const std::string_view key : keys) {
         const FoldedName folded(Trim(key));
-        wanted.push_back({std::string(folded.view()), folded.hash()});
+        wanted.push_back({std::string(folded.View()), folded.Hash()});
     }
     std::size_t left = keys.size();
     ParseState state;
@@ -784,7 +769,7 @@ IniDocument::FindValuesIn(std::size_t sectionNumber, std::span<const std::string
         std::string folded;
         if (!hash) {
             folded = Fold(decoded ? std::string(name) : Decode(name));
-            hash = HashName(folded);
+            hash = HashOfFolded(folded);
         }
         for (std::size_t i = 0; i < wanted.size(); ++i) {
             // The first key of a name is the one a read takes.
@@ -842,7 +827,7 @@ std::optional<std::size_t> IniDocument::KeyLineNumber(std::string_view section,
     return HeaderLineNumber(*number) + LinesBetween(m_sections[*number].headerBegin, *found);
 }
 
-std::vector<IniDocument::Line> IniDocument::lines() const {
+std::vector<IniDocument::Line> IniDocument::Lines() const {
     std::vector<Line> out;
     LineRead read;
     for (std::size_t pos = m_bomLength; pos < m_size;) {
@@ -914,20 +899,20 @@ std::string IniDocument::LineEnd() const {
     const std::size_t unit = IsWide() ? 2 : 1;
     if (first.end - first.contentEnd == 2 * unit)
         return Encode("\r\n");
-    const std::string end(bytes().substr(first.contentEnd, unit));
+    const std::string end(Bytes().substr(first.contentEnd, unit));
     return end == Encode("\r") ? Encode("\r") : Encode("\n");
 }
 
 std::string IniDocument::WithValue(std::string_view section, std::string_view key,
                                    std::string_view value) const {
     if (IsWide() && (m_bytes.Size() - m_bomLength) % 2 != 0) // complete a broken last unit first
-        return Parse(std::string(bytes()) + '\0', m_codePage).WithValue(section, key, value);
+        return Parse(std::string(Bytes()) + '\0', m_codePage).WithValue(section, key, value);
     const std::string eol = LineEnd();
     const std::string cleanValue = OneLine(value);
     const std::optional<std::size_t> number = SectionNumber(section);
     LineRead line;
     if (!number) {
-        std::string out(bytes());
+        std::string out(Bytes());
         if (m_bomLength < m_size) {
             // The last line: from the last header on, the one that reaches the end.
             Span last;
@@ -947,9 +932,9 @@ std::string IniDocument::WithValue(std::string_view section, std::string_view ke
     if (const std::optional<std::size_t> found = FindKey(*number, key)) {
         const Span span = SpanAt(*found);
         ReadLine(span, line);
-        std::string out(bytes().substr(0, span.begin));
+        std::string out(Bytes().substr(0, span.begin));
         out += Encode(std::string(line.name) + "=" + cleanValue);
-        out.append(bytes().substr(span.contentEnd));
+        out.append(Bytes().substr(span.contentEnd));
         return out;
     }
     // A new key goes after the section's last line that is not blank.
@@ -962,12 +947,12 @@ std::string IniDocument::WithValue(std::string_view section, std::string_view ke
         pos = span.end;
     }
     const std::string newLine = Encode(OneLine(Trim(key)) + "=" + cleanValue);
-    std::string out(bytes().substr(0, after.end));
+    std::string out(Bytes().substr(0, after.end));
     if (after.end == after.contentEnd)
         out += eol + newLine;
     else
         out += newLine + eol;
-    out.append(bytes().substr(after.end));
+    out.append(Bytes().substr(after.end));
     return out;
 }
 
@@ -977,16 +962,16 @@ std::optional<std::string> IniDocument::WithSectionEmptied(std::string_view sect
         return std::nullopt;
     const std::size_t bodyBegin = BodyBegin(*number);
     const std::size_t bodyEnd = BodyEnd(*number);
-    std::string out(bytes().substr(0, bodyBegin));
+    std::string out(Bytes().substr(0, bodyBegin));
     LineRead line;
     for (std::size_t pos = bodyBegin; pos < bodyEnd;) {
         const Span span = SpanAt(pos);
         ReadLine(span, line);
         if (line.kind == Kind::Blank)
-            out.append(bytes().substr(span.begin, span.end - span.begin));
+            out.append(Bytes().substr(span.begin, span.end - span.begin));
         pos = span.end;
     }
-    out.append(bytes().substr(bodyEnd));
+    out.append(Bytes().substr(bodyEnd));
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/paths/RegularFile.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/TextEncoding.h"
 
 #include <atomic>
 #include <cstddef>
@@ -59,11 +59,11 @@ public:
         return Parse(FileBytes(bytes), codePage);
     }
 
-    std::string_view bytes() const { return m_bytes.View(); }
-    TextEncoding encoding() const { return m_encoding; }
-    int codePage() const { return m_codePage; }
+    std::string_view Bytes() const { return m_bytes.View(); }
+    TextEncoding Encoding() const { return m_encoding; }
+    int CodePage() const { return m_codePage; }
     // Every line as parsed, made on each call (for tools and tests: reads need none of it).
-    std::vector<Line> lines() const;
+    std::vector<Line> Lines() const;
     // Bytes held besides the file's bytes, for measuring the parsed form.
     std::size_t IndexBytes() const;
 
@@ -85,7 +85,6 @@ public:
     // missing.
     using LineVisitor = std::function<bool(std::string_view, std::optional<std::string_view>)>;
     bool VisitSectionLines(std::string_view section, const LineVisitor& visit) const;
-    bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
     // Where a definition stands, for reports: the line number (from 1) of a section's header
     // and of the key a read takes (the first of duplicates); nothing when it is missing.
     std::optional<std::size_t> SectionLineNumber(std::string_view section) const;

@@ -300,15 +300,6 @@ double Control::height() const {
     return ToContainerUnits(m_impl->container, m_impl->height);
 }
 
-void Control::setLeft(double v) {
-    move(v, top(), width(), height());
-}
-void Control::setTop(double v) {
-    move(left(), v, width(), height());
-}
-void Control::setWidth(double v) {
-    move(left(), top(), v, height());
-}
 void Control::setHeight(double v) {
     move(left(), top(), width(), v);
 }

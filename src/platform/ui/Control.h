@@ -66,9 +66,6 @@ public:
     double top() const;
     double width() const;
     double height() const;
-    void setLeft(double v);
-    void setTop(double v);
-    void setWidth(double v);
     void setHeight(double v);
     void move(double left, double top);
     void move(double left, double top, double width, double height);
@@ -83,8 +80,6 @@ public:
     const std::string& toolTipText() const;
     void setToolTipText(const std::string& text);
 
-    Colour foreColour() const { return textColour(); }
-    void setForeColour(Colour c) { setTextColour(c); }
     Colour backColour() const;
     virtual void setBackColour(Colour c);
 

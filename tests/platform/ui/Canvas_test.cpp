@@ -389,7 +389,7 @@ TEST(Controls, RefusedFontValuesAreErrors) {
             label.setFontSize(size);
             ADD_FAILURE() << size;
         } catch (const Error& e) {
-            EXPECT_EQ(e.number(), 380);
+            EXPECT_EQ(e.Number(), 380);
         }
     }
     EXPECT_THROW(label.setFontName(""), Error);
