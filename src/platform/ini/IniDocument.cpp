@@ -255,17 +255,35 @@ bool ProbeAsciiApart(int codePage) {
     return DecodeCodePage(probe, codePage) == expected;
 }
 
-bool KeepsAsciiApart(int codePage) {
+// The answer for a code page, probed once (with `probe`) or only looked up (without: nothing
+// when it is not known yet).
+std::optional<bool> KeepsAsciiApart(int codePage, bool probe) {
     static std::mutex lock;
     static std::vector<std::pair<int, bool>> known;
     const std::lock_guard guard(lock);
     for (const auto& [page, keeps] : known)
         if (page == codePage)
             return keeps;
+    if (!probe)
+        return std::nullopt;
     const bool keeps = ProbeAsciiApart(codePage);
     if (known.size() < 16)
         known.emplace_back(codePage, keeps);
     return keeps;
+}
+
+// Files up to this size are looked at for a byte over 0x7F before their code page is probed
+// (which opens its converter); larger ones have the code page probed first.
+constexpr std::size_t ScannedBeforeProbe = 64u << 10;
+
+// Whether a file in an 8-bit code page can be read from its bytes as they stand (see
+// IniDocument::m_asciiTransparent). A file in plain ASCII needs no look at its code page.
+bool ReadableAsBytes(std::string_view text, int codePage) {
+    if (const std::optional<bool> known = KeepsAsciiApart(codePage, false))
+        return *known || !HasHighByte(text);
+    if (text.size() <= ScannedBeforeProbe && !HasHighByte(text))
+        return true;
+    return *KeepsAsciiApart(codePage, true) || !HasHighByte(text);
 }
 
 // Sections with up to this many keys are scanned; larger ones get a hash table.
@@ -326,12 +344,9 @@ IniDocument IniDocument::Parse(FileBytes bytes, int codePage) {
     const DetectedEncoding detected = DetectByteOrderMark(text);
     doc.m_encoding = detected.encoding;
     doc.m_bomLength = detected.bomLength;
-    // (A file in plain ASCII needs no decoding at all; the code page is looked at first, as
-    // it is known after its first file, and the bytes only where it does join bytes.)
-    doc.m_asciiTransparent =
-        doc.m_encoding == TextEncoding::Utf8 ||
-        (doc.m_encoding == TextEncoding::CodePage &&
-         (KeepsAsciiApart(codePage) || !HasHighByte(text.substr(0, doc.m_size))));
+    doc.m_asciiTransparent = doc.m_encoding == TextEncoding::Utf8 ||
+                             (doc.m_encoding == TextEncoding::CodePage &&
+                              ReadableAsBytes(text.substr(0, doc.m_size), codePage));
 
     ParseState state;
     if (doc.IsWide() || !doc.m_asciiTransparent)
