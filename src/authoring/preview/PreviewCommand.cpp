@@ -131,7 +131,9 @@ bool WritePreview(const std::vector<LanguageConfiguration>& configurations,
 }
 
 int RunDiscPreview(const PreviewRequest& options, int& argc, char** argv) {
-    auto report = [](const std::string& line) { std::fprintf(stderr, "Qv32: %s\n", line.c_str()); };
+    auto report = [&](const std::string& line) {
+        std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), line.c_str());
+    };
     // Taken from where the program was started, before the program folder becomes current.
     const std::string folder = AbsoluteFolder(options.outputFolder);
     // The language map is the program folder's, as at start-up.

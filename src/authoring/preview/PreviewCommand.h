@@ -14,6 +14,8 @@ struct PreviewRequest {
     std::string outputFolder;
     // The one language key to take; empty for all of them.
     std::string language;
+    // The name the program was started by, for its messages.
+    std::string programName{"Qv32"};
 };
 
 // Draws every screen of the disc in use to PNG files and a storyboard page in the output
