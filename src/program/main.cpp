@@ -1,6 +1,7 @@
 // Qv32: the menu shell of the installation disc.
 #include "authoring/check/CheckCommand.h"
 #include "authoring/preview/PreviewCommand.h"
+#include "authoring/watch/WatchCommand.h"
 #include "platform/text/TextCase.h"
 #include "program/ProgramOptions.h"
 #include "shell/DiscChoice.h"
@@ -60,5 +61,7 @@ int main(int argc, char** argv) {
     if (options.action == qv::ProgramOptions::Action::PreviewDisc)
         return qv::RunDiscPreview({options.outputFolder, options.language, name}, toolkitArgc,
                                   argv);
+    if (options.action == qv::ProgramOptions::Action::WatchDisc)
+        return qv::RunWatchedMenu({options.language, name}, toolkitArgc, argv);
     return qv::RunQv32(toolkitArgc, argv);
 }

@@ -8,18 +8,6 @@ namespace qv {
 
 namespace {
 
-// A report line holds no line break of the text: editors would take the rest for a line
-// of its own.
-std::string OneLine(std::string_view text) {
-    std::string line;
-    for (char c : text) {
-        if (c == '\r')
-            continue;
-        line.push_back(c == '\n' ? ' ' : c);
-    }
-    return line;
-}
-
 std::string Joined(const std::vector<std::string>& items, std::string_view separator) {
     std::string text;
     for (const std::string& item : items) {
@@ -59,6 +47,29 @@ std::size_t CountOf(const std::vector<CheckProblem>& problems, DiscSeverity seve
 
 } // namespace
 
+// A report line holds no line break of the text: editors would take the rest for a line
+// of its own.
+std::string OneLine(std::string_view text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        line.push_back(text[i] == '\n' || text[i] == '\r' ? ' ' : text[i]);
+    }
+    return line;
+}
+
+std::string ErrorLine(const Error& error) {
+    return OneLine(error.description()) + " (" + std::to_string(error.number()) + ")";
+}
+
+std::string ProblemLine(const CheckProblem& p) {
+    std::string line = p.file;
+    if (p.line)
+        line += ":" + std::to_string(*p.line);
+    return line + ": " + SeverityName(p.severity) + ": " + OneLine(p.text);
+}
+
 const char* SeverityName(DiscSeverity severity) {
     switch (severity) {
     case DiscSeverity::Fatal:
@@ -74,13 +85,7 @@ const char* SeverityName(DiscSeverity severity) {
 std::string CheckReportText(const std::vector<CheckProblem>& problems, const CheckScope& scope) {
     std::string text;
     for (const CheckProblem& p : SortedByPlace(problems)) {
-        text += p.file;
-        if (p.line)
-            text += ":" + std::to_string(*p.line);
-        text += ": ";
-        text += SeverityName(p.severity);
-        text += ": ";
-        text += OneLine(p.text);
+        text += ProblemLine(p);
         if (OnlySomeLanguages(p, scope))
             text += (p.languages.size() == 1 ? " (language " : " (languages ") +
                     Joined(p.languages, ", ") + ")";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "authoring/check/CheckProblems.h"
+#include "platform/base/Error.h"
 
 #include <string>
 #include <vector>
@@ -26,6 +27,16 @@ std::string CheckSummary(const std::vector<CheckProblem>& problems, const CheckS
 
 // The name of a severity in the reports: "fatal", "error", "warning".
 const char* SeverityName(DiscSeverity severity);
+
+// One problem as a line of the report, without the languages and the line end.
+std::string ProblemLine(const CheckProblem& problem);
+
+// A text as one line of a report: line breaks become blanks.
+std::string OneLine(std::string_view text);
+
+// An error that the program raises, as one line: its description and its number ('Unable to
+// find initial screen file <x.ini> (1002)').
+std::string ErrorLine(const Error& error);
 
 // A text as a JSON string: quotes, backslashes and every control character escaped, UTF-8
 // characters kept as they are, and a byte of no UTF-8 sequence written as U+FFFD, so that

@@ -26,11 +26,6 @@ namespace qv {
 
 namespace {
 
-// An error as one line: its description and its number.
-std::string ErrorLine(const Error& error) {
-    return OneLine(error.description()) + " (error " + std::to_string(error.number()) + ")";
-}
-
 // Message boxes raised while a configuration is drawn (a picture that cannot be read) are
 // answered with their first button at once: nobody sees them, and the disc check has
 // reported their cause in its own words.

@@ -1,5 +1,6 @@
 #include "authoring/preview/PreviewScreens.h"
 
+#include "authoring/check/CheckReport.h"
 #include "platform/base/Error.h"
 #include "platform/ini/ProfileFile.h"
 #include "platform/text/TextCase.h"
@@ -156,7 +157,7 @@ std::string ScreenWalk::Show(const std::string& spec) {
     try {
         ShowScreen(m_form, spec);
     } catch (const Error& e) {
-        return OneLine(e.description()) + " (" + std::to_string(e.number()) + ")";
+        return ErrorLine(e);
     }
     return {};
 }
@@ -220,13 +221,6 @@ std::vector<StoryboardScreen> ScreenWalk::Run() {
 }
 
 } // namespace
-
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
 
 std::vector<StoryboardScreen> PreviewScreens(MainForm& form, PreviewOutput& output) {
     return ScreenWalk(form, output).Run();

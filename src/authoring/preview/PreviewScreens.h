@@ -30,7 +30,4 @@ struct PreviewOutput {
 // and the walk goes on from the screen before.
 std::vector<StoryboardScreen> PreviewScreens(MainForm& form, PreviewOutput& output);
 
-// A text as one line of a report: line breaks become blanks.
-std::string OneLine(std::string text);
-
 } // namespace qv
