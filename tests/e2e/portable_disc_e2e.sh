@@ -11,15 +11,12 @@ e2e_find_unshare || { echo "SKIP: this machine allows no mount namespace" >&2; e
 e2e_setup
 
 # The portable preset, built in a folder of this build's own (the first time takes a while).
-build_dir=$(dirname "$E2E_BIN_DIR")/portable-disc
+source "$E2E_SOURCE_DIR/tests/support/portable_build.sh"
 started=$(e2e_now)
-if [[ ! -f $build_dir/CMakeCache.txt ]]; then
-  (cd "$E2E_SOURCE_DIR" && cmake --preset portable -B "$build_dir") \
-    >"$E2E_TMP/portable-configure.log" 2>&1 || { e2e_log "configuring failed"; exit 1; }
-fi
-cmake --build "$build_dir" --target Qv32 bitshim >"$E2E_TMP/portable-build.log" 2>&1 ||
-  { e2e_log "the portable build failed"; exit 1; }
+build_dir=$(portable_build "$E2E_BIN_DIR" "$E2E_TMP") || { e2e_log "the portable build failed"; exit 1; }
 e2e_log "the portable build took $(($(e2e_now) - started)) s"
+# The disc as its author has it: the program is what make-disc adds.
+rm -f "$E2E_DISC/Qv32" "$E2E_DISC/libbitshim.so"
 "$E2E_SOURCE_DIR/tools/make-disc" --build-dir "$build_dir" "$E2E_DISC" \
   >"$E2E_TMP/make-disc.log" 2>&1 || { e2e_log "make-disc failed"; exit 1; }
 e2e_check "the disc carries autorun.sh with its run bits" test -x "$E2E_DISC/autorun.sh"
