@@ -9,6 +9,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_setup
 ini=$E2E_DISC/english/qv.ini
 
+QUORVEL_DRIVE_D="$E2E_DISC" "$E2E_DISC/Qv32" --watch --lang KLINGON "$E2E_DISC" \
+  2>"$E2E_TMP/klingon.log"
+e2e_check "a language the disc does not have ends with status 2" test $? -eq 2
+e2e_check "and says which" grep -q "KLINGON" "$E2E_TMP/klingon.log"
+
 e2e_launch QUORVEL_DRIVE_D="$E2E_DISC" "$E2E_DISC/Qv32" --watch --lang USENGLISH "$E2E_DISC" ||
   exit 1
 

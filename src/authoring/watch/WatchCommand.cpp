@@ -6,6 +6,7 @@
 #include "authoring/watch/WatchNote.h"
 #include "authoring/watch/WatchedFiles.h"
 #include "platform/base/Error.h"
+#include "platform/paths/DosPath.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
@@ -35,7 +36,7 @@ constexpr std::size_t NoteLines = 6;
 
 class MenuWatcher {
 public:
-    MenuWatcher(const WatchRequest& options) : m_options(options) {
+    explicit MenuWatcher(const WatchRequest& options) : m_options(options) {
         m_timer.setInterval(PollMilliseconds);
         m_timer.setEnabled(false);
         m_timer.onTimer = [this] { Tick(); };
@@ -203,6 +204,8 @@ void MenuWatcher::Tick() {
 
 int RunWatchedMenu(const WatchRequest& options, int& argc, char** argv) {
     const char* name = options.programName.c_str();
+    // The language map is the program folder's, as at start-up.
+    dos::SetCurrentDirectory(dos::ProgramFolder());
     if (!options.language.empty() && !SelectLanguageConfigurations(options.language)) {
         std::fprintf(stderr, "%s: --lang %s: the language map has no such language\n", name,
                      options.language.c_str());
