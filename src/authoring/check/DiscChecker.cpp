@@ -71,6 +71,13 @@ struct SectionUse {
     std::vector<std::string> languages;
 };
 
+// A text file read, how it is read and the languages that read it.
+struct TextFileUse {
+    std::string dosFile;
+    TextFileKind kind;
+    std::vector<std::string> languages;
+};
+
 void AddLanguages(std::vector<std::string>& to, const std::vector<std::string>& languages) {
     for (const std::string& language : languages)
         if (std::find(to.begin(), to.end(), language) == to.end())
@@ -86,9 +93,8 @@ struct DiscState {
     std::set<std::string> definitionFiles; // DOS paths as the definitions name them
     // Every section read, by its key, for the check of its keys.
     std::map<ScreenKey, SectionUse> sections;
-    // Every text file read (DOS paths) with the languages that read it, for the check of
-    // its encoding.
-    std::map<std::string, std::pair<TextFileKind, std::vector<std::string>>> textFiles;
+    // Every text file read, by its POSIX path, for the check of its encoding.
+    std::map<std::string, TextFileUse> textFiles;
     // Overlay pictures that loaded: many screens show the same one, which need not be
     // decoded again for each (a picture is decoded once only while it is alive).
     std::set<std::string> loadedOverlays; // folded names
@@ -115,13 +121,9 @@ struct DiscState {
         const std::optional<std::string> posix = dos::ResolveExisting(dosFile);
         if (!posix)
             return;
-        auto [entry, added] = textFiles.try_emplace(*posix, kind, std::vector<std::string>());
-        if (added)
-            entry->second.first = kind;
-        AddLanguages(entry->second.second, languages);
-        textDosNames.try_emplace(*posix, dosFile);
+        auto [entry, added] = textFiles.try_emplace(*posix, TextFileUse{dosFile, kind, {}});
+        AddLanguages(entry->second.languages, languages);
     }
-    std::map<std::string, std::string> textDosNames; // by POSIX path
 };
 
 // Whether the button is one of the screen's standard buttons rather than a user button.
@@ -512,8 +514,8 @@ void CheckKeysOfSections(DiscState& disc) {
 
 void CheckEncodings(DiscState& disc) {
     for (const auto& [posix, use] : disc.textFiles) {
-        disc.problems.SetLanguages(use.second);
-        CheckFileEncoding(disc.textDosNames.at(posix), use.first, disc.problems);
+        disc.problems.SetLanguages(use.languages);
+        CheckFileEncoding(use.dosFile, use.kind, disc.problems);
     }
 }
 
