@@ -126,13 +126,18 @@ std::vector<KeyLine> KeysOf(const IniDocument& doc, std::string_view section) {
     std::vector<std::string> seen;
     doc.VisitSectionLines(
         section, [&](std::string_view name, std::optional<std::string_view> value) {
-            if (value && !name.empty()) {
-                std::string folded = FoldCase(name);
-                if (std::find(seen.begin(), seen.end(), folded) == seen.end()) {
-                    seen.push_back(std::move(folded));
-                    keys.push_back({std::string(name), doc.FindValue(section, name).value_or("")});
-                }
-            }
+            if (!value || name.empty())
+                return true;
+            std::string folded = FoldCase(name);
+            if (std::find(seen.begin(), seen.end(), folded) != seen.end())
+                return true; // the first of a name is the one read
+            seen.push_back(std::move(folded));
+            // As a read gives it: one pair of matching quotes dropped.
+            std::string_view text = *value;
+            if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+                text.back() == text.front())
+                text = text.substr(1, text.size() - 2);
+            keys.push_back({std::string(name), std::string(text)});
             return true;
         });
     return keys;

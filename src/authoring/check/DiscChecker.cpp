@@ -28,6 +28,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace qv {
@@ -106,10 +107,13 @@ struct DiscState {
 
     void UseSection(const std::string& dosFile, const std::string& section, unsigned role,
                     const std::vector<std::string>& languages) {
-        std::optional<ScreenKey> key = KeyOf(dosFile, section);
-        if (!key)
+        // Many screens hold the same buttons: each is taken once per configuration.
+        if (!usedNow.insert({role, dosFile, section}).second)
             return;
-        SectionUse& use = sections[std::move(*key)];
+        const std::optional<std::string>& posix = PosixOf(dosFile);
+        if (!posix)
+            return;
+        SectionUse& use = sections[{*posix, FoldCase(section)}];
         if (use.dosFile.empty())
             use = {dosFile, section, 0, {}};
         use.roles |= role;
@@ -118,12 +122,28 @@ struct DiscState {
     }
     void UseTextFile(const std::string& dosFile, TextFileKind kind,
                      const std::vector<std::string>& languages) {
-        const std::optional<std::string> posix = dos::ResolveExisting(dosFile);
+        const std::optional<std::string>& posix = PosixOf(dosFile);
         if (!posix)
             return;
         auto [entry, added] = textFiles.try_emplace(*posix, TextFileUse{dosFile, kind, {}});
         AddLanguages(entry->second.languages, languages);
     }
+    // Where a DOS path of the definitions leads, looked up once per configuration.
+    const std::optional<std::string>& PosixOf(const std::string& dosFile) {
+        auto [entry, added] = posixNow.try_emplace(dosFile);
+        if (added)
+            entry->second = dos::ResolveExisting(dosFile);
+        return entry->second;
+    }
+    // A new configuration: its files and sections are taken afresh.
+    void StartConfiguration() {
+        usedNow.clear();
+        posixNow.clear();
+        buttons.StartConfiguration();
+    }
+
+    std::set<std::tuple<unsigned, std::string, std::string>> usedNow;
+    std::map<std::string, std::optional<std::string>> posixNow;
 };
 
 // Whether the button is one of the screen's standard buttons rather than a user button.
@@ -548,7 +568,7 @@ CheckScope CheckDisc(const std::vector<LanguageConfiguration>& configurations,
     scope.configurationFiles = files.size();
     for (const ConfigurationFile& file : files) {
         problems.SetLanguages(file.languages);
-        disc.buttons.StartConfiguration();
+        disc.StartConfiguration();
         ConfigurationCheck check(disc, file);
         check.Run();
     }
