@@ -29,60 +29,78 @@ StoryboardProblem ShownAs(const CheckProblem& problem) {
     return {SeverityName(problem.severity), std::move(place), problem.text};
 }
 
-// Whether a spec names the section of the problem, by the disc's name of its file.
-class SectionMatch {
+// The buttons and screens of a configuration by the place of their section: the disc's
+// name of the file and the folded section, as the problems name them.
+class SectionIndex {
 public:
-    bool operator()(const std::string& spec, const CheckProblem& problem) {
-        if (problem.section.empty() || !EqualsNoCase(SpecSection(spec), problem.section))
+    explicit SectionIndex(StoryboardConfiguration& configuration) {
+        for (StoryboardScreen& screen : configuration.screens) {
+            m_screens.emplace(KeyOf(screen.spec), &screen);
+            for (StoryboardButton& button : screen.buttons)
+                m_buttons.emplace(KeyOf(button.spec), &button);
+        }
+    }
+
+    // Each button whose section the problem lies in; false when there is none.
+    bool PlaceAtButtons(const CheckProblem& problem, const StoryboardProblem& shown) const {
+        const auto [begin, end] = m_buttons.equal_range(KeyOf(problem));
+        for (auto it = begin; it != end; ++it)
+            it->second->problems.push_back(shown);
+        return begin != end;
+    }
+    // The first screen whose section the problem lies in; false when there is none.
+    bool PlaceAtScreen(const CheckProblem& problem, const StoryboardProblem& shown) const {
+        const auto found = m_screens.find(KeyOf(problem));
+        if (found == m_screens.end())
             return false;
+        found->second->problems.push_back(shown);
+        return true;
+    }
+
+private:
+    using Key = std::pair<std::string, std::string>;
+    Key KeyOf(const std::string& spec) {
         const std::string file = SpecFile(spec);
         auto [entry, added] = m_names.try_emplace(file);
         if (added)
             entry->second = DiscRelativeName(file);
-        return entry->second == problem.file;
+        return {entry->second, FoldCase(SpecSection(spec))};
+    }
+    static Key KeyOf(const CheckProblem& problem) {
+        return {problem.file, FoldCase(problem.section)};
     }
 
-private:
-    std::map<std::string, std::string> m_names; // by DOS file
+    std::map<std::string, std::string> m_names; // the disc's names, by DOS file
+    std::multimap<Key, StoryboardButton*> m_buttons;
+    std::map<Key, StoryboardScreen*> m_screens; // the first of each
 };
 
 } // namespace
 
 void PlaceProblems(const std::vector<CheckProblem>& problems,
                    StoryboardConfiguration& configuration) {
-    SectionMatch matches;
-    std::map<std::string, std::string> batchNames; // by DOS file
+    const SectionIndex sections(configuration);
+    std::map<std::pair<std::string, std::size_t>, StoryboardBatchLine*> batchLines;
+    for (StoryboardBatchFile& batch : configuration.batchFiles) {
+        const std::string name = DiscRelativeName(batch.file);
+        for (StoryboardBatchLine& line : batch.lines)
+            batchLines.emplace(std::make_pair(name, line.number), &line);
+    }
     for (const CheckProblem& problem : SortedByPlace(problems)) {
         if (!ConcernsConfiguration(problem, configuration))
             continue;
         const StoryboardProblem shown = ShownAs(problem);
-        bool placed = false;
-        for (StoryboardScreen& screen : configuration.screens)
-            for (StoryboardButton& button : screen.buttons)
-                if (matches(button.spec, problem)) {
-                    button.problems.push_back(shown);
-                    placed = true;
-                }
-        for (StoryboardScreen& screen : configuration.screens)
-            if (!placed && matches(screen.spec, problem)) {
-                screen.problems.push_back(shown);
-                placed = true;
+        if (!problem.section.empty()) {
+            if (sections.PlaceAtButtons(problem, shown) || sections.PlaceAtScreen(problem, shown))
+                continue;
+        } else if (problem.line) {
+            const auto line = batchLines.find({problem.file, *problem.line});
+            if (line != batchLines.end()) {
+                line->second->problems.push_back(shown);
+                continue;
             }
-        if (!placed && problem.section.empty() && problem.line)
-            for (StoryboardBatchFile& batch : configuration.batchFiles) {
-                auto [name, added] = batchNames.try_emplace(batch.file);
-                if (added)
-                    name->second = DiscRelativeName(batch.file);
-                if (name->second != problem.file)
-                    continue;
-                for (StoryboardBatchLine& line : batch.lines)
-                    if (line.number == *problem.line && !placed) {
-                        line.problems.push_back(shown);
-                        placed = true;
-                    }
-            }
-        if (!placed)
-            configuration.problems.push_back(shown);
+        }
+        configuration.problems.push_back(shown);
     }
 }
 
