@@ -122,6 +122,6 @@ SCRIPT
     e2e_check "with one menu mounted, quorvel runs it" false
   fi
 else
-  e2e_log "skipped: this machine allows no mount namespace, so no media can be mounted"
+  e2e_skipped "this machine allows no mount namespace, so no media can be mounted"
 fi
 e2e_finish

@@ -328,10 +328,22 @@ e2e_check() {
   fi
 }
 
+# Records that part of the test's checks could not run here (the reason given): the test
+# then ends as skipped (77) unless a check failed.
+E2E_SKIPPED=()
+e2e_skipped() {
+  e2e_log "skipped: $1"
+  E2E_SKIPPED+=("$1")
+}
+
 e2e_finish() {
   if ((E2E_FAILURES > 0)); then
     e2e_log "$E2E_FAILURES check(s) failed"
     exit 1
+  fi
+  if ((${#E2E_SKIPPED[@]} > 0)); then
+    e2e_log "the checks that ran passed; skipped: ${E2E_SKIPPED[*]}"
+    exit 77
   fi
   e2e_log "all checks passed"
   exit 0
