@@ -464,14 +464,22 @@ e2e_start_login1() {
 # ---------------------------------------------------------------- what is left
 # No zombie among the program's children: each child it started is reaped once it has ended.
 e2e_no_zombies() { (($(ps -o stat= --ppid "$E2E_APP_PID" 2>/dev/null | grep -c '^Z') == 0)); }
-# Processes of the test folder or whose command line matches the awk pattern given (the
-# title of a window a disc's script shows), the program itself, the test's services and
-# processes that have ended apart.
+# Processes of the test folder, or whose command line matches the awk pattern given (the
+# title of a window a disc's script shows) and that run on this test's display (so that a
+# test running beside it, with a display of its own, does not count); the program itself,
+# the test's services and processes that have ended apart.
 e2e_leftovers() {
+  local pid rest
   ps -eo pid=,stat=,args= | T=$E2E_TMP A=${E2E_APP_PID:-0} S="${E2E_SERVICE_PIDS[*]}" W=$1 awk '
     BEGIN { n = split(ENVIRON["S"], s, " "); for (i = 1; i <= n; i++) service[s[i]] = 1 }
     $1 != ENVIRON["A"] && !($1 in service) && $2 !~ /^Z/ &&
-      (index($0, ENVIRON["T"]) || $0 ~ ENVIRON["W"])'
+      (index($0, ENVIRON["T"]) || $0 ~ ENVIRON["W"])' | while read -r pid rest; do
+    if [[ $rest == *"$E2E_TMP"* ]] || e2e_on_this_display "$pid"; then echo "$pid $rest"; fi
+  done
+}
+# Whether the process runs with this test's DISPLAY (a process that has gone does not).
+e2e_on_this_display() {
+  tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY"
 }
 # Checks, waiting for up to 30 seconds each, that the program (while it runs) has no zombie
 # children and that nothing e2e_leftovers names is left: the stage, the pattern, and what
