@@ -10,7 +10,7 @@
 # half of it.
 #
 # Switches: /CUSTOM (a custom installation), /FAIL (report a failure), /LANG=DE (German).
-# The window is xmessage's (package x11-utils); without xmessage there is none.
+# The window is xmessage's, from x11-utils, which the Debian package of the menu depends on.
 seconds=4
 kind=typical value='' lang=en
 for switch in "$@"; do
