@@ -398,6 +398,79 @@ e2e_find_unshare() {
   return 1
 }
 
+# ---------------------------------------------------------------- a disc made for Linux
+# Builds the portable preset in a folder of this build's own (the first time takes a while;
+# the tests that need it build it one at a time) and puts it on the test's disc with
+# tools/make-disc.
+e2e_make_portable_disc() {
+  local build_dir started
+  build_dir=$(dirname "$E2E_BIN_DIR")/portable-disc
+  started=$(e2e_now)
+  (
+    flock 9
+    if [[ ! -f $build_dir/CMakeCache.txt ]]; then
+      (cd "$E2E_SOURCE_DIR" && cmake --preset portable -B "$build_dir") \
+        >"$E2E_TMP/portable-configure.log" 2>&1 || { e2e_log "configuring failed"; exit 1; }
+    fi
+    cmake --build "$build_dir" --target Qv32 bitshim >"$E2E_TMP/portable-build.log" 2>&1 ||
+      { e2e_log "the portable build failed"; exit 1; }
+  ) 9>"$build_dir.lock" || return 1
+  e2e_log "the portable build took $(($(e2e_now) - started)) s"
+  "$E2E_SOURCE_DIR/tools/make-disc" --build-dir "$build_dir" "$E2E_DISC" \
+    >"$E2E_TMP/make-disc.log" 2>&1 || { e2e_log "make-disc failed"; return 1; }
+}
+
+# Writes the script E2E_TMP/disc-report, which writes to REPORT what ldd and fontconfig make
+# of the disc DISC where it runs (inside a namespace or root of a test's making; the test
+# folder is seen there at the same path): "Qv32: LIBRARY => PATH" and the like for the
+# program and each plug-in, and "font: FILE" for each font fontconfig knows.
+e2e_write_disc_report_script() {
+  cat >"$E2E_TMP/disc-report" <<'SCRIPT'
+#!/bin/bash
+disc=$1 report=$2
+{
+  ldd "$disc/Qv32" 2>&1 | sed "s|^\t*|Qv32: |"
+  # A plug-in has no search path of its own: the program's RPATH is what finds its
+  # libraries when Qt loads it, which LD_LIBRARY_PATH stands for here.
+  for plugin in "$disc"/plugins/*/*.so; do
+    LD_LIBRARY_PATH=$disc/lib ldd "$plugin" 2>&1 | sed "s|^\t*|${plugin##*/}: |"
+  done
+  FONTCONFIG_FILE=$disc/fonts.conf fc-list : file | sed 's/^/font: /'
+} >"$report"
+SCRIPT
+  chmod +x "$E2E_TMP/disc-report"
+}
+
+# The checks of a portable disc's menu that runs (E2E_APP_PID) where the system has no Qt,
+# with the report of e2e_write_disc_report_script: every library found, Qt and ICU from the
+# disc, the disc's fonts known, the disc's Qt, xcb plug-in and Xcursor (loaded at run time
+# for the pointer) mapped, and the buttons working.
+e2e_check_portable_menu() {
+  local report=$1 from_elsewhere maps mapped first install_x install_y
+  e2e_check "ldd finds every library" test -z "$(grep -E 'not found|error while loading' "$report")"
+  from_elsewhere=$(grep -E '(libQt6|libicu)[^ ]* =>' "$report" | grep -v "=> $E2E_DISC/lib/")
+  e2e_check "ldd takes every Qt and ICU library from the disc" test -z "$from_elsewhere"
+  [[ -n $from_elsewhere ]] && e2e_log "from elsewhere: $from_elsewhere"
+  e2e_check "ldd saw the Qt of the program and the xcb plug-in's own" \
+    test "$(grep -cE '^(Qv32: libQt6Core|libqxcb.so: libQt6XcbQpa).so.6 => ' "$report")" -eq 2
+  e2e_check "fontconfig knows the disc's fonts" \
+    test "$(grep -c "^font: $E2E_DISC/fonts/Liberation" "$report")" -eq 8
+  # Files of another mount namespace may be shown with the path they have there.
+  maps=$(grep -o '/[^ ]*\.so[^ ]*' "/proc/$E2E_APP_PID/maps" | sort -u)
+  mapped() { grep -q "$1\$" <<<"$maps"; }
+  e2e_check "the running menu maps the disc's Qt and no other" \
+    test "$(grep -c 'libQt6Core' <<<"$maps")" -eq 1 -a -n "$(grep "$E2E_DISC/lib/libQt6Core.so.6\$" <<<"$maps")"
+  e2e_check "and the disc's xcb plug-in" mapped "$E2E_DISC/plugins/platforms/libqxcb.so"
+  e2e_check "and the disc's Xcursor, for the pointer" mapped "$E2E_DISC/lib/libXcursor.so.1"
+  e2e_rest_pointer
+  first=$(e2e_checksum)
+  read -r install_x install_y < <(e2e_user_button_centre 4)
+  e2e_click "$install_x" "$install_y"
+  e2e_rest_pointer
+  e2e_check "its buttons work (the disc check loads the disc's bitshim)" \
+    test "$(e2e_checksum)" != "$first"
+}
+
 # ---------------------------------------------------------------- services
 # Prints the first line of the file once it holds one; fails when the process given ends
 # first or the seconds given pass.
