@@ -58,7 +58,10 @@ done
 for package in fonts-liberation2 fonts-dejavu-core fontconfig shared-mime-info x11-utils; do
   check "it depends on $package" depends_on "$package"
 done
-check "it recommends desktop-file-utils" test "$(field Recommends)" == desktop-file-utils
+recommends=$(field Recommends | tr ',' '\n' | sed 's/^ *//; s/ *$//')
+for package in desktop-file-utils qt6-translations-l10n qt6-wayland; do
+  check "it recommends $package" grep -qx "$package" <<<"$recommends"
+done
 check "it has no maintainer scripts" \
   test "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep . | sort | tr '\n' ' ')" == \
   "control md5sums "

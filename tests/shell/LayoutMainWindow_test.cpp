@@ -49,9 +49,9 @@ protected:
         for (const std::string& title : s.titles) {
             auto button = std::make_shared<QVButton>();
             button->SetTitle(title);
-            screen->Buttons.add("s.ini|B" + std::to_string(k++), button);
+            screen->Buttons.Add("s.ini|B" + std::to_string(k++), button);
         }
-        form.Screens.add("s.ini|S", std::move(screen));
+        form.Screens.Add("s.ini|S", std::move(screen));
         LayoutMainWindow(form);
     }
 
@@ -147,8 +147,8 @@ TEST_F(LayoutTest, NoStandardButtonIsADivisionByZero) {
         LayOut({.back = false, .help = false, .exit = false});
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), ErrorNumber::DivisionByZero);
-        EXPECT_FALSE(e.description().empty());
+        EXPECT_EQ(e.Number(), ErrorNumber::DivisionByZero);
+        EXPECT_FALSE(e.Description().empty());
     }
 }
 
@@ -183,14 +183,14 @@ TEST_F(LayoutTest, UserButtonsAreAsWideAsTheWidestTitlePlus200ButNoWiderThanTheF
         auto screen = std::make_unique<QVForm>();
         auto button = std::make_shared<QVButton>();
         button->SetTitle(std::string(letters, 'W'));
-        screen->Buttons.add("s.ini|B", button);
-        wide.Screens.add("s.ini|S", std::move(screen));
+        screen->Buttons.Add("s.ini|B", button);
+        wide.Screens.Add("s.ini|S", std::move(screen));
         if (overflow) {
             try {
                 LayoutMainWindow(wide);
                 ADD_FAILURE() << "no overflow";
             } catch (const Error& e) {
-                EXPECT_EQ(e.number(), ErrorNumber::Overflow);
+                EXPECT_EQ(e.Number(), ErrorNumber::Overflow);
             }
         } else {
             LayoutMainWindow(wide);
@@ -211,9 +211,9 @@ TEST_F(LayoutTest, UserButtonsFollowTheWidestTitleOfAllScreens) {
         auto screen = std::make_unique<QVForm>();
         auto own = std::make_shared<QVButton>();
         own->SetTitle(s == 699 ? widestTitle : "Screen " + std::to_string(s));
-        screen->Buttons.add("s.ini|Own" + std::to_string(s), own);
-        screen->Buttons.add("s.ini|Shared", shared);
-        form.Screens.add("s.ini|S" + std::to_string(s), std::move(screen));
+        screen->Buttons.Add("s.ini|Own" + std::to_string(s), own);
+        screen->Buttons.Add("s.ini|Shared", shared);
+        form.Screens.Add("s.ini|S" + std::to_string(s), std::move(screen));
     }
     LayoutMainWindow(form);
     const ui::Label& caption = form.UserButtonCap(0);
