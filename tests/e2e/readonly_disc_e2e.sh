@@ -19,18 +19,13 @@ for tool in fuseiso fusermount xorriso strace findmnt; do
 done
 e2e_setup
 
-source "$E2E_SOURCE_DIR/tests/support/portable_build.sh"
-build_dir=$(portable_build "$E2E_BIN_DIR" "$E2E_TMP") || { e2e_log "the portable build failed"; exit 1; }
-
-# The disc as its author has it (make-disc adds the program), with one button on the Extras
-# screen whose INI file is not on the disc.
-rm -f "$E2E_DISC/Qv32" "$E2E_DISC/libbitshim.so"
+# The disc as its author has it, with one button on the Extras screen whose INI file is not
+# on the disc.
 sed -i 's/^Button2=Previous\r$/Button2=Previous\r\nButton3=LATER.INI|Later\r/' "$E2E_DISC/english/extras.ini"
 e2e_check "the disc names a button file that is not there" grep -q '^Button3=LATER.INI|Later' \
   "$E2E_DISC/english/extras.ini"
 image=$E2E_TMP/demo.iso
-"$E2E_SOURCE_DIR/tools/make-disc" --build-dir "$build_dir" --iso "$image" --label QVDEMO \
-  "$E2E_DISC" >"$E2E_TMP/make-disc.log" 2>&1 || { e2e_log "make-disc failed"; exit 1; }
+e2e_make_portable_disc --iso "$image" --label QVDEMO || exit 1
 e2e_check "make-disc writes the image" test -s "$image"
 
 # Mounted read-only by fuseiso in the foreground, so that the cleanup ends it (which

@@ -21,8 +21,10 @@ check() {
   if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
 }
 
-source "$source_dir/tests/support/portable_build.sh"
-build_dir=$(portable_build "$bin_dir" "$work") || { cat "$work"/portable-*.log; exit 1; }
+# The portable build of the end-to-end tests, taken in turn with them.
+source "$source_dir/tests/e2e/lib.sh"
+E2E_BIN_DIR=$bin_dir E2E_TMP=$work
+build_dir=$(e2e_portable_build) || { cat "$work"/portable-*.log; exit 1; }
 make_disc() { "$source_dir/tools/make-disc" --build-dir "$build_dir" "$@" >"$work/out.log" 2>&1; }
 
 # A disc that checks clean, with files of its own in the folders make-disc fills.

@@ -4,6 +4,7 @@
 #include "platform/paths/DosPath.h"
 #include "platform/paths/RegularFile.h"
 #include "platform/text/CodePage.h"
+#include "services/QVUtilities.h"
 #include "services/Utf8Chars.h"
 
 #include <string_view>

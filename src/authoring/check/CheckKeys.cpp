@@ -7,6 +7,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/TextCase.h"
 #include "services/QVUniqueUtils.h"
+#include "services/QVUtilities.h"
 
 #include <algorithm>
 #include <map>

@@ -60,7 +60,7 @@ std::string OneLine(std::string_view text) {
 }
 
 std::string ErrorLine(const Error& error) {
-    return OneLine(error.description()) + " (" + std::to_string(error.number()) + ")";
+    return OneLine(error.Description()) + " (" + std::to_string(error.Number()) + ")";
 }
 
 std::string ProblemLine(const CheckProblem& p) {

@@ -14,7 +14,7 @@ std::optional<FileStamps> StampsOf(const std::string& posix) {
     const std::optional<OpenedFile> file = OpenRegularFile(posix);
     if (!file)
         return std::nullopt;
-    return file->stamps();
+    return file->Stamps();
 }
 
 bool SameStamps(const std::optional<FileStamps>& a, const std::optional<FileStamps>& b) {

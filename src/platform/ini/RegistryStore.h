@@ -23,7 +23,8 @@ enum class RegStatus : uint32_t {
     NoMoreItems = 259,
 };
 
-inline constexpr uint32_t REG_SZ_TYPE = 1;
+// The type of a string value (REG_SZ).
+inline constexpr uint32_t RegStringType = 1;
 
 // An open key: the key's row. Keys hold nothing open; closing one is a no-op.
 struct RegKey {

@@ -30,7 +30,7 @@ public:
 
     // Counts the times the library was closed: answers given while it stays the same came
     // from the library now loaded.
-    std::uint64_t binding() const { return m_binding; }
+    std::uint64_t Binding() const { return m_binding; }
 
     static constexpr const char* FileName = "libbitshim.so";
 
