@@ -9,7 +9,7 @@ set -uo pipefail
 bin_dir=${QV_BIN_DIR:?QV_BIN_DIR names the folder of Qv32}
 source_dir=${QV_SOURCE_DIR:?QV_SOURCE_DIR names the source folder}
 for tool in xorriso sha256sum readelf; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/bootstrap)"; exit 1; }
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/bootstrap)"; exit 77; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/qv-make-disc.XXXXXX")
 trap 'rm -rf "$work"' EXIT
