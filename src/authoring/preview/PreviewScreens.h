@@ -28,10 +28,11 @@ struct PreviewOutput {
 // the SCREEN buttons in the order of each screen's buttons, and back with the history as
 // Back goes. Each screen's first showing is written as a PNG picture of the whole window,
 // and each button on show as a picture of its face in its pressed look ("Button") or its
-// rollover look ("RollOver"). The window is left showing the first screen. The pictures are
-// written while the walk goes on; a picture drawn before (a button that looks the same on
-// every screen) is found in the first one's file. Every file is written, or reported, when
-// this returns.
+// rollover look ("RollOver"). The window is left showing the first screen.
+// A screen whose display raises an error is written down with the error and no picture,
+// and the walk goes on from the screen before. The pictures are written while the walk
+// goes on; a button look drawn before (a button that looks the same on every screen) is
+// found in the first one's file. Every file is written, or reported, when this returns.
 std::vector<StoryboardScreen> PreviewScreens(MainForm& form, PreviewOutput& output);
 
 } // namespace qv

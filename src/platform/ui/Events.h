@@ -18,4 +18,9 @@ void WaitForEvents(int maxMilliseconds);
 // all. Nothing is read from the sources: the caller asks what happened.
 void WaitForEvents(int maxMilliseconds, std::span<const WakeSource> sources);
 
+// How many of the program's event handlers are running now, one inside another: a handler
+// that waits or shows a modal window processes events, which run further handlers. 1 inside
+// a handler called by the event loop itself, 0 outside every handler.
+int RunningHandlerCount();
+
 } // namespace qv::ui
