@@ -2,6 +2,7 @@
 
 #include "platform/base/ProductTitles.h"
 #include "platform/paths/DosPath.h"
+#include "platform/paths/DosPathText.h"
 #include "platform/process/ProcessStart.h"
 #include "platform/text/TextCase.h"
 #include "services/MParse.h"
@@ -15,24 +16,36 @@
 
 namespace qv {
 
+AppStart ReadAppTarget(const std::string& targ) {
+    AppStart start;
+    start.program = FirstWord(targ);
+    start.folder = PathOf(start.program);
+    start.commandLine = targ;
+    if (!start.folder.empty()) {
+        start.commandLine = ReplaceText(targ, start.folder, "", 1);
+        if (!start.commandLine.empty() && start.commandLine.front() == '\\')
+            start.commandLine.erase(0, 1);
+    }
+    return start;
+}
+
 bool ProcessAppTarget(const LaunchContext& context, std::string targ) {
     const std::string remembered = dos::CurrentDirectory();
-    const std::string program = FirstWord(targ);
-    const std::string folder = PathOf(program);
+    const AppStart start = ReadAppTarget(targ);
+    const std::string& program = start.program;
+    const std::string& folder = start.folder;
 
     if (!folder.empty()) {
         if (!dos::SetCurrentDirectory(folder)) {
-            context.host.ShowMessage(
-                "Unable to change from dir->" + remembered + " to directory->" + folder,
-                ui::MessageButtons::Ok, ui::MessageIcon::None, ApplicationTitle);
+            context.host.ShowMessage("Unable to change from dir->" + dos::ShownPath(remembered) +
+                                         " to directory->" + folder,
+                                     ui::MessageButtons::Ok, ui::MessageIcon::None,
+                                     ApplicationTitle);
             return false;
         }
-        targ = ReplaceText(targ, folder, "", 1);
-        if (!targ.empty() && targ.front() == '\\')
-            targ.erase(0, 1);
     }
 
-    const bool started = StartCommandLine(targ, Reaping::WhenDone).HasValue();
+    const bool started = StartCommandLine(start.commandLine, Reaping::WhenDone).HasValue();
     if (!started)
         context.ReportNoExecute(program);
     dos::SetCurrentDirectory(remembered);
@@ -47,20 +60,26 @@ bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ)
     wait->SetLabel(waitText);
     wait->show();
 
-    if (EqualsNoCase(mode, "NOWAIT")) {
-        if (!StartCommandLine(commandLine, Reaping::WhenDone)) {
-            wait->close();
-            context.ReportNoExecute(targ);
-            context.host.SetMainWindowEnabled(true);
-            return false;
-        }
-    } else {
-        // A program that cannot be started is no wait; the window wait still follows.
-        ShellAndWait(commandLine, WindowShow::NormalFocus);
+    // Asked before the start: the window wait of a Windows program asks wine.
+    const bool throughWine = StartsThroughWine(ReadCommandLine(commandLine).program);
+    // A program that cannot be started in either mode ends the target with the error: there
+    // is no program whose window could come, nor anything to thank the user for.
+    const bool started = EqualsNoCase(mode, "NOWAIT")
+                             ? StartCommandLine(commandLine, Reaping::WhenDone).HasValue()
+                             : ShellAndWait(commandLine, WindowShow::NormalFocus);
+    if (!started) {
+        wait->close();
+        context.ReportNoExecute(targ);
+        context.host.SetMainWindowEnabled(true);
+        return false;
     }
     // Both empty would match any window, the menu's own included, and never end.
-    if (!windowClass.empty() || !windowTitle.empty())
-        WaitForWindow(windowClass, windowTitle);
+    if (!windowClass.empty() || !windowTitle.empty()) {
+        if (throughWine)
+            WaitForWineWindow(windowClass, windowTitle);
+        else
+            WaitForWindow(windowClass, windowTitle);
+    }
     wait->close();
 
     if (!closing.empty())

@@ -1,6 +1,7 @@
 #include "targets/Waits.h"
 
 #include "platform/desktop/WindowSearch.h"
+#include "platform/desktop/WineWindows.h"
 #include "platform/process/ProcessQuery.h"
 #include "platform/ui/Events.h"
 
@@ -22,9 +23,13 @@ bool ShellAndWait(const std::string& commandLine, WindowShow show) {
     const Result<int> pid = StartCommandLine(commandLine, Reaping::ByCaller, show);
     if (!pid || pid.Value() == 0)
         return false;
-    while (IsProcessRunning(pid.Value()))
-        WaitPass();
+    WaitForProcess(pid.Value());
     return true;
+}
+
+void WaitForProcess(int pid) {
+    while (IsProcessRunning(pid))
+        WaitPass();
 }
 
 bool IsProcessRunning(int pid) {
@@ -42,6 +47,15 @@ void WaitForWindow(const std::string& windowClass, const std::string& windowTitl
     }
     while (TopLevelWindowExists(windowClass, windowTitle))
         WaitPass();
+}
+
+void WaitForWineWindow(const std::string& windowClass, const std::string& windowTitle) {
+    if (const Result<int> helper = StartWineWindowWait(windowClass, windowTitle)) {
+        WaitForProcess(helper.Value());
+        if (ProcessExitCode(helper.Value()) == 0u)
+            return;
+    }
+    WaitForWindow(windowClass, windowTitle);
 }
 
 } // namespace qv

@@ -11,6 +11,10 @@ namespace qv {
 // started.
 bool ShellAndWait(const std::string& commandLine, WindowShow show);
 
+// Waits, with the window events processed, until the program that the menu started as
+// `pid` has ended; at once for 0 or any other id.
+void WaitForProcess(int pid);
+
 // Whether a program that the menu started is still running; false for any other id.
 bool IsProcessRunning(int pid);
 
@@ -18,6 +22,11 @@ bool IsProcessRunning(int pid);
 // has appeared and gone again; an empty class or title matches any. Returns at once
 // without a display to search.
 void WaitForWindow(const std::string& windowClass, const std::string& windowTitle);
+
+// WaitForWindow for the window of a Windows program that runs through wine: the class and
+// title are those the program gave its window, as a Windows disc names them, matched by
+// wine itself. Where wine cannot be asked (its helper is missing), WaitForWindow.
+void WaitForWineWindow(const std::string& windowClass, const std::string& windowTitle);
 
 // One pass of a wait: processes the pending window events, then sleeps until the next event
 // or the next poll is due, so that a wait never keeps a processor busy.
