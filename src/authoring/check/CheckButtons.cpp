@@ -10,6 +10,7 @@
 #include "services/QVUtilities.h"
 #include "services/SettingsMgr.h"
 #include "targets/BatchFile.h"
+#include "targets/ProcessAppTarget.h"
 #include "targets/TargetNeeds.h"
 
 namespace qv {
@@ -46,6 +47,19 @@ void CheckInstallTemplate(const std::string& path, const DiscReport& report) {
         report.Error("installer template " + Quoted(path) +
                      " has [INSTALL] InstallShared=Error: every installation would be reported "
                      "as failed");
+}
+
+// APP removes its program's folder from the whole command line, not only from the program
+// (Windows' menu does the same): where that takes more than the folder in front of the
+// program, the command line it starts is not the one written, and the report says which.
+void CheckAppCommandLine(const std::string& argument, const DiscReport& report) {
+    const AppStart start = ReadAppTarget(argument);
+    if (start.folder.empty() ||
+        start.commandLine.size() + start.folder.size() + 1 == argument.size())
+        return;
+    report.Warning("APP starts the command line " + Quoted(start.commandLine) + " in folder " +
+                   Quoted(start.folder) + ": every " + Quoted(start.folder) +
+                   " is removed from the command line, not only the program's folder");
 }
 
 } // namespace
@@ -85,6 +99,8 @@ void ButtonCheck::Check(const QVButton& button, const DiscPlace& namedAt) {
 
 void ButtonCheck::CheckTarget(const std::string& kind, const std::string& argument,
                               const DiscReport& report, bool keepsCase) {
+    if (kind == "APP")
+        CheckAppCommandLine(argument, report);
     for (const TargetNeed& need : TargetNeeds(kind, argument)) {
         const char* what = TargetNeedName(need.what);
         if (need.path.empty()) {
