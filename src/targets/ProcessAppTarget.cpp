@@ -58,16 +58,22 @@ bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ)
 
     auto wait = std::make_unique<LoadingDBox>();
     wait->SetLabel(waitText);
+    wait->OfferStop(context.host);
     wait->show();
+    const StopRequest stop = [&wait] { return wait->StopRequested(); };
 
     // Asked before the start: the window wait of a Windows program asks wine.
     const bool throughWine = StartsThroughWine(ReadCommandLine(commandLine).program);
     // A program that cannot be started in either mode ends the target with the error: there
     // is no program whose window could come, nor anything to thank the user for.
-    const bool started = EqualsNoCase(mode, "NOWAIT")
-                             ? StartCommandLine(commandLine, Reaping::WhenDone).HasValue()
-                             : ShellAndWait(commandLine, WindowShow::NormalFocus);
-    if (!started) {
+    int pid = 0;
+    if (EqualsNoCase(mode, "NOWAIT")) {
+        const Result<int> started = StartCommandLine(commandLine, Reaping::WhenDone);
+        pid = started ? started.Value() : 0;
+    } else {
+        pid = StartAndWait(commandLine, WindowShow::NormalFocus, stop);
+    }
+    if (pid == 0) {
         wait->close();
         context.ReportNoExecute(targ);
         context.host.SetMainWindowEnabled(true);
@@ -76,13 +82,16 @@ bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ)
     // Both empty would match any window, the menu's own included, and never end.
     if (!windowClass.empty() || !windowTitle.empty()) {
         if (throughWine)
-            WaitForWineWindow(windowClass, windowTitle);
+            WaitForWineWindow(windowClass, windowTitle, stop);
         else
-            WaitForWindow(windowClass, windowTitle);
+            WaitForProgramWindow(windowClass, windowTitle, pid, stop);
     }
+    const bool stopped = wait->StopRequested();
     wait->close();
 
-    if (!closing.empty())
+    // Stopped by the user: the program goes on, and a message meant for its end would not
+    // be true.
+    if (!closing.empty() && !stopped)
         context.host.ShowMessage(ReplaceText(closing, "CRLF", "\r\n"), ui::MessageButtons::Ok,
                                  ui::MessageIcon::None, DiscTitle);
     return true;

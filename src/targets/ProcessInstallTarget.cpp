@@ -83,6 +83,7 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     if (!waitText.empty()) {
         wait = std::make_unique<LoadingDBox>();
         wait->SetLabel(waitText);
+        wait->OfferStop(context.host);
         wait->show();
     }
     if (!StartCommandLine(ReplaceText(installExe, targPath, "", 1) + " " + exeParms,
@@ -93,6 +94,11 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
 
     InstallerWatch watch(templateCopy);
     while (waiting) {
+        if (wait && wait->StopRequested()) {
+            // The installer goes on and may still read its copies: they stay.
+            wait->close();
+            return result;
+        }
         const std::optional<InstallerReport> report = watch.Observe(
             ReadSemaphoreCopy(to1), ReadSemaphoreCopy(to2), InstallerWatch::Clock::now());
         if (report == InstallerReport::Finished)

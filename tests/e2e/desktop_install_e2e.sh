@@ -21,6 +21,7 @@ e2e_check "bitshim lies in its private folder" bash -c "ls '$prefix'/lib*/quorve
 e2e_check "Qv32 is not installed under its disc name" test ! -e "$prefix/bin/Qv32"
 desktop=$prefix/share/applications/quorvel.desktop
 e2e_check "the desktop entry is valid" desktop-file-validate "$desktop"
+e2e_check "the desktop entry names the windows' class" grep -qx 'StartupWMClass=quorvel' "$desktop"
 e2e_check "the desktop entry runs quorvel on the disc" grep -qx 'Exec=quorvel %f' "$desktop"
 e2e_check "it is offered for discs with an AUTORUN.INF and with an autorun.sh" \
   grep -qx 'MimeType=x-content/win32-software;x-content/software;' "$desktop"

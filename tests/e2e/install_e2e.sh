@@ -330,7 +330,7 @@ e2e_check "an accepted restart ends the menu at once, with status 0" \
 e2e_check "logind was asked to restart" \
   calls_are "$CALLS_DE" $'CanReboot\nReboot(true) interactive-authorization'
 e2e_check "no window of the program is left" \
-  test -z "$(e2e_windows | awk '$2 >= 0 && ($6 == "Quorvel" || $6 == "Kestrane" || $6 == "Qv32")')"
+  test -z "$(e2e_windows | awk '$2 >= 0 && ($6 == "Quorvel" || $6 == "Kestrane" || $6 == "quorvel")')"
 check_nothing_left "After the restart"
 
 e2e_finish

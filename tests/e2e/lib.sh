@@ -80,9 +80,10 @@ e2e_now() { date +%s; }
 # up to E2E_XVFB_TIMEOUT seconds (default 60) for it to answer. Without -noreset the server
 # resets when its last client leaves, and a client that connects during the reset (the
 # program, right after the check here) is refused.
+# The screen is E2E_XVFB_SCREEN (default 1024x768x24).
 e2e_start_xvfb() {
   local fdfile=$E2E_TMP/display
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fdfile" \
+  Xvfb -displayfd 3 -screen 0 "${E2E_XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$fdfile" \
     2>"$E2E_TMP/xvfb.log" &
   E2E_XVFB_PID=$!
   local deadline=$(($(e2e_now) + ${E2E_XVFB_TIMEOUT:-60}))
@@ -487,7 +488,7 @@ e2e_no_run_bits() { [[ -f $1 && ! -x $1 ]]; }
 # the program titled like it, the main window apart).
 e2e_window_named() { awk -v t="$1" '{ id = $1; $1 = $2 = $3 = $4 = $5 = ""
   sub(/^ +/, ""); if ($0 == t) { print id; exit } }'; }
-e2e_wait_dialog() { awk '$6 == "Qv32" && NF == 6 {print $1; exit}'; }
+e2e_wait_dialog() { awk '$6 == "quorvel" && NF == 6 {print $1; exit}'; }
 e2e_box_gone() { [[ -z $(e2e_windows | grep "^$1 ") ]]; }
 # Answers a message box with a key (default Return), as a user would.
 e2e_answer_box() {

@@ -53,6 +53,10 @@ done
 for package in fonts-liberation2 fontconfig shared-mime-info; do
   check "it depends on $package" depends_on "$package"
 done
+recommends=$(field Recommends | tr ',' '\n' | sed 's/^ *//; s/ *$//')
+for package in qt6-translations-l10n qt6-wayland; do
+  check "it recommends $package" grep -qx "$package" <<<"$recommends"
+done
 
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$tmp/files"
 holds() { grep -qx "./usr/$1" "$tmp/files"; }

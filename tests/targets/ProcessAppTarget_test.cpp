@@ -1,23 +1,27 @@
 #include "platform/desktop/WindowSearch.h"
 #include "platform/paths/DosPath.h"
 #include "platform/process/ProcessQuery.h"
+#include "platform/process/ProcessSession.h"
 #include "platform/ui/Window.h"
 #include "support/ChildProgram.h"
 #include "support/CurrentDirectory.h"
 #include "support/RecordingLaunchHost.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
 #include "support/TestProcess.h"
 #include "support/XvfbServer.h"
 #include "targets/ProcessAppTarget.h"
 #include "targets/ProcessLaunchTarget.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace qv {
@@ -40,12 +44,7 @@ protected:
     }
 
     // A copy of exit_after at `relative`, with its run bit.
-    void InstallChild(const fs::path& relative) const {
-        const fs::path target = m_root / relative;
-        fs::create_directories(target.parent_path());
-        fs::copy_file(test::ExitAfterProgram(), target, fs::copy_options::overwrite_existing);
-        fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
-    }
+    void InstallChild(const fs::path& relative) const { test::InstallChild(m_root, relative); }
     // The disc folder in DOS form, as the definitions name it.
     std::string Dos(const std::string& relative = {}) const {
         const std::string folder = dos::ToDosPath(m_root.string());
@@ -109,11 +108,7 @@ TEST_F(AppTargetTest, FailuresAreReportedWithTheirTexts) {
         boxes.shown.clear();
         dos::SetCurrentDirectory(before);
         EXPECT_FALSE(ProcessAppTarget(Context(), c.line));
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, c.text);
-        EXPECT_EQ(boxes.shown[0].icon, c.icon);
-        EXPECT_EQ(boxes.shown[0].buttons, ui::MessageButtons::Ok);
-        EXPECT_EQ(boxes.shown[0].title, c.title);
+        test::ExpectOneMessage(boxes, {c.text, c.icon, c.title, ui::MessageButtons::Ok});
         if (c.directoryBack) {
             EXPECT_EQ(dos::CurrentDirectory(), before);
         }
@@ -131,10 +126,7 @@ TEST_F(AppTargetTest, AppWaitWaitsForTheProgramAndEndsWithItsMessage) {
     const int pid = std::stoi(ReportValue(ReadReport(m_root / "report.txt"), "pid"));
     EXPECT_NE(ProcessExitCode(pid), StillActive);
     EXPECT_EQ(ui::Window::OpenWindowCount(), windowsBefore); // the wait dialog is closed
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "Done.\r\nBye crlf");
-    EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::None);
-    EXPECT_EQ(boxes.shown[0].title, "Kestrane CDROM");
+    test::ExpectOneMessage(boxes, {"Done.\r\nBye crlf", ui::MessageIcon::None, "Kestrane CDROM"});
     EXPECT_EQ(host.enabling, (std::vector<bool>{false, true}));
 }
 
@@ -172,7 +164,7 @@ TEST_F(AppTargetTest, AppWaitWaitsForTheNamedWindowToComeAndGo) {
     if (!test::XvfbServer::Installed())
         GTEST_SKIP() << "Xvfb is not installed";
     test::XvfbServer server;
-    ::setenv("DISPLAY", server.display().c_str(), 1);
+    const test::ScopedVariable display("DISPLAY", server.display());
     const fs::path shown = m_root / "window-id";
     const std::string window = dos::ToDosPath(test::HelperProgram("x11_test_window")) +
                                " --class TourWin --instance tour --title Tour" +
@@ -184,6 +176,34 @@ TEST_F(AppTargetTest, AppWaitWaitsForTheNamedWindowToComeAndGo) {
     EXPECT_FALSE(TopLevelWindowExists("TourWin", ""));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Bye");
+}
+
+// Where the search cannot see the program's windows (no X display; or a Wayland display, on
+// which its windows are its own), the window wait lasts until no process of the program's
+// session is left: here the launcher ends at once and leaves its program running.
+TEST_F(AppTargetTest, AppWaitWithoutASearchThatSeesTheWindowWaitsForTheProgramsSession) {
+    for (const char* wayland : {"", "wayland-test"}) {
+        ::unsetenv("DISPLAY");
+        ::setenv("WAYLAND_DISPLAY", wayland, 1);
+        const fs::path report = m_root / "report.txt";
+        fs::remove(report);
+        InstallChild("TOUR.EXE");
+        m_scratch.write("LAUNCH.SH", "#!/bin/sh\n./TOUR.EXE 400 0 report.txt &\nexit 0\n");
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(
+            ProcessLaunchTarget(Context(), "APPWAIT", "LAUNCH.SH, , Touring, Xmessage, Tour, Bye"));
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400))
+            << "WAYLAND_DISPLAY=" << wayland;
+        ASSERT_TRUE(fs::exists(report));
+        // The program was in the launcher's session, and nothing of it is left.
+        const int session = std::stoi(ReportValue(ReadReport(report), "sid"));
+        EXPECT_NE(session, ::getsid(0));
+        EXPECT_TRUE(SessionProcesses(session).empty());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Bye");
+        boxes.shown.clear();
+    }
+    ::unsetenv("WAYLAND_DISPLAY");
 }
 
 } // namespace

@@ -385,4 +385,9 @@ bool TopLevelWindowExists(std::string_view windowClass, std::string_view title) 
     return ProcessWindowSearch().TopLevelWindowExists(windowClass, title);
 }
 
+bool SearchSeesStartedPrograms() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (!wayland || !*wayland) && WindowSearchAvailable();
+}
+
 } // namespace qv

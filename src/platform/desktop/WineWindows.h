@@ -10,11 +10,31 @@
 // the program or in its private library folder) asks FindWindowW in the same prefix.
 namespace qv {
 
-// Starts the helper, which waits until a top-level window of the class and title (each
-// compared without regard to case; empty matches any) has appeared in wine and gone again,
-// and then ends with status 0. Gives its pid, which ProcessExitCode (ProcessQuery.h)
-// answers for; the caller waits for its end. Fails when the helper is not there or cannot
-// be started (no wine).
-Result<int> StartWineWindowWait(const std::string& windowClass, const std::string& windowTitle);
+// A wait, run by the helper, until a top-level window of a class and title (each compared
+// without regard to case; empty matches any) has appeared in wine and gone again. The
+// helper is ended with the object when it is still waiting.
+class WineWindowWait {
+public:
+    // Starts the helper. Fails when it is not there or cannot be started (no wine).
+    static Result<WineWindowWait> Start(const std::string& windowClass,
+                                        const std::string& windowTitle);
+
+    WineWindowWait(WineWindowWait&& other) noexcept;
+    WineWindowWait& operator=(WineWindowWait&& other) noexcept;
+    WineWindowWait(const WineWindowWait&) = delete;
+    WineWindowWait& operator=(const WineWindowWait&) = delete;
+    ~WineWindowWait();
+
+    // Whether the helper is still waiting.
+    bool Waiting() const;
+    // Whether it has ended, having seen the window come and go (status 0); false when wine
+    // could not run it.
+    bool SawWindowGo() const;
+
+private:
+    explicit WineWindowWait(int pid) : m_pid(pid) {}
+
+    int m_pid{0};
+};
 
 } // namespace qv

@@ -1,9 +1,12 @@
 #include "platform/base/Error.h"
 #include "platform/desktop/WineWindows.h"
 #include "platform/paths/DosPath.h"
+#include "platform/process/ProcessQuery.h"
 #include "platform/process/ProcessStart.h"
 
+#include <csignal>
 #include <sys/stat.h>
+#include <utility>
 
 namespace qv {
 namespace {
@@ -31,12 +34,42 @@ std::string HelperPath() {
 
 } // namespace
 
-Result<int> StartWineWindowWait(const std::string& windowClass, const std::string& windowTitle) {
+Result<WineWindowWait> WineWindowWait::Start(const std::string& windowClass,
+                                             const std::string& windowTitle) {
     const std::string helper = HelperPath();
     if (helper.empty())
         return FileNotFoundError(HelperName);
-    return StartProgram(dos::ToDosPath(helper),
-                        {"--class=" + windowClass, "--title=" + windowTitle}, Reaping::ByCaller);
+    // Reaped as it ends: its code stays readable for the questions below.
+    const Result<int> pid =
+        StartProgram(dos::ToDosPath(helper), {"--class=" + windowClass, "--title=" + windowTitle},
+                     Reaping::WhenDone);
+    if (!pid)
+        return pid.Failure();
+    return WineWindowWait(pid.Value());
+}
+
+WineWindowWait::WineWindowWait(WineWindowWait&& other) noexcept
+    : m_pid(std::exchange(other.m_pid, 0)) {}
+
+WineWindowWait& WineWindowWait::operator=(WineWindowWait&& other) noexcept {
+    if (this != &other) {
+        this->~WineWindowWait();
+        m_pid = std::exchange(other.m_pid, 0);
+    }
+    return *this;
+}
+
+WineWindowWait::~WineWindowWait() {
+    if (Waiting())
+        ::kill(m_pid, SIGTERM);
+}
+
+bool WineWindowWait::Waiting() const {
+    return m_pid > 0 && ProcessExitCode(m_pid) == StillActive;
+}
+
+bool WineWindowWait::SawWindowGo() const {
+    return m_pid > 0 && ProcessExitCode(m_pid) == 0u;
 }
 
 } // namespace qv

@@ -1,6 +1,5 @@
-#include "platform/paths/UserFolders.h"
-
 #include "platform/paths/Folder.h"
+#include "platform/paths/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
