@@ -38,7 +38,7 @@ bool ProcessAppTarget(const LaunchContext& context, std::string targ) {
     if (!folder.empty()) {
         if (!dos::SetCurrentDirectory(folder)) {
             context.host.ShowMessage("Unable to change from dir->" + dos::ShownPath(remembered) +
-                                         " to directory->" + folder,
+                                         " to directory->" + dos::ShownPath(folder),
                                      ui::MessageButtons::Ok, ui::MessageIcon::None,
                                      ApplicationTitle);
             return false;
@@ -47,7 +47,7 @@ bool ProcessAppTarget(const LaunchContext& context, std::string targ) {
 
     const bool started = StartCommandLine(start.commandLine, Reaping::WhenDone).HasValue();
     if (!started)
-        context.ReportNoExecute(program);
+        context.ReportNoExecute(dos::ShownPath(program));
     dos::SetCurrentDirectory(remembered);
     return started;
 }

@@ -54,8 +54,9 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     const std::string to2 = JoinPath(windowsDir, "ZTSetup.ini");
     const SemaphoreCopy templateCopy = ReadSemaphoreCopy(from);
     if (!CopyFilePrivately(from, to1) || !CopyFilePrivately(from, to2)) {
-        Say(context, "Unable to create semaphore files.\r\nFrom=" + from + "\r\nTo1=" +
-                         dos::ShownPath(to1) + "\r\nTo2=" + dos::ShownPath(to2) + "\r\n");
+        Say(context, "Unable to create semaphore files.\r\nFrom=" + dos::ShownPath(from) +
+                         "\r\nTo1=" + dos::ShownPath(to1) + "\r\nTo2=" + dos::ShownPath(to2) +
+                         "\r\n");
         DeleteIfPresent(to1);
         DeleteIfPresent(to2);
         return false;
@@ -66,15 +67,16 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     if (!dos::SetCurrentDirectory(targPath)) {
         // The copies stay: the installer may still be started by hand.
         Say(context, "Unable to change from current directory:\r\n" + dos::ShownPath(remembered) +
-                         "\r\n to directory:\r\n" + targPath);
+                         "\r\n to directory:\r\n" + dos::ShownPath(targPath));
         return false;
     }
 
     bool result = true;
     bool waiting = true;
     auto fail = [&] {
-        Say(context, "Error Processing RWInstall:\r\nTargPath=" + targPath +
-                         "\r\nInstallEXE=" + installExe + "\r\nExeParms=" + exeParms + ".");
+        Say(context, "Error Processing RWInstall:\r\nTargPath=" + dos::ShownPath(targPath) +
+                         "\r\nInstallEXE=" + dos::ShownPath(installExe) +
+                         "\r\nExeParms=" + exeParms + ".");
         waiting = false;
         result = false;
     };
@@ -104,7 +106,7 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
         if (report == InstallerReport::Finished)
             break;
         if (report == InstallerReport::Failed) {
-            Say(context, "Unable to install " + installExe + ".");
+            Say(context, "Unable to install " + dos::ShownPath(installExe) + ".");
             result = false;
             break;
         }
