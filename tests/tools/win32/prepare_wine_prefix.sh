@@ -5,13 +5,14 @@
 #
 #   prepare_wine_prefix.sh PREFIX
 #
-# Without wine there is nothing to make, and those tests skip themselves.
+# Without wine there is nothing to make: the script says "skipped" (77), and those tests
+# skip themselves.
 set -euo pipefail
 
 prefix=$1
 if ! command -v wine >/dev/null || ! command -v wineboot >/dev/null; then
   echo "prepare_wine_prefix: wine is not installed; the tests that need it are skipped"
-  exit 0
+  exit 77
 fi
 # What the prefix was made with: wine's version and its parts (a prefix made without the
 # 32-bit part cannot run 32-bit programs).
