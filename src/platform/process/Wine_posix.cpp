@@ -174,8 +174,14 @@ bool LinkDiscDrive(const std::string& prefix, const std::string& discRoot) {
     struct stat st {};
     if (length < 0 && ::lstat(link.c_str(), &st) == 0)
         return false; // the user's own folder or file: left alone
-    if (!MakePrivateFolders(folder))
-        return false;
+    // A prefix that wine has not made yet: wine makes its drives C: and Z: only where it
+    // makes dosdevices itself, so they are made here as wine makes them.
+    if (::lstat(folder.c_str(), &st) != 0) {
+        if (!MakePrivateFolders(folder))
+            return false;
+        ::symlink("../drive_c", (folder + "/c:").c_str());
+        ::symlink("/", (folder + "/z:").c_str());
+    }
     // A new link beside it, renamed over it, so that a program starting meanwhile sees the
     // old drive or the new one.
     const std::string fresh = folder + "/.d:." + std::to_string(::getpid());

@@ -7,6 +7,7 @@
 #include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -193,6 +194,43 @@ TEST_F(ProcessStartTest, StartsAWindowsProgramThroughWineFromPath) {
     fs::permissions(setup, fs::perms::owner_exec, fs::perm_options::add);
     EXPECT_EQ(RunToEnd("SETUP\\SETUP.EXE"), 0u);
     ASSERT_TRUE(WaitForFile(record));
+}
+
+// A Windows program sees the disc where Windows would: the wine prefix's D: is the disc. A
+// prefix that wine has not made yet gets wine's own C: and Z: too; a D: of the user's own
+// (a folder) is left alone, and disc paths then go in their Z: form.
+TEST_F(ProcessStartTest, TheWinePrefixsDriveDIsTheDisc) {
+    const fs::path record = m_root / "wine-arguments";
+    Write("bin/wine", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.string() + "'\n",
+          fs::perms::owner_all);
+    Write("disc/SETUP/SETUP.EXE", std::string("MZ\x90\0", 4));
+    const qv::test::ScopedVariable path("PATH",
+                                        (m_root / "bin").string() + ":" + std::getenv("PATH"));
+    const fs::path prefix = m_root / "prefix";
+    const qv::test::ScopedVariable winePrefix("WINEPREFIX", prefix.string());
+    const qv::test::ScopedVariable driveD("QUORVEL_DRIVE_D", (m_root / "disc").string());
+    const fs::path devices = prefix / "dosdevices";
+
+    EXPECT_EQ(RunToEnd("D:\\SETUP\\SETUP.EXE D:\\SETUP\\SETUP.EXE"), 0u);
+    EXPECT_EQ(fs::read_symlink(devices / "d:"), m_root / "disc");
+    EXPECT_EQ(fs::read_symlink(devices / "c:"), "../drive_c");
+    EXPECT_EQ(fs::read_symlink(devices / "z:"), "/");
+    EXPECT_EQ(m_scratch.read("wine-arguments"),
+              (m_root / "disc/SETUP/SETUP.EXE").string() + "\nD:\\SETUP\\SETUP.EXE\n");
+
+    // A link elsewhere is pointed at the disc; the user's own folder stays.
+    fs::remove(devices / "d:");
+    fs::create_directory_symlink("/media/cdrom", devices / "d:");
+    EXPECT_EQ(RunToEnd("D:\\SETUP\\SETUP.EXE"), 0u);
+    EXPECT_EQ(fs::read_symlink(devices / "d:"), m_root / "disc");
+    fs::remove(devices / "d:");
+    fs::create_directory(devices / "d:");
+    EXPECT_EQ(RunToEnd("D:\\SETUP\\SETUP.EXE D:\\SETUP\\SETUP.EXE /S"), 0u);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(devices / "d:")));
+    std::string zForm = "Z:" + (m_root / "disc/SETUP/SETUP.EXE").string();
+    std::replace(zForm.begin(), zForm.end(), '/', '\\');
+    EXPECT_EQ(m_scratch.read("wine-arguments"),
+              (m_root / "disc/SETUP/SETUP.EXE").string() + "\n" + zForm + "\n/S\n");
 }
 
 TEST_F(ProcessStartTest, AWindowsProgramFailsWithoutWine) {

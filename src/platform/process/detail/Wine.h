@@ -35,8 +35,10 @@ std::optional<std::set<Machine>> RunnableMachines(const std::string& winePath);
 
 // Points drive D: of the wine prefix (dosdevices/d:) at `discRoot` (a POSIX folder), so
 // that a Windows program sees the disc on the drive that the menu calls D:. A d: that is a
-// link is pointed anew; one that is a folder or file of its own is left alone. True when
-// D: of the prefix leads to the disc afterwards.
+// link is pointed anew; one that is a folder or file of its own is left alone. A prefix
+// without dosdevices (not made by wine yet) gets wine's own C: (../drive_c) and Z: ('/')
+// beside it, which wine makes only where it makes the folder. True when D: of the prefix
+// leads to the disc afterwards.
 bool LinkDiscDrive(const std::string& prefix, const std::string& discRoot);
 
 } // namespace qv::wine
