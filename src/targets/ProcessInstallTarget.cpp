@@ -3,13 +3,12 @@
 #include "platform/base/ProductTitles.h"
 #include "platform/media/FileWatch.h"
 #include "platform/paths/DosPath.h"
+#include "platform/paths/DosPathText.h"
 #include "platform/paths/PrivateCopy.h"
 #include "platform/process/ProcessStart.h"
 #include "platform/system/SystemInfo.h"
-#include "platform/text/TextCase.h"
 #include "services/MParse.h"
 #include "services/QVUtilities.h"
-#include "services/SettingsMgr.h"
 #include "targets/LoadingDBox.h"
 #include "targets/TargetFields.h"
 #include "targets/Waits.h"
@@ -40,14 +39,6 @@ void DeleteIfPresent(const std::string& path) {
 
 } // namespace
 
-InstallerReport ReadInstallerReport(const std::string& first, const std::string& second) {
-    if (first.empty() || second.empty())
-        return InstallerReport::Finished;
-    if (EqualsNoCase(first, "Error") || EqualsNoCase(second, "Error"))
-        return InstallerReport::Failed;
-    return InstallerReport::Working;
-}
-
 // The kernel's watches of both semaphore copies and the folders above them (a copy may be
 // replaced by a rename); empty where either cannot be watched.
 using CopyWatches = std::vector<std::unique_ptr<FileWatch>>;
@@ -64,25 +55,32 @@ CopyWatches WatchCopies(const std::string& to1, const std::string& to2) {
     return watches;
 }
 
-// Sleeps until either copy may have changed or the user stops the wait: woken by the
-// kernel's news where both are watched, else after a poll's time.
-void WaitForCopyChange(const CopyWatches& watches, const std::function<bool()>& stopped) {
+constexpr std::chrono::milliseconds WakeNet{WakeNetMs};
+
+// Sleeps until either copy may have changed, the user stops the wait or `longest` has
+// passed: woken by the kernel's news where both copies are watched, else after a poll's
+// time. True when a watch reported a change.
+bool WaitForCopyChange(const CopyWatches& watches, const std::function<bool()>& stopped,
+                       std::chrono::steady_clock::duration longest) {
+    const auto until = std::chrono::steady_clock::now() + longest;
+    const auto left = [&] {
+        return static_cast<int>(std::max<std::int64_t>(
+            0,
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
+                .count()));
+    };
     if (watches.empty()) {
-        WaitPass();
-        return;
+        WaitPass(std::nullopt, left());
+        return false;
     }
     const auto changed = [&] {
         return std::any_of(watches.begin(), watches.end(),
                            [](const std::unique_ptr<FileWatch>& w) { return w->Changed(); });
     };
-    // Window events (the dialog's animation) and news of other files wake it too; after
-    // the net's time the copies are read again all the same.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WakeNetMs);
-    for (auto now = std::chrono::steady_clock::now(); !changed() && !stopped() && now < until;
-         now = std::chrono::steady_clock::now())
-        WaitPass(
-            FileWatch::ChangeSource(),
-            static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+    // Window events (the dialog's animation) and news of other files wake it too.
+    while (!changed() && !stopped() && std::chrono::steady_clock::now() < until)
+        WaitPass(FileWatch::ChangeSource(), left());
+    return changed();
 }
 
 std::string GetWindowsDir(std::string_view installer) {
@@ -104,9 +102,11 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     const std::string windowsDir = GetWindowsDir(installExe);
     const std::string to1 = JoinPath(windowsDir, "KesSetup.ini");
     const std::string to2 = JoinPath(windowsDir, "ZTSetup.ini");
+    const SemaphoreCopy templateCopy = ReadSemaphoreCopy(from);
     if (!CopyFilePrivately(from, to1) || !CopyFilePrivately(from, to2)) {
-        Say(context, "Unable to create semaphore files.\r\nFrom=" + from + "\r\nTo1=" + to1 +
-                         "\r\nTo2=" + to2 + "\r\n");
+        Say(context, "Unable to create semaphore files.\r\nFrom=" + dos::ShownPath(from) +
+                         "\r\nTo1=" + dos::ShownPath(to1) + "\r\nTo2=" + dos::ShownPath(to2) +
+                         "\r\n");
         DeleteIfPresent(to1);
         DeleteIfPresent(to2);
         return false;
@@ -116,16 +116,17 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     const std::string targPath = JoinPath(PathOf(installExe), "\\");
     if (!dos::SetCurrentDirectory(targPath)) {
         // The copies stay: the installer may still be started by hand.
-        Say(context, "Unable to change from current directory:\r\n" + remembered +
-                         "\r\n to directory:\r\n" + targPath);
+        Say(context, "Unable to change from current directory:\r\n" + dos::ShownPath(remembered) +
+                         "\r\n to directory:\r\n" + dos::ShownPath(targPath));
         return false;
     }
 
     bool result = true;
     bool waiting = true;
     auto fail = [&] {
-        Say(context, "Error Processing RWInstall:\r\nTargPath=" + targPath +
-                         "\r\nInstallEXE=" + installExe + "\r\nExeParms=" + exeParms + ".");
+        Say(context, "Error Processing RWInstall:\r\nTargPath=" + dos::ShownPath(targPath) +
+                         "\r\nInstallEXE=" + dos::ShownPath(installExe) +
+                         "\r\nExeParms=" + exeParms + ".");
         waiting = false;
         result = false;
     };
@@ -143,10 +144,7 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     if (!dos::SetCurrentDirectory(remembered))
         fail();
 
-    SettingsMgr first;
-    SettingsMgr second;
-    first.SetPath(SettingsMgrConst::SM_INI, to1);
-    second.SetPath(SettingsMgrConst::SM_INI, to2);
+    InstallerWatch watch(templateCopy);
     while (waiting) {
         if (wait && wait->StopRequested()) {
             // The installer goes on and may still read its copies: they stay.
@@ -154,19 +152,24 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
             return result;
         }
         // Watched from before the reads, so that a change during or after them wakes the
-        // wait; the copies are read again only then (or after the wake-up net).
+        // wait; the copies are read again only then, when the quiet spell would confirm what
+        // they say, or after the wake-up net.
         const CopyWatches watches = WatchCopies(to1, to2);
-        const InstallerReport report =
-            ReadInstallerReport(first.GetStr("INSTALL", "InstallShared", ""),
-                                second.GetStr("INSTALL", "InstallShared", ""));
+        const std::optional<InstallerReport> report = watch.Observe(
+            ReadSemaphoreCopy(to1), ReadSemaphoreCopy(to2), InstallerWatch::Clock::now());
         if (report == InstallerReport::Finished)
             break;
         if (report == InstallerReport::Failed) {
-            Say(context, "Unable to install " + installExe + ".");
+            Say(context, "Unable to install " + dos::ShownPath(installExe) + ".");
             result = false;
             break;
         }
-        WaitForCopyChange(watches, [&] { return wait && wait->StopRequested(); });
+        const InstallerWatch::Clock::time_point now = InstallerWatch::Clock::now();
+        const std::optional<InstallerWatch::Clock::duration> due = watch.ConfirmationDue(now);
+        if (WaitForCopyChange(
+                watches, [&] { return wait && wait->StopRequested(); },
+                due ? std::min<InstallerWatch::Clock::duration>(*due, WakeNet) : WakeNet))
+            watch.Changed(InstallerWatch::Clock::now());
     }
 
     DeleteIfPresent(to1);

@@ -1,6 +1,7 @@
 #include "targets/Waits.h"
 
 #include "platform/desktop/WindowSearch.h"
+#include "platform/desktop/WineWindows.h"
 #include "platform/process/ProcessQuery.h"
 #include "platform/process/ProcessSession.h"
 #include "platform/ui/Events.h"
@@ -28,17 +29,21 @@ void WaitPass(const std::optional<WakeSource>& source, int maxMilliseconds) {
 int StartAndWait(const std::string& commandLine, WindowShow show, const StopRequest& stop) {
     const Result<int> started = StartCommandLine(commandLine, Reaping::ByCaller, show);
     const int pid = started ? started.Value() : 0;
-    if (pid == 0)
-        return 0;
-    // Woken by the program's end where the system tells of it.
-    const std::unique_ptr<ProcessEndSignal> ended = ProcessEndSignal::For(pid);
-    while (IsProcessRunning(pid) && !Stopped(stop))
-        WaitPass(ended ? std::optional(ended->Source()) : std::nullopt);
+    WaitForProcess(pid, stop);
     return pid;
 }
 
 bool ShellAndWait(const std::string& commandLine, WindowShow show, const StopRequest& stop) {
     return StartAndWait(commandLine, show, stop) != 0;
+}
+
+void WaitForProcess(int pid, const StopRequest& stop) {
+    if (pid == 0)
+        return;
+    // Woken by the program's end where the system tells of it.
+    const std::unique_ptr<ProcessEndSignal> ended = ProcessEndSignal::For(pid);
+    while (IsProcessRunning(pid) && !Stopped(stop))
+        WaitPass(ended ? std::optional(ended->Source()) : std::nullopt);
 }
 
 bool IsProcessRunning(int pid) {
@@ -78,6 +83,19 @@ void WaitForProgramWindow(const std::string& windowClass, const std::string& win
             return;
         WaitPass();
     }
+}
+
+void WaitForWineWindow(const std::string& windowClass, const std::string& windowTitle,
+                       const StopRequest& stop) {
+    // The helper is ended with the wait, however the wait ends.
+    Result<WineWindowWait> helper = WineWindowWait::Start(windowClass, windowTitle);
+    if (helper) {
+        while (helper.Value().Waiting() && !Stopped(stop))
+            WaitPass();
+        if (Stopped(stop) || helper.Value().SawWindowGo())
+            return;
+    }
+    WaitForWindow(windowClass, windowTitle, stop);
 }
 
 } // namespace qv
