@@ -79,7 +79,7 @@ const std::string& KeysFile() {
     return path;
 }
 
-std::size_t CountLineEnds(const std::string& bytes) {
+std::size_t CountLineEnds(std::string_view bytes) {
     std::size_t count = 0;
     const char* cursor = bytes.data();
     const char* end = cursor + bytes.size();
@@ -106,16 +106,16 @@ void BM_ParseAgainstReadAndScan(benchmark::State& state) {
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         std::optional<qv::FileSnapshot> scanned = qv::ReadRegularFile(path);
-        const std::size_t lineEnds = CountLineEnds(scanned->bytes);
+        const std::size_t lineEnds = CountLineEnds(scanned->bytes.View());
         const Clock::time_point scannedAt = Clock::now();
-        size = scanned->bytes.size();
+        size = scanned->bytes.Size();
         scanned.reset();
         const Clock::time_point readAt = Clock::now();
         std::optional<qv::FileSnapshot> read = qv::ReadRegularFile(path);
         std::optional<qv::IniDocument> document =
             qv::IniDocument::Parse(std::move(read->bytes), qv::SystemCodePage());
         const Clock::time_point parsedAt = Clock::now();
-        std::string copy = document->Bytes();
+        std::string copy(document->Bytes());
         document.reset();
         const Clock::time_point copiedAt = Clock::now();
         const qv::IniDocument again = qv::IniDocument::Parse(std::move(copy), qv::SystemCodePage());
@@ -143,7 +143,7 @@ double ParsedBytesPerTextByte(const std::vector<std::string>& paths) {
     const std::size_t before = g_heapLive.load();
     for (const std::string& path : paths) {
         std::optional<qv::FileSnapshot> read = qv::ReadRegularFile(path);
-        text += read->bytes.size();
+        text += read->bytes.Size();
         documents.push_back(qv::IniDocument::Parse(std::move(read->bytes), qv::SystemCodePage()));
     }
     return static_cast<double>(g_heapLive.load() - before) / static_cast<double>(text);

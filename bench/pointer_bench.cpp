@@ -10,6 +10,10 @@
 #include "shell/MainForm.h"
 #include "shell/PointerRouting.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -111,6 +115,43 @@ void BM_MoveThatChangesNothingPainted(benchmark::State& state) {
     MeasureMoves(state, false, true);
 }
 BENCHMARK(BM_MoveThatChangesNothingPainted);
+
+// The yardstick: a minimal Qt program's window of the main window's size with a word-wrapped
+// text pane where the tip pane is, changing its text and painting it, as a tip-changing
+// move asks the toolkit to. The goal: a tip-changing move (painted) within 10 us of this.
+void BM_MinimalQtTipChangePainted(benchmark::State& state) {
+    const std::filesystem::path disc = WriteDisc();
+    qv::MainForm form; // for the sizes only
+    ShowTheScreen(form, disc);
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.resize(static_cast<int>(form.width() / 15), static_cast<int>(form.height() / 15));
+    QLabel pane(&window);
+    pane.setGeometry(static_cast<int>(form.TipsText.left() / 15),
+                     static_cast<int>(form.TipsText.top() / 15),
+                     static_cast<int>(form.TipsText.width() / 15),
+                     static_cast<int>(form.TipsText.height() / 15));
+    pane.setWordWrap(true);
+    pane.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pane.setFrameShape(QFrame::Box);
+    pane.setAutoFillBackground(true);
+    QPalette palette = pane.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    pane.setPalette(palette);
+    window.show();
+    QCoreApplication::processEvents();
+    int k = 1;
+    for (auto _ : state) {
+        k = k % 40 + 1;
+        pane.setText(QStringLiteral("Tip %1").arg(k));
+        QCoreApplication::processEvents();
+    }
+    state.counters["us_per_change"] =
+        benchmark::Counter(static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    std::error_code ignored;
+    std::filesystem::remove_all(disc, ignored);
+}
+BENCHMARK(BM_MinimalQtTipChangePainted);
 
 } // namespace
 

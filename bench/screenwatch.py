@@ -1,15 +1,13 @@
 """What the bench scripts share: a private X server, and timing a program's first paint.
 
-A program's window is found by its title; its pixels are captured over and over (xwd) until
-they have not changed for a second. The window is first painted at the first capture that
+A program's window is found by its title; its pixels are captured over and over on one
+connection to the server (bench/paintwatch.cpp, about a millisecond a capture) until they
+have not changed for a second. The window is first painted at the first capture that
 already shows the final pixels. Peak memory is the process's VmHWM at that moment.
 """
 
-import hashlib
 import os
-import re
 import subprocess
-import time
 
 SETTLE = 1.0  # seconds without a change that count as settled
 TIMEOUT = 60.0
@@ -61,67 +59,24 @@ def stop_program(process):
         process.wait()
 
 
-def find_window(title, min_width):
-    out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
-                         text=True).stdout
-    for line in out.splitlines():
-        m = re.match(r'\s+(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)', line)
-        if m and m.group(2) == title and int(m.group(3)) >= min_width:
-            info = subprocess.run(["xwininfo", "-id", m.group(1)], capture_output=True,
-                                  text=True).stdout
-            if "IsViewable" in info:
-                return m.group(1)
-    return None
+def watcher(build):
+    """The window watcher of a build (bench/paintwatch.cpp)."""
+    path = os.path.join(build, "bin", "paintwatch")
+    if not os.path.exists(path):
+        raise BenchError(f"{path} is missing; build the project first")
+    return path
 
 
-def capture(window):
-    shot = subprocess.run(["xwd", "-id", window, "-silent"], capture_output=True).stdout
-    # The header (name, place, size) stays the same while the window does.
-    return hashlib.md5(shot).hexdigest() if shot else None
-
-
-def peak_kib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return None
-
-
-def run_once(command, title, min_width, env, cwd):
-    """Runs a program until its window has settled: (first shown, first paint, peak KiB),
-    times in seconds from exec."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    try:
-        window = None
-        while window is None:
-            if proc.poll() is not None:
-                raise BenchError(f"{command[0]} ended with status {proc.returncode}")
-            if time.perf_counter() - start > TIMEOUT:
-                raise BenchError(f"{command[0]}: no window")
-            window = find_window(title, min_width)
-        shown = time.perf_counter() - start
-        frames = []
-        while True:
-            now = time.perf_counter()
-            digest = capture(window)
-            frames.append((now - start, digest))
-            if now - start > TIMEOUT:
-                raise BenchError(f"{command[0]}: window never settled")
-            changed = [t for t, d in frames if d != frames[-1][1]]
-            if digest and (not changed or now - start - max(changed) > SETTLE) and \
-                    frames[0][0] + SETTLE < now - start:
-                break
-        final = frames[-1][1]
-        first_paint = next(t for t, d in frames if d == final)
-        return shown, first_paint, peak_kib(proc.pid)
-    finally:
-        stop_program(proc)
+def run_once(command, title, min_width, env, cwd, watch):
+    """Runs a program under the watcher `watch` until its window has settled: (first shown,
+    first paint, peak KiB, main thread's processor time by the first paint), times in seconds
+    from exec."""
+    done = subprocess.run([watch, title, str(min_width)] + command, env=env, cwd=cwd,
+                          capture_output=True, text=True, timeout=TIMEOUT + 2 * STOP_BOUND)
+    if done.returncode != 0:
+        raise BenchError(done.stderr.strip() or f"{command[0]}: status {done.returncode}")
+    shown, first_paint, peak, cpu = done.stdout.split()
+    return float(shown), float(first_paint), int(peak) or None, float(cpu)
 
 
 def program_env(display, work, **extra):

@@ -61,20 +61,20 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
     else
         store.SetPath(SettingsMgrConst::SM_INI, file);
 
-    const std::string title = store.GetStr(section, "Title");
-    const std::string toolTip = store.GetStr(section, "ToolTip");
-    const std::string textToolTip = store.GetStr(section, "TextToolTip");
-    std::string font = store.GetStr(section, "Font");
+    // Every key in one pass over the section.
+    enum { Title, ToolTip, TextToolTip, Font, Target, TargetNT, Keys };
+    static constexpr std::string_view Names[Keys] = {"Title", "ToolTip", "TextToolTip",
+                                                     "Font",  "Target",  "TargetNT"};
+    const bool nt = globals.IsNT();
+    std::vector<std::optional<std::string>> read =
+        store.ReadSection(section).GetStrs(std::span(Names).first(nt ? Keys : TargetNT));
+    const auto text = [&](int key) { return read[key] ? std::move(*read[key]) : std::string(); };
+    std::string font = text(Font);
     m_fontSpec = font.empty() ? nullptr : std::make_unique<const std::string>(std::move(font));
-
-    std::string text;
-    if (globals.IsNT()) {
-        const std::string target = store.GetStr(section, "Target");
-        text = store.GetStr(section, "TargetNT", target);
-    } else {
-        text = store.GetStr(section, "Target");
-    }
-    m_texts.Assign({bpath, title, toolTip, textToolTip, TargetOf(text, file)});
+    std::string target = text(Target);
+    if (nt)
+        target = SettingsMgr::SectionReader::WithDefault(read[TargetNT], target);
+    m_texts.Assign({bpath, text(Title), text(ToolTip), text(TextToolTip), TargetOf(target, file)});
 }
 
 void QVButton::SetTarget(std::string_view text) {

@@ -43,11 +43,13 @@ void QVForm::LoadDefinition(const QVGlobals& globals) {
     const std::string section = SpecSection(m_screenPath);
     SettingsMgr store;
     store.SetPath(SettingsMgrConst::SM_INI, file);
+    // The screen's keys are read one after the other, with one look at the file.
+    const SettingsMgr::SectionReader keys = store.ReadSection(section);
 
     // Numbered keys run from 0 to the first one whose value is empty.
     for (int i = 0;; ++i) {
         const std::string key = "Button" + std::to_string(i);
-        const std::string value = store.GetStr(section, key);
+        const std::string value = keys.GetStr(key);
         std::string spec = QualifySpec(file, value);
         if (SpecSection(spec).empty())
             break;
@@ -58,7 +60,7 @@ void QVForm::LoadDefinition(const QVGlobals& globals) {
     }
     for (int j = 0;; ++j) {
         const std::string key = "Bitmap" + std::to_string(j);
-        std::string value = store.GetStr(section, key);
+        std::string value = keys.GetStr(key);
         if (SpecSection(value).empty())
             break;
         std::string overlayKey = value;
@@ -66,29 +68,29 @@ void QVForm::LoadDefinition(const QVGlobals& globals) {
                     [&] { m_overlays.Add(std::move(overlayKey), std::move(value)); });
     }
 
-    AcrobatInstallPath = store.GetStr(section, "AcrobatInstallPath", AcrobatInstallPath);
-    AcrobatNotInstalledString =
-        store.GetStr(section, "AcrobatNotInstalledString", AcrobatNotInstalledString);
-    ErrNoExecute = store.GetStr(section, "ErrNoExecute", ErrNoExecute);
-    ErrNoPDFView = store.GetStr(section, "ErrNoPDFView", ErrNoPDFView);
-    DefaultTextTip = store.GetStr(section, "DefaultTextTip");
-    DefaultTextTipFont = store.GetStr(section, "DefaultTextTipFont");
+    AcrobatInstallPath = keys.GetStr("AcrobatInstallPath", AcrobatInstallPath);
+    AcrobatNotInstalledString = keys.GetStr("AcrobatNotInstalledString", AcrobatNotInstalledString);
+    ErrNoExecute = keys.GetStr("ErrNoExecute", ErrNoExecute);
+    ErrNoPDFView = keys.GetStr("ErrNoPDFView", ErrNoPDFView);
+    DefaultTextTip = keys.GetStr("DefaultTextTip");
+    DefaultTextTipFont = keys.GetStr("DefaultTextTipFont");
 
-    LoadStandardButton(store, globals, "Help", m_stdHelp, globals.StdButtons[2], "Button");
-    LoadStandardButton(store, globals, "Back", m_stdBack, globals.StdButtons[1], "Button");
-    LoadStandardButton(store, globals, "Exit", m_stdExit, globals.StdButtons[3], "Button");
-    LoadStandardButton(store, globals, "URL", m_stdURL, globals.StdURLButton, "RollOver");
+    LoadStandardButton(store, keys, globals, "Help", m_stdHelp, globals.StdButtons[2], "Button");
+    LoadStandardButton(store, keys, globals, "Back", m_stdBack, globals.StdButtons[1], "Button");
+    LoadStandardButton(store, keys, globals, "Exit", m_stdExit, globals.StdButtons[3], "Button");
+    LoadStandardButton(store, keys, globals, "URL", m_stdURL, globals.StdURLButton, "RollOver");
     // A disc holds many screens, and their collections only change on display.
     Buttons.ShrinkToFit();
     m_overlays.ShrinkToFit();
 }
 
-void QVForm::LoadStandardButton(const SettingsMgr& store, const QVGlobals& globals,
-                                std::string_view name, std::shared_ptr<QVButton>& slot,
+void QVForm::LoadStandardButton(const SettingsMgr& store, const SettingsMgr::SectionReader& keys,
+                                const QVGlobals& globals, std::string_view name,
+                                std::shared_ptr<QVButton>& slot,
                                 const std::shared_ptr<QVButton>& global, std::string_view type) {
     const std::string file = SpecFile(m_screenPath);
     const std::string section = SpecSection(m_screenPath);
-    const std::string value = store.GetStr(section, name);
+    const std::string value = keys.GetStr(name);
     std::string spec = QualifySpec(file, value);
     if (!SpecSection(spec).empty()) {
         slot = std::make_shared<QVButton>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/text/KeyedCollection.h"
+#include "services/SettingsMgr.h"
 #include "targets/LaunchHost.h"
 
 #include <memory>
@@ -11,7 +12,6 @@ namespace qv {
 
 class QVButton;
 class ScreenWindow;
-class SettingsMgr;
 struct QVGlobals;
 
 namespace ui {
@@ -80,8 +80,9 @@ private:
                        ui::PictureBox* up, ui::PictureBox* down, const std::string& font);
     void DrawOverlays();
     void LoadDefinition(const QVGlobals& globals);
-    void LoadStandardButton(const SettingsMgr& store, const QVGlobals& globals,
-                            std::string_view name, std::shared_ptr<QVButton>& slot,
+    void LoadStandardButton(const SettingsMgr& store, const SettingsMgr::SectionReader& keys,
+                            const QVGlobals& globals, std::string_view name,
+                            std::shared_ptr<QVButton>& slot,
                             const std::shared_ptr<QVButton>& global, std::string_view type);
 
     std::string m_screenPath;

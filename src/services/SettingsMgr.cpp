@@ -189,6 +189,55 @@ void SettingsMgr::ReleaseSharedFiles() {
     IniFileCache::ReleaseShared();
 }
 
+SettingsMgr::SectionReader::SectionReader(const SettingsMgr& store, std::string_view section)
+    : m_store(store), m_section(section) {
+    if (store.m_mode == SettingsMgrConst::SM_INI) {
+        m_document = store.LoadIni();
+        m_sectionNumber = store.SectionNumberIn(m_document, section);
+    }
+}
+
+SettingsMgr::SectionReader SettingsMgr::ReadSection(std::string_view section) const {
+    return SectionReader(*this, section);
+}
+
+std::string SettingsMgr::SectionReader::GetStr(std::string_view item,
+                                               std::string_view defaultValue) const {
+    if (m_store.m_mode != SettingsMgrConst::SM_INI)
+        return m_store.MyGetSetting(m_section, item, defaultValue);
+    profile::BufferText got =
+        profile::GetStringIn(m_document.get(), m_sectionNumber, item, defaultValue, IniKeyBuffer);
+    return got.count <= 0 ? std::string(defaultValue) : std::move(got.text);
+}
+
+std::vector<std::optional<std::string>>
+SettingsMgr::SectionReader::GetStrs(std::span<const std::string_view> items) const {
+    std::vector<std::optional<std::string>> values(items.size());
+    if (m_store.m_mode != SettingsMgrConst::SM_INI) {
+        // The registry has no pass to save: each item is read as GetStr reads it (where a
+        // missing value and an empty one both give the default).
+        for (std::size_t i = 0; i < items.size(); ++i)
+            values[i] = GetStr(items[i]);
+        return values;
+    }
+    std::vector<std::optional<profile::BufferText>> got =
+        profile::GetStringsIn(m_document.get(), m_sectionNumber, items, IniKeyBuffer);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (got[i])
+            values[i] = std::move(got[i]->text);
+    return values;
+}
+
+std::string SettingsMgr::SectionReader::WithDefault(const std::optional<std::string>& read,
+                                                    std::string_view defaultValue) {
+    if (read)
+        return read->empty() ? std::string(defaultValue) : *read;
+    // A missing item gives the default as the profile functions cut it.
+    profile::BufferText got =
+        profile::GetStringIn(nullptr, std::nullopt, {}, defaultValue, IniKeyBuffer);
+    return got.count <= 0 ? std::string(defaultValue) : std::move(got.text);
+}
+
 std::string SettingsMgr::GetStr(std::string_view section, std::string_view item,
                                 std::string_view defaultValue) const {
     return MyGetSetting(section, item, defaultValue);

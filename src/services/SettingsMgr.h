@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -37,6 +39,33 @@ public:
     bool GetYesNo(std::string_view section, std::string_view item,
                   std::string_view defaultValue = {}) const;
     void PutYesNo(std::string_view section, std::string_view item, bool value);
+
+    // A run of reads of one section with one look at the store: each read through it gives
+    // what GetStr would have given at the moment the reader was made. For reads with nothing
+    // between them that could change the file (a definition's keys, one after the other).
+    class SectionReader {
+    public:
+        std::string GetStr(std::string_view item, std::string_view defaultValue = {}) const;
+        // Several items in one pass over the section: each as GetStr(item) gives it, or
+        // nothing when the item is missing from the INI file; GetStr(item, d) gives what
+        // WithDefault(read, d) makes of it.
+        std::vector<std::optional<std::string>>
+        GetStrs(std::span<const std::string_view> items) const;
+        // What GetStr(item, defaultValue) gives for an item that GetStrs read as `read`.
+        static std::string WithDefault(const std::optional<std::string>& read,
+                                       std::string_view defaultValue);
+
+    private:
+        friend class SettingsMgr;
+        SectionReader(const SettingsMgr& store, std::string_view section);
+
+        const SettingsMgr& m_store;
+        std::string m_section;
+        std::shared_ptr<const IniDocument> m_document; // SM_INI: the file as it was read
+        std::optional<std::size_t> m_sectionNumber;
+    };
+    // The reader holds on to the store, which must outlive it.
+    SectionReader ReadSection(std::string_view section) const;
 
     void GetSection(std::string_view section, SectionList& list, int* nEntries = nullptr) const;
     // Whether GetSection would list at least one entry, without listing them.

@@ -17,7 +17,7 @@ std::optional<std::string> ReadWholeFile(std::string_view dosPath) {
     std::optional<FileSnapshot> file = ReadRegularFile(*posix);
     if (!file)
         return std::nullopt;
-    return std::move(file->bytes);
+    return std::string(file->bytes.View());
 }
 
 // Lines end at CR LF or at a lone CR; a lone LF stays inside its line.

@@ -40,7 +40,7 @@ SemaphoreCopy ReadSemaphoreCopy(const std::string& dosPath) {
             ::stat(path->c_str(), &st) != 0 && errno == ENOENT ? State::Missing : State::Unreadable;
         return copy;
     }
-    copy.bytes = std::move(snapshot->bytes);
+    copy.bytes = std::string(snapshot->bytes.View());
     if (copy.bytes.empty()) {
         copy.state = State::Empty;
         return copy;

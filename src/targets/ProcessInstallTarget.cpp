@@ -1,6 +1,7 @@
 #include "targets/ProcessInstallTarget.h"
 
 #include "platform/base/ProductTitles.h"
+#include "platform/media/FileWatch.h"
 #include "platform/paths/DosPath.h"
 #include "platform/paths/DosPathText.h"
 #include "platform/paths/PrivateCopy.h"
@@ -12,8 +13,13 @@
 #include "targets/TargetFields.h"
 #include "targets/Waits.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -32,6 +38,50 @@ void DeleteIfPresent(const std::string& path) {
 }
 
 } // namespace
+
+// The kernel's watches of both semaphore copies and the folders above them (a copy may be
+// replaced by a rename); empty where either cannot be watched.
+using CopyWatches = std::vector<std::unique_ptr<FileWatch>>;
+
+CopyWatches WatchCopies(const std::string& to1, const std::string& to2) {
+    CopyWatches watches;
+    for (const std::string& copy : {to1, to2}) {
+        const std::optional<std::string> path = dos::ResolveExisting(copy);
+        std::unique_ptr<FileWatch> watch = path ? FileWatch::Start(*path) : nullptr;
+        if (!watch)
+            return {};
+        watches.push_back(std::move(watch));
+    }
+    return watches;
+}
+
+constexpr std::chrono::milliseconds WakeNet{WakeNetMs};
+
+// Sleeps until either copy may have changed, the user stops the wait or `longest` has
+// passed: woken by the kernel's news where both copies are watched, else after a poll's
+// time. True when a watch reported a change.
+bool WaitForCopyChange(const CopyWatches& watches, const std::function<bool()>& stopped,
+                       std::chrono::steady_clock::duration longest) {
+    const auto until = std::chrono::steady_clock::now() + longest;
+    const auto left = [&] {
+        return static_cast<int>(std::max<std::int64_t>(
+            0,
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
+                .count()));
+    };
+    if (watches.empty()) {
+        WaitPass(std::nullopt, left());
+        return false;
+    }
+    const auto changed = [&] {
+        return std::any_of(watches.begin(), watches.end(),
+                           [](const std::unique_ptr<FileWatch>& w) { return w->Changed(); });
+    };
+    // Window events (the dialog's animation) and news of other files wake it too.
+    while (!changed() && !stopped() && std::chrono::steady_clock::now() < until)
+        WaitPass(FileWatch::ChangeSource(), left());
+    return changed();
+}
 
 std::string GetWindowsDir(std::string_view installer) {
     std::string folder = !installer.empty() && StartsThroughWine(installer)
@@ -101,6 +151,10 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
             wait->close();
             return result;
         }
+        // Watched from before the reads, so that a change during or after them wakes the
+        // wait; the copies are read again only then, when the quiet spell would confirm what
+        // they say, or after the wake-up net.
+        const CopyWatches watches = WatchCopies(to1, to2);
         const std::optional<InstallerReport> report = watch.Observe(
             ReadSemaphoreCopy(to1), ReadSemaphoreCopy(to2), InstallerWatch::Clock::now());
         if (report == InstallerReport::Finished)
@@ -110,7 +164,12 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
             result = false;
             break;
         }
-        WaitPass();
+        const InstallerWatch::Clock::time_point now = InstallerWatch::Clock::now();
+        const std::optional<InstallerWatch::Clock::duration> due = watch.ConfirmationDue(now);
+        if (WaitForCopyChange(
+                watches, [&] { return wait && wait->StopRequested(); },
+                due ? std::min<InstallerWatch::Clock::duration>(*due, WakeNet) : WakeNet))
+            watch.Changed(InstallerWatch::Clock::now());
     }
 
     DeleteIfPresent(to1);

@@ -6,13 +6,12 @@
 #include "platform/process/ProcessSession.h"
 #include "platform/ui/Events.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace qv {
 
 namespace {
-
-// How long a pass may sleep when no event comes: an ended program or a closed window is
-// noticed within this time.
-constexpr int PollIntervalMs = 50;
 
 bool Stopped(const StopRequest& stop) {
     return stop && stop();
@@ -20,8 +19,11 @@ bool Stopped(const StopRequest& stop) {
 
 } // namespace
 
-void WaitPass() {
-    ui::WaitForEvents(PollIntervalMs);
+void WaitPass(const std::optional<WakeSource>& source, int maxMilliseconds) {
+    if (source)
+        ui::WaitForEvents(maxMilliseconds, std::span(&*source, 1));
+    else
+        ui::WaitForEvents(std::min(maxMilliseconds, PollIntervalMs));
 }
 
 int StartAndWait(const std::string& commandLine, WindowShow show, const StopRequest& stop) {
@@ -36,8 +38,12 @@ bool ShellAndWait(const std::string& commandLine, WindowShow show, const StopReq
 }
 
 void WaitForProcess(int pid, const StopRequest& stop) {
-    while (pid != 0 && IsProcessRunning(pid) && !Stopped(stop))
-        WaitPass();
+    if (pid == 0)
+        return;
+    // Woken by the program's end where the system tells of it.
+    const std::unique_ptr<ProcessEndSignal> ended = ProcessEndSignal::For(pid);
+    while (IsProcessRunning(pid) && !Stopped(stop))
+        WaitPass(ended ? std::optional(ended->Source()) : std::nullopt);
 }
 
 bool IsProcessRunning(int pid) {
@@ -49,15 +55,16 @@ void WaitForWindow(const std::string& windowClass, const std::string& windowTitl
                    const StopRequest& stop) {
     if (!WindowSearchAvailable())
         return;
+    // Woken by the display's news of windows made, changed or gone.
     while (!TopLevelWindowExists(windowClass, windowTitle)) {
         if (Stopped(stop))
             return;
-        WaitPass();
+        WaitPass(WindowSearchChangeSource());
         if (!WindowSearchAvailable())
             return; // the display went away: nothing can show up any more
     }
     while (TopLevelWindowExists(windowClass, windowTitle) && !Stopped(stop))
-        WaitPass();
+        WaitPass(WindowSearchChangeSource());
 }
 
 void WaitForProgramWindow(const std::string& windowClass, const std::string& windowTitle, int pid,

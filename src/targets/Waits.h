@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/base/WakeSource.h"
 #include "platform/process/ProcessStart.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qv {
@@ -45,7 +47,12 @@ void WaitForWineWindow(const std::string& windowClass, const std::string& window
                        const StopRequest& stop = {});
 
 // One pass of a wait: processes the pending window events, then sleeps until the next event
-// or the next poll is due, so that a wait never keeps a processor busy.
-void WaitPass();
+// comes or `source` is signalled (at most `maxMilliseconds`, a net in case a wake-up were
+// ever lost); without a source, until the next poll is due. A wait never keeps a processor
+// busy.
+inline constexpr int PollIntervalMs = 50;
+inline constexpr int WakeNetMs = 1000;
+void WaitPass(const std::optional<WakeSource>& source = std::nullopt,
+              int maxMilliseconds = WakeNetMs);
 
 } // namespace qv

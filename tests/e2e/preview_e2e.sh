@@ -105,6 +105,18 @@ pointer_away
 e2e_check "Install, reached from Tour, equals its preview" \
   same_as_preview "Install" english-qv-install.png
 
+# The file of the look picture that the page gives a button (its place) on a screen (its
+# anchor): buttons that look alike on many screens share one file.
+look_picture() {
+  awk -v id="id=\"$1\"" -v place="<td>$2</td>" '
+    index($0, id) { inside = 1 }
+    inside && index($0, "</section>") { inside = 0 }
+    inside && index($0, place) && match($0, /<img src="[^"]*"/) {
+      print substr($0, RSTART + 10, RLENGTH - 11)
+      exit
+    }' "$preview/index.html"
+}
+
 # The pressed look of Help, held down; its release shows the Help screen.
 read -r x y < <(e2e_control_button_centre 2)
 e2e_move "$x" "$y"
@@ -114,7 +126,8 @@ e2e_screenshot "$E2E_TMP/shots/pressed.png"
 xdotool mouseup 1
 pointer_away
 e2e_check "a held button shows its pressed picture" \
-  area_shows "$x" "$y" "$preview/english-qv-install-help-pressed.png" "$E2E_TMP/shots/pressed.png"
+  area_shows "$x" "$y" "$preview/$(look_picture english-qv-install Help)" \
+  "$E2E_TMP/shots/pressed.png"
 e2e_check "Help, released, shows the Help screen, equal to its preview" \
   same_as_preview "Help" english-qv-help.png
 
@@ -127,7 +140,7 @@ sleep 0.3
 e2e_screenshot "$E2E_TMP/shots/rollover.png"
 pointer_away
 e2e_check "the web link under the pointer shows its rollover picture" \
-  area_shows "$x" "$y" "$preview/english-qv-install-url-rollover.png" \
+  area_shows "$x" "$y" "$preview/$(look_picture english-qv-install URL)" \
   "$E2E_TMP/shots/rollover.png"
 
 e2e_finish

@@ -39,6 +39,38 @@ TEST_F(SettingsMgrIni, GetStrGivesTheValueOrTheDefault) {
     EXPECT_EQ(store.Mode(), SM_INI);
 }
 
+// A section reader gives, item by item and several at once, what GetStr gives.
+void ExpectReaderReadsAsGetStr(const SettingsMgr& store, std::string_view section) {
+    const std::vector<std::string_view> items = {"FirstScreen", "empty", "Long", "Quoted",
+                                                 "Missing",     "Y",     "Dup"};
+    const std::vector<std::string_view> defaults = {"", "dflt", "  pad  ", std::string_view()};
+    const SettingsMgr::SectionReader reader = store.ReadSection(section);
+    const std::vector<std::optional<std::string>> read = reader.GetStrs(items);
+    ASSERT_EQ(read.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(read[i].value_or(""), store.GetStr(section, items[i])) << items[i];
+        for (const std::string_view d : defaults) {
+            const std::string expected = store.GetStr(section, items[i], d);
+            EXPECT_EQ(reader.GetStr(items[i], d), expected) << items[i] << "|" << d;
+            EXPECT_EQ(SettingsMgr::SectionReader::WithDefault(read[i], d), expected)
+                << items[i] << "|" << d;
+        }
+    }
+}
+
+TEST_F(SettingsMgrIni, ASectionReaderReadsAsGetStr) {
+    dir.write("qv.ini", "[Global]\r\nFirstScreen=Main\r\nEmpty=\r\nLong=" + std::string(300, 'x') +
+                            "\r\nQuoted=\" v \"\r\nY=Y\r\nDup=1\r\n"
+                            "dup=2\r\n");
+    for (const char* section : {"global", "Missing"})
+        ExpectReaderReadsAsGetStr(store, section);
+    // Reads through a reader see the file as it was when the reader was made.
+    const SettingsMgr::SectionReader before = store.ReadSection("Global");
+    dir.write("qv.ini", "[Global]\r\nFirstScreen=Other\r\n");
+    EXPECT_EQ(before.GetStr("FirstScreen"), "Main");
+    EXPECT_EQ(store.ReadSection("Global").GetStr("FirstScreen"), "Other");
+}
+
 TEST_F(SettingsMgrIni, GetYesNoIsTrueOnlyForYes) {
     struct Case {
         const char* item;
@@ -291,6 +323,14 @@ TEST_F(SettingsMgrRegistry, ValuesRoundTrip) {
     EXPECT_TRUE(store.GetYesNo("S", "missing", "Yes"));
     store.PutYesNo("S", "flag", false);
     EXPECT_EQ(store.GetStr("S", "flag"), "NO");
+}
+
+TEST_F(SettingsMgrRegistry, ASectionReaderReadsAsGetStr) {
+    store.SetPath(SM_REGISTRY, "HKEY_CURRENT_USER\\Software\\Reader");
+    store.PutStr("Global", "FirstScreen", "Main");
+    store.PutStr("Global", "Empty", "");
+    store.PutStr("Global", "Quoted", "  v  ");
+    ExpectReaderReadsAsGetStr(store, "Global");
 }
 
 TEST_F(SettingsMgrRegistry, AnUnknownRootReadsDefaultsAndWritesNothing) {

@@ -90,7 +90,7 @@ void CheckFileEncoding(const std::string& dosFile, TextFileKind kind, CheckProbl
     const std::optional<FileSnapshot> file = ReadRegularFile(*posix);
     if (!file)
         return;
-    std::string_view bytes = file->bytes;
+    std::string_view bytes = file->bytes.View();
     const int codePage = SystemCodePage();
     const TextEncoding encoding =
         kind == TextFileKind::Ini ? DetectByteOrderMark(bytes).encoding : TextEncoding::CodePage;

@@ -2,7 +2,6 @@
 
 #include "authoring/check/CheckReport.h"
 #include "platform/base/Error.h"
-#include "platform/ini/ProfileFile.h"
 #include "platform/text/TextCase.h"
 #include "platform/ui/Snapshot.h"
 #include "screens/QVButton.h"
@@ -11,6 +10,7 @@
 #include "services/QVUtilities.h"
 #include "shell/MainForm.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -46,17 +46,40 @@ std::string StemOf(const std::string& name) {
     return name.substr(0, name.rfind('.'));
 }
 
-// Writes the picture as a PNG file of the given name; false, said in the report, when it
-// cannot be written. Pictures can be drawn again, so nothing waits for the disk.
-bool WritePicture(PreviewOutput& output, const ui::Picture& picture, const std::string& name) {
-    const std::string bytes = ui::EncodePng(picture);
-    if (bytes.empty() ||
-        !profile::ReplaceFileAtomically(output.folder + "/" + name, bytes, false)) {
-        output.report("cannot write " + output.folder + "/" + name);
-        output.failed = true;
-        return false;
-    }
+// Queues the picture for the PNG file of the given name. A file that cannot be written is
+// said in the report once the walk is done (FinishPictures), and its entries lose it. Each
+// screen has a file of its own; the look of a button that looks the same on many screens is
+// written once.
+bool WritePicture(PreviewOutput& output, const ui::Picture& picture, const std::string& name,
+                  bool mayShare = false) {
+    if (!output.pictures)
+        output.pictures = std::make_shared<PictureWriter>(output.folder);
+    output.pictures->Write(picture, name, mayShare);
     return true;
+}
+
+// Waits for the pictures of the walk, and points each entry at the file that holds its
+// picture (one written before for a picture drawn again), or at none.
+void FinishPictures(PreviewOutput& output, std::vector<StoryboardScreen>& screens) {
+    if (!output.pictures)
+        return;
+    PictureWriter& pictures = *output.pictures;
+    const std::vector<std::string> failed = pictures.Finish();
+    for (const std::string& name : failed)
+        output.report("cannot write " + output.folder + "/" + name);
+    output.failed = output.failed || !failed.empty();
+    const auto settle = [&](std::string& name) {
+        if (name.empty())
+            return;
+        name = pictures.FileOf(name);
+        if (std::binary_search(failed.begin(), failed.end(), name))
+            name.clear();
+    };
+    for (StoryboardScreen& screen : screens) {
+        settle(screen.picture);
+        for (StoryboardButton& button : screen.buttons)
+            settle(button.lookPicture);
+    }
 }
 
 // The picture of the button's face in its pressed or rollover look; the look is undone
@@ -81,7 +104,7 @@ void WriteLookPicture(PreviewOutput& output, QVButton& button, StoryboardButton&
         return;
     }
     const std::string name = output.names.Take(stem + "-" + entry.look, "png");
-    if (WritePicture(output, look, name))
+    if (WritePicture(output, look, name, true))
         entry.lookPicture = name;
 }
 
@@ -223,7 +246,9 @@ std::vector<StoryboardScreen> ScreenWalk::Run() {
 } // namespace
 
 std::vector<StoryboardScreen> PreviewScreens(MainForm& form, PreviewOutput& output) {
-    return ScreenWalk(form, output).Run();
+    std::vector<StoryboardScreen> screens = ScreenWalk(form, output).Run();
+    FinishPictures(output, screens);
+    return screens;
 }
 
 } // namespace qv

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "authoring/preview/PictureWriter.h"
 #include "authoring/preview/PreviewFileNames.h"
 #include "authoring/preview/StoryboardPage.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@ struct PreviewOutput {
     std::string folder;
     PreviewFileNames names;
     std::function<void(const std::string& line)> report;
-    bool failed{false}; // a file could not be written
+    bool failed{false};                        // a file could not be written
+    std::shared_ptr<PictureWriter> pictures{}; // made with the first picture
 };
 
 // Shows every screen of the catalogue of `form`, which start-up has loaded and which shows
@@ -27,7 +30,9 @@ struct PreviewOutput {
 // and each button on show as a picture of its face in its pressed look ("Button") or its
 // rollover look ("RollOver"). The window is left showing the first screen.
 // A screen whose display raises an error is written down with the error and no picture,
-// and the walk goes on from the screen before.
+// and the walk goes on from the screen before. The pictures are written while the walk
+// goes on; a button look drawn before (a button that looks the same on every screen) is
+// found in the first one's file. Every file is written, or reported, when this returns.
 std::vector<StoryboardScreen> PreviewScreens(MainForm& form, PreviewOutput& output);
 
 } // namespace qv

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/base/WakeSource.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +29,10 @@ public:
     bool Available();
     // False as well when the search is unavailable.
     bool TopLevelWindowExists(std::string_view windowClass, std::string_view title);
+    // What a wait for a change of the answer can sleep on: the search's connection, which
+    // the server writes to when anything changes that could alter an answer (ready when such
+    // news came in during the last search). Nothing when the search is unavailable.
+    std::optional<WakeSource> ChangeSource();
 
 private:
     struct Connection;
@@ -42,6 +49,7 @@ private:
 // connection is closed when the process ends.
 bool WindowSearchAvailable();
 bool TopLevelWindowExists(std::string_view windowClass, std::string_view title);
+std::optional<WakeSource> WindowSearchChangeSource();
 
 // Whether the search can see the windows of programs started now: it is available, and
 // no Wayland display is announced to them (WAYLAND_DISPLAY), where their toolkits show

@@ -368,6 +368,21 @@ bool WindowSearch::TopLevelWindowExists(std::string_view windowClass, std::strin
     return found && !connection->lost;
 }
 
+std::optional<WakeSource> WindowSearch::ChangeSource() {
+    const std::lock_guard lock(SearchMutex());
+    Connection* connection = Connect();
+    if (!connection)
+        return std::nullopt;
+    const SearchErrorScope scope(connection->display.get());
+    XFlush(connection->display.get());
+    // Events read off the connection during a search wait in Xlib's queue, where the
+    // descriptor does not show them.
+    const bool queued = XEventsQueued(connection->display.get(), QueuedAlready) > 0;
+    if (connection->lost)
+        return std::nullopt;
+    return WakeSource{ConnectionNumber(connection->display.get()), queued};
+}
+
 namespace {
 
 WindowSearch& ProcessWindowSearch() {
@@ -383,6 +398,10 @@ bool WindowSearchAvailable() {
 
 bool TopLevelWindowExists(std::string_view windowClass, std::string_view title) {
     return ProcessWindowSearch().TopLevelWindowExists(windowClass, title);
+}
+
+std::optional<WakeSource> WindowSearchChangeSource() {
+    return ProcessWindowSearch().ChangeSource();
 }
 
 bool SearchSeesStartedPrograms() {

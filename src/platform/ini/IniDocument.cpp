@@ -213,9 +213,9 @@ std::string OneLine(std::string_view text) {
 
 // Whether every byte of a code page decodes on its own, ASCII bytes as themselves and the
 // others to characters outside ASCII: then a line's structure ('[', ']', '=', ';', blanks,
-// NUL) can be read from its bytes, and only names and values need decoding. Tried on a text
-// that puts every ASCII byte before and after each high byte (a double-byte code page
-// joins some of those pairs into one character).
+// NUL) can be read from its bytes, and only names and values need decoding. A code page of
+// more than one byte a character is tried on a text that puts every ASCII byte before and
+// after each high byte (a double-byte code page joins some of those pairs into one character).
 bool ProbeAsciiApart(int codePage) {
     // Each high byte on its own, from one text where a NUL follows each.
     std::string singles;
@@ -232,6 +232,14 @@ bool ProbeAsciiApart(int codePage) {
     }
     if (alone.size() != 0x80 || std::any_of(alone.begin(), alone.end(), HasAsciiByte))
         return false;
+    if (IsSingleByteCodePage(codePage)) {
+        // No byte joins another: the ASCII bytes need only decode as themselves (beside a
+        // high byte, so that the text is decoded at all).
+        std::string ascii;
+        for (int c = 1; c < 0x80; ++c)
+            ascii += static_cast<char>(c);
+        return DecodeCodePage("\x80" + ascii, codePage) == std::string(alone[0]) + ascii;
+    }
     std::string probe;
     std::string expected;
     for (int high = 0x80; high <= 0xFF; ++high) {
@@ -247,17 +255,35 @@ bool ProbeAsciiApart(int codePage) {
     return DecodeCodePage(probe, codePage) == expected;
 }
 
-bool KeepsAsciiApart(int codePage) {
+// The answer for a code page, probed once (with `probe`) or only looked up (without: nothing
+// when it is not known yet).
+std::optional<bool> KeepsAsciiApart(int codePage, bool probe) {
     static std::mutex lock;
     static std::vector<std::pair<int, bool>> known;
     const std::lock_guard guard(lock);
     for (const auto& [page, keeps] : known)
         if (page == codePage)
             return keeps;
+    if (!probe)
+        return std::nullopt;
     const bool keeps = ProbeAsciiApart(codePage);
     if (known.size() < 16)
         known.emplace_back(codePage, keeps);
     return keeps;
+}
+
+// Files up to this size are looked at for a byte over 0x7F before their code page is probed
+// (which opens its converter); larger ones have the code page probed first.
+constexpr std::size_t ScannedBeforeProbe = 64u << 10;
+
+// Whether a file in an 8-bit code page can be read from its bytes as they stand (see
+// IniDocument::m_asciiTransparent). A file in plain ASCII needs no look at its code page.
+bool ReadableAsBytes(std::string_view text, int codePage) {
+    if (const std::optional<bool> known = KeepsAsciiApart(codePage, false))
+        return *known || !HasHighByte(text);
+    if (text.size() <= ScannedBeforeProbe && !HasHighByte(text))
+        return true;
+    return *KeepsAsciiApart(codePage, true) || !HasHighByte(text);
 }
 
 // Sections with up to this many keys are scanned; larger ones get a hash table.
@@ -309,37 +335,84 @@ template <typename T> std::size_t HeldBytes(const std::vector<T>& v) {
 
 } // namespace
 
-IniDocument IniDocument::Parse(std::string bytes, int codePage) {
+IniDocument IniDocument::Parse(FileBytes bytes, int codePage) {
     IniDocument doc;
     doc.m_bytes = std::move(bytes);
-    doc.m_size =
-        std::min<std::size_t>(doc.m_bytes.size(), std::numeric_limits<std::uint32_t>::max());
+    const std::string_view text = doc.Bytes();
+    doc.m_size = std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max());
     doc.m_codePage = codePage;
-    const DetectedEncoding detected = DetectByteOrderMark(doc.m_bytes);
+    const DetectedEncoding detected = DetectByteOrderMark(text);
     doc.m_encoding = detected.encoding;
     doc.m_bomLength = detected.bomLength;
-    // (A file in plain ASCII needs no decoding at all, and no look at its code page.)
     doc.m_asciiTransparent = doc.m_encoding == TextEncoding::Utf8 ||
                              (doc.m_encoding == TextEncoding::CodePage &&
-                              (!HasHighByte(std::string_view(doc.m_bytes).substr(0, doc.m_size)) ||
-                               KeepsAsciiApart(codePage)));
+                              ReadableAsBytes(text.substr(0, doc.m_size), codePage));
 
     ParseState state;
-    std::uint32_t lineNumber = 0;
-    for (std::size_t pos = doc.m_bomLength; pos < doc.m_size;) {
-        const Span span = doc.SpanAt(pos);
-        doc.AddLine(span, ++lineNumber, state);
-        pos = span.end;
-    }
-    doc.EndSection(state);
+    if (doc.IsWide() || !doc.m_asciiTransparent)
+        doc.FindHeadersByLine(state);
+    else
+        doc.FindHeadersInBytes(state);
     doc.m_sections.shrink_to_fit();
-    doc.m_keys.shrink_to_fit();
-    doc.m_keySlots.shrink_to_fit();
+    doc.m_lazy = std::make_unique<Lazy>();
+    doc.m_lazy->indexes = std::make_unique<std::atomic<const KeyIndex*>[]>(doc.m_sections.size());
     return doc;
 }
 
+// A header is a line whose text (up to its first NUL) starts with '[', blanks aside, and
+// holds a ']'. Where every ASCII byte is a character of its own, each '[' that only blanks
+// separate from a line end (or the start) begins one: the bytes between headers are looked
+// at only by the search.
+void IniDocument::FindHeadersInBytes(ParseState& state) {
+    const char* data = m_bytes.Data();
+    for (std::size_t pos = m_bomLength; pos < m_size;) {
+        const void* found = std::memchr(data + pos, '[', m_size - pos);
+        if (!found)
+            break;
+        const auto open = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        pos = open + 1;
+        std::size_t begin = open;
+        while (begin > m_bomLength && IsBlank(data[begin - 1]))
+            --begin;
+        if (begin > m_bomLength && data[begin - 1] != '\n' && data[begin - 1] != '\r')
+            continue;
+        std::size_t equals = std::string_view::npos;
+        const std::size_t textEnd = FindStop(data, open + 1, m_size, equals);
+        pos = textEnd;
+        const void* close = std::memchr(data + open + 1, ']', textEnd - (open + 1));
+        if (!close)
+            continue;
+        const auto nameEnd = static_cast<std::size_t>(static_cast<const char*>(close) - data);
+        AddHeader(begin, Trim(std::string_view(data + open + 1, nameEnd - (open + 1))), false,
+                  state);
+    }
+}
+
+// Elsewhere (UTF-16, double-byte code pages) a line with characters outside ASCII is
+// decoded first.
+void IniDocument::FindHeadersByLine(ParseState& state) {
+    for (std::size_t pos = m_bomLength; pos < m_size;) {
+        const Span span = SpanAt(pos);
+        pos = span.end;
+        bool decoded = false;
+        std::string_view name;
+        if (KindAt(span, state, name, decoded) == Kind::Section)
+            AddHeader(span.begin, name, decoded, state);
+    }
+}
+
+void IniDocument::AddHeader(std::size_t begin, std::string_view name, bool decoded,
+                            ParseState& state) {
+    if (state.inKeptSection)
+        m_sections.back().bodyEnd = static_cast<std::uint32_t>(begin);
+    if (decoded || !HasHighByte(name))
+        state.inKeptSection = AddSection(begin, name);
+    else
+        state.inKeptSection = AddSection(begin, Decode(name));
+}
+
 IniDocument::Span IniDocument::SpanAt(std::size_t begin) const {
-    const char* data = m_bytes.data();
+    const char* data = m_bytes.Data();
     if (!IsWide()) {
         std::size_t equals = std::string_view::npos;
         std::size_t stop = FindStop(data, begin, m_size, equals);
@@ -389,7 +462,7 @@ bool IniDocument::NeedsDecoding(std::string_view content) const {
 }
 
 void IniDocument::ReadLine(const Span& span, LineRead& out) const {
-    const std::string_view content(m_bytes.data() + span.begin, span.contentEnd - span.begin);
+    const std::string_view content(m_bytes.Data() + span.begin, span.contentEnd - span.begin);
     if (NeedsDecoding(content)) {
         out.lineStore = Decode(content);
         const LineParts parts = Classify(UpToNul(out.lineStore));
@@ -410,76 +483,119 @@ void IniDocument::ReadLine(const Span& span, LineRead& out) const {
     out.value = utf8(parts.value, out.valueStore);
 }
 
-void IniDocument::AddLine(const Span& span, std::uint32_t lineNumber, ParseState& state) {
-    const std::string_view content(m_bytes.data() + span.begin, span.contentEnd - span.begin);
+IniDocument::Line::Kind IniDocument::KindAt(const Span& span, ParseState& state,
+                                            std::string_view& name, bool& decoded) const {
+    const std::string_view content(m_bytes.Data() + span.begin, span.contentEnd - span.begin);
     std::string_view text = content.substr(0, span.textEnd - span.begin);
-    const bool decoded = NeedsDecoding(content);
+    decoded = NeedsDecoding(content);
     if (decoded) {
         state.scratch = Decode(content);
         text = UpToNul(state.scratch);
     }
     const LineParts parts = decoded ? Classify(text) : Classify(text, span.EqualsAt());
-    if (parts.kind == Kind::Section) {
-        if (state.inKeptSection) {
-            m_sections.back().bodyEnd = static_cast<std::uint32_t>(span.begin);
-            EndSection(state);
-        }
-        if (decoded || !HasHighByte(parts.name))
-            state.inKeptSection = AddSection(span, parts.name, lineNumber);
-        else
-            state.inKeptSection = AddSection(span, Decode(parts.name), lineNumber);
-        return;
+    name = parts.name;
+    return parts.kind;
+}
+
+std::optional<std::uint32_t> IniDocument::KeyHashAt(const Span& span, ParseState& state) const {
+    bool decoded = false;
+    std::string_view name;
+    if (KindAt(span, state, name, decoded) != Kind::Key)
+        return std::nullopt;
+    if (const std::optional<std::uint32_t> hash = AsciiNameHash(name))
+        return hash;
+    return HashOfFolded(Fold(decoded ? std::string(name) : Decode(name)));
+}
+
+template <typename T> T* IniDocument::Arena<T>::Take(std::size_t count) {
+    constexpr std::size_t BlockSize = 1024;
+    if (count > m_left) {
+        const std::size_t size = std::max(count, BlockSize);
+        m_blocks.push_back(std::make_unique<T[]>(size));
+        m_next = m_blocks.back().get();
+        m_left = size;
+        m_held += size;
     }
-    if (parts.kind != Kind::Key || !state.inKeptSection)
-        return;
-    std::optional<std::uint32_t> hash = AsciiNameHash(parts.name);
-    std::string decodedName;
-    if (!hash) {
-        decodedName = decoded ? std::string(parts.name) : Decode(parts.name);
-        hash = HashOfFolded(Fold(decodedName));
-    }
-    AddKey({static_cast<std::uint32_t>(span.begin), *hash},
-           decodedName.empty() ? parts.name : std::string_view(decodedName), state);
+    T* taken = m_next;
+    m_next += count;
+    m_left -= count;
+    return taken;
 }
 
 // Of keys with one name in a section only the first is ever read, so later ones are not
-// kept: a section holds as many keys as it has names.
-void IniDocument::AddKey(const Key& key, std::string_view name, ParseState& state) {
-    const std::size_t first = m_sections.back().firstKey;
-    const std::size_t count = m_keys.size() - first;
-    const auto hashOf = [&](std::size_t i) { return m_keys[first + i].hash; };
-    const auto sameName = [&](std::size_t i) {
-        return NameAtIs(m_keys[first + i].begin, FoldedName(name).View(), false);
-    };
-    if (state.keyTable.empty()) {
-        const Key* keys = m_keys.data() + first;
-        for (std::size_t i = 0; i < count; ++i)
-            if (keys[i].hash == key.hash && sameName(i))
-                return;
-    } else if (Probe(state.keyTable.data(), state.keyTable.size(), key.hash, hashOf, sameName)) {
-        return;
+// kept: an index holds as many keys as the section has names. Made under the lock.
+IniDocument::KeyIndex IniDocument::MakeIndex(std::size_t sectionNumber) const {
+    std::vector<Key>& keys = m_lazy->scratch;
+    std::vector<std::uint32_t>& table = m_lazy->scratchTable;
+    keys.clear();
+    table.clear();
+    const auto hashOf = [&](std::size_t i) { return keys[i].hash; };
+    ParseState state;
+    for (std::size_t pos = BodyBegin(sectionNumber), end = BodyEnd(sectionNumber); pos < end;) {
+        const Span span = SpanAt(pos);
+        pos = span.end;
+        const std::optional<std::uint32_t> hash = KeyHashAt(span, state);
+        if (!hash)
+            continue;
+        std::optional<FoldedName> name;
+        const auto sameName = [&](std::size_t i) {
+            if (!name) {
+                LineRead line;
+                ReadLine(span, line);
+                name.emplace(line.name);
+            }
+            return NameAtIs(keys[i].begin, name->View(), false);
+        };
+        if (table.empty()) {
+            bool known = false;
+            for (std::size_t i = 0; i < keys.size() && !known; ++i)
+                known = keys[i].hash == *hash && sameName(i);
+            if (known)
+                continue;
+        } else if (Probe(table.data(), table.size(), *hash, hashOf, sameName)) {
+            continue;
+        }
+        if (!FitsTable(keys.size() + 1))
+            break;
+        keys.push_back({static_cast<std::uint32_t>(span.begin), *hash});
+        if (keys.size() <= ScanLimit)
+            continue;
+        if (TableSize(keys.size()) > table.size()) {
+            table.assign(TableSize(keys.size()), 0);
+            FillTable(table.data(), table.size(), keys.size(), hashOf);
+        } else {
+            FillOne(table.data(), table.size(), keys.size() - 1, *hash);
+        }
     }
-    m_keys.push_back(key);
-    const std::size_t kept = count + 1;
-    if (kept <= ScanLimit)
-        return;
-    if (TableSize(kept) > state.keyTable.size()) {
-        state.keyTable.assign(TableSize(kept), 0);
-        FillTable(state.keyTable.data(), state.keyTable.size(), kept, hashOf);
-    } else {
-        FillOne(state.keyTable.data(), state.keyTable.size(), kept - 1, key.hash);
+    KeyIndex index;
+    index.count = keys.size();
+    if (!keys.empty()) {
+        Key* kept = m_lazy->keys.Take(keys.size());
+        std::copy(keys.begin(), keys.end(), kept);
+        index.keys = kept;
     }
+    if (!table.empty()) {
+        std::uint32_t* slots = m_lazy->tables.Take(table.size());
+        std::copy(table.begin(), table.end(), slots);
+        index.table = slots;
+        index.tableSize = table.size();
+    }
+    return index;
 }
 
-void IniDocument::EndSection(ParseState& state) {
-    if (state.keyTable.empty())
-        return;
-    m_sections.back().firstSlot = static_cast<std::uint32_t>(m_keySlots.size());
-    m_keySlots.insert(m_keySlots.end(), state.keyTable.begin(), state.keyTable.end());
-    state.keyTable.clear();
+const IniDocument::KeyIndex& IniDocument::IndexOf(std::size_t sectionNumber) const {
+    std::atomic<const KeyIndex*>& slot = m_lazy->indexes[sectionNumber];
+    if (const KeyIndex* known = slot.load(std::memory_order_acquire))
+        return *known;
+    const std::lock_guard guard(m_lazy->lock);
+    if (const KeyIndex* known = slot.load(std::memory_order_relaxed))
+        return *known;
+    const KeyIndex* made = &m_lazy->made.emplace_back(MakeIndex(sectionNumber));
+    slot.store(made, std::memory_order_release);
+    return *made;
 }
 
-bool IniDocument::AddSection(const Span& span, std::string_view name, std::uint32_t lineNumber) {
+bool IniDocument::AddSection(std::size_t begin, std::string_view name) {
     const FoldedName folded(name);
     const auto hashOf = [&](std::size_t i) { return m_sections[i].hash; };
     if (!m_sectionSlots.empty() && Probe(m_sectionSlots.data(), m_sectionSlots.size(),
@@ -490,9 +606,8 @@ bool IniDocument::AddSection(const Span& span, std::string_view name, std::uint3
         return false;
     if (!FitsTable(m_sections.size() + 1))
         return false;
-    m_sections.push_back({static_cast<std::uint32_t>(span.begin),
-                          static_cast<std::uint32_t>(m_size), folded.Hash(), lineNumber,
-                          static_cast<std::uint32_t>(m_keys.size()), 0});
+    m_sections.push_back(
+        {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(m_size), folded.Hash()});
     if (TableSize(m_sections.size()) > m_sectionSlots.size()) {
         // Grown by doubling; the kept names are all different.
         m_sectionSlots.assign(std::max<std::size_t>(16, TableSize(m_sections.size())), 0);
@@ -511,8 +626,8 @@ std::optional<bool> IniDocument::AsciiNameAtIs(std::size_t begin, std::string_vi
     if (IsWide())
         return std::nullopt;
     const char end = header ? ']' : '=';
-    const char* at = m_bytes.data() + begin;
-    const char* const stop = m_bytes.data() + m_size;
+    const char* at = m_bytes.Data() + begin;
+    const char* const stop = m_bytes.Data() + m_size;
     while (at < stop && IsBlank(*at))
         ++at;
     if (header) {
@@ -548,20 +663,20 @@ bool IniDocument::NameAtIs(std::size_t begin, std::string_view folded, bool head
     return HasHighByte(line.name) ? Fold(line.name) == folded : AsciiFoldsTo(line.name, folded);
 }
 
-std::size_t IniDocument::KeyCount(std::size_t sectionNumber) const {
-    const std::size_t next = sectionNumber + 1 < m_sections.size()
-                                 ? m_sections[sectionNumber + 1].firstKey
-                                 : m_keys.size();
-    return next - m_sections[sectionNumber].firstKey;
-}
-
 std::size_t IniDocument::BodyBegin(std::size_t sectionNumber) const {
     return SpanAt(m_sections[sectionNumber].headerBegin).end;
 }
 
 std::size_t IniDocument::IndexBytes() const {
-    return HeldBytes(m_sections) + HeldBytes(m_keys) + HeldBytes(m_keySlots) +
-           HeldBytes(m_sectionSlots);
+    std::size_t bytes = HeldBytes(m_sections) + HeldBytes(m_sectionSlots);
+    if (m_lazy) {
+        const std::lock_guard guard(m_lazy->lock);
+        bytes += m_sections.size() * sizeof(std::atomic<const KeyIndex*>) +
+                 m_lazy->made.size() * sizeof(KeyIndex) + m_lazy->keys.HeldBytes() +
+                 m_lazy->tables.HeldBytes() + HeldBytes(m_lazy->scratch) +
+                 HeldBytes(m_lazy->scratchTable) + HeldBytes(m_lazy->lineNumbers);
+    }
+    return bytes;
 }
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
@@ -585,21 +700,20 @@ std::optional<std::size_t> IniDocument::FindKey(std::size_t sectionNumber,
     const FoldedName folded(Trim(key));
     const std::string_view text = folded.View();
     const std::uint32_t hash = folded.Hash();
-    const Section& section = m_sections[sectionNumber];
-    const Key* keys = m_keys.data() + section.firstKey;
-    const std::size_t count = KeyCount(sectionNumber);
+    const KeyIndex& index = IndexOf(sectionNumber);
+    const Key* keys = index.keys;
     const auto matches = [&](std::size_t i) { return NameAtIs(keys[i].begin, text, false); };
     std::optional<std::size_t> found;
-    if (count <= ScanLimit || !FitsTable(count)) {
-        for (std::size_t i = 0; i < count && !found; ++i)
+    if (index.tableSize == 0) {
+        for (std::size_t i = 0; i < index.count && !found; ++i)
             if (keys[i].hash == hash && matches(i))
                 found = i;
     } else {
         found = Probe(
-            m_keySlots.data() + section.firstSlot, TableSize(count), hash,
-            [&](std::size_t i) { return keys[i].hash; }, matches);
+            index.table, index.tableSize, hash, [&](std::size_t i) { return keys[i].hash; },
+            matches);
     }
-    return found ? std::optional<std::size_t>(section.firstKey + *found) : std::nullopt;
+    return found ? std::optional<std::size_t>(keys[*found].begin) : std::nullopt;
 }
 
 std::optional<std::string> IniDocument::FindValue(std::string_view section,
@@ -614,19 +728,12 @@ std::optional<std::size_t> IniDocument::SectionNumber(std::string_view section) 
                  : std::nullopt;
 }
 
-std::optional<std::string> IniDocument::FindValueIn(std::size_t sectionNumber,
-                                                    std::string_view key) const {
-    if (sectionNumber >= m_sections.size())
-        return std::nullopt;
-    const std::optional<std::size_t> found = FindKey(sectionNumber, key);
-    if (!found)
-        return std::nullopt;
-    const Span span = SpanAt(m_keys[*found].begin);
-    const std::string_view content(m_bytes.data() + span.begin, span.contentEnd - span.begin);
+std::string IniDocument::ValueOf(const Span& span) const {
+    const std::string_view content(m_bytes.Data() + span.begin, span.contentEnd - span.begin);
     if (span.equals != std::string_view::npos && !NeedsDecoding(content)) {
         // The line is a key: its value is what follows its first '=', blanks dropped.
         const std::string_view value = Trim(
-            std::string_view(m_bytes.data() + span.equals + 1, span.textEnd - (span.equals + 1)));
+            std::string_view(m_bytes.Data() + span.equals + 1, span.textEnd - (span.equals + 1)));
         if (!HasHighByte(value))
             return std::string(DropQuotes(value));
         const std::string decoded = Decode(value);
@@ -637,6 +744,61 @@ std::optional<std::string> IniDocument::FindValueIn(std::size_t sectionNumber,
     return std::string(DropQuotes(line.value));
 }
 
+std::optional<std::string> IniDocument::FindValueIn(std::size_t sectionNumber,
+                                                    std::string_view key) const {
+    if (sectionNumber >= m_sections.size())
+        return std::nullopt;
+    const std::optional<std::size_t> found = FindKey(sectionNumber, key);
+    if (!found)
+        return std::nullopt;
+    return ValueOf(SpanAt(*found));
+}
+
+std::vector<std::optional<std::string>>
+IniDocument::FindValuesIn(std::size_t sectionNumber, std::span<const std::string_view> keys) const {
+    std::vector<std::optional<std::string>> values(keys.size());
+    if (sectionNumber >= m_sections.size() || keys.empty())
+        return values;
+    struct Wanted {
+        std::string folded;
+        std::uint32_t hash;
+    };
+    std::vector<Wanted> wanted;
+    wanted.reserve(keys.size());
+    for (const std::string_view key : keys) {
+        const FoldedName folded(Trim(key));
+        wanted.push_back({std::string(folded.View()), folded.Hash()});
+    }
+    std::size_t left = keys.size();
+    ParseState state;
+    for (std::size_t pos = BodyBegin(sectionNumber), end = BodyEnd(sectionNumber);
+         pos < end && left > 0;) {
+        const Span span = SpanAt(pos);
+        pos = span.end;
+        bool decoded = false;
+        std::string_view name;
+        if (KindAt(span, state, name, decoded) != Kind::Key)
+            continue;
+        // The line's name, folded, is compared as it stands where it is ASCII.
+        std::optional<std::uint32_t> hash = decoded ? std::nullopt : AsciiNameHash(name);
+        std::string folded;
+        if (!hash) {
+            folded = Fold(decoded ? std::string(name) : Decode(name));
+            hash = HashOfFolded(folded);
+        }
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            // The first key of a name is the one a read takes.
+            if (values[i] || wanted[i].hash != *hash ||
+                !(folded.empty() ? AsciiFoldsTo(name, wanted[i].folded)
+                                 : folded == wanted[i].folded))
+                continue;
+            values[i] = ValueOf(span);
+            --left;
+        }
+    }
+    return values;
+}
+
 std::size_t IniDocument::LinesBetween(std::size_t from, std::size_t to) const {
     std::size_t count = 0;
     for (std::size_t pos = from; pos < to; pos = SpanAt(pos).end)
@@ -644,9 +806,29 @@ std::size_t IniDocument::LinesBetween(std::size_t from, std::size_t to) const {
     return count;
 }
 
+// Counted for every kept section at the first question, in one pass over the lines.
+std::size_t IniDocument::HeaderLineNumber(std::size_t sectionNumber) const {
+    if (!m_lazy->numbered.load(std::memory_order_acquire)) {
+        const std::lock_guard guard(m_lazy->lock);
+        if (!m_lazy->numbered.load(std::memory_order_relaxed)) {
+            std::vector<std::uint32_t>& numbers = m_lazy->lineNumbers;
+            numbers.clear();
+            std::size_t line = 1;
+            std::size_t pos = m_bomLength;
+            for (const Section& section : m_sections) {
+                line += LinesBetween(pos, section.headerBegin);
+                pos = section.headerBegin;
+                numbers.push_back(static_cast<std::uint32_t>(line));
+            }
+            m_lazy->numbered.store(true, std::memory_order_release);
+        }
+    }
+    return m_lazy->lineNumbers[sectionNumber];
+}
+
 std::optional<std::size_t> IniDocument::SectionLineNumber(std::string_view section) const {
-    const Section* found = FindSection(section);
-    return found ? std::optional<std::size_t>(found->lineNumber) : std::nullopt;
+    const std::optional<std::size_t> number = SectionNumber(section);
+    return number ? std::optional<std::size_t>(HeaderLineNumber(*number)) : std::nullopt;
 }
 
 std::optional<std::size_t> IniDocument::KeyLineNumber(std::string_view section,
@@ -657,8 +839,7 @@ std::optional<std::size_t> IniDocument::KeyLineNumber(std::string_view section,
     const std::optional<std::size_t> found = FindKey(*number, key);
     if (!found)
         return std::nullopt;
-    const Section& header = m_sections[*number];
-    return header.lineNumber + LinesBetween(header.headerBegin, m_keys[*found].begin);
+    return HeaderLineNumber(*number) + LinesBetween(m_sections[*number].headerBegin, *found);
 }
 
 std::vector<IniDocument::Line> IniDocument::Lines() const {
@@ -733,20 +914,20 @@ std::string IniDocument::LineEnd() const {
     const std::size_t unit = IsWide() ? 2 : 1;
     if (first.end - first.contentEnd == 2 * unit)
         return Encode("\r\n");
-    const std::string end = m_bytes.substr(first.contentEnd, unit);
+    const std::string end(Bytes().substr(first.contentEnd, unit));
     return end == Encode("\r") ? Encode("\r") : Encode("\n");
 }
 
 std::string IniDocument::WithValue(std::string_view section, std::string_view key,
                                    std::string_view value) const {
-    if (IsWide() && (m_bytes.size() - m_bomLength) % 2 != 0) // complete a broken last unit first
-        return Parse(m_bytes + '\0', m_codePage).WithValue(section, key, value);
+    if (IsWide() && (m_bytes.Size() - m_bomLength) % 2 != 0) // complete a broken last unit first
+        return Parse(std::string(Bytes()) + '\0', m_codePage).WithValue(section, key, value);
     const std::string eol = LineEnd();
     const std::string cleanValue = OneLine(value);
     const std::optional<std::size_t> number = SectionNumber(section);
     LineRead line;
     if (!number) {
-        std::string out = m_bytes;
+        std::string out(Bytes());
         if (m_bomLength < m_size) {
             // The last line: from the last header on, the one that reaches the end.
             Span last;
@@ -764,11 +945,11 @@ std::string IniDocument::WithValue(std::string_view section, std::string_view ke
         return out;
     }
     if (const std::optional<std::size_t> found = FindKey(*number, key)) {
-        const Span span = SpanAt(m_keys[*found].begin);
+        const Span span = SpanAt(*found);
         ReadLine(span, line);
-        std::string out = m_bytes.substr(0, span.begin);
+        std::string out(Bytes().substr(0, span.begin));
         out += Encode(std::string(line.name) + "=" + cleanValue);
-        out.append(m_bytes, span.contentEnd, std::string::npos);
+        out.append(Bytes().substr(span.contentEnd));
         return out;
     }
     // A new key goes after the section's last line that is not blank.
@@ -781,12 +962,12 @@ std::string IniDocument::WithValue(std::string_view section, std::string_view ke
         pos = span.end;
     }
     const std::string newLine = Encode(OneLine(Trim(key)) + "=" + cleanValue);
-    std::string out = m_bytes.substr(0, after.end);
+    std::string out(Bytes().substr(0, after.end));
     if (after.end == after.contentEnd)
         out += eol + newLine;
     else
         out += newLine + eol;
-    out.append(m_bytes, after.end, std::string::npos);
+    out.append(Bytes().substr(after.end));
     return out;
 }
 
@@ -796,16 +977,16 @@ std::optional<std::string> IniDocument::WithSectionEmptied(std::string_view sect
         return std::nullopt;
     const std::size_t bodyBegin = BodyBegin(*number);
     const std::size_t bodyEnd = BodyEnd(*number);
-    std::string out = m_bytes.substr(0, bodyBegin);
+    std::string out(Bytes().substr(0, bodyBegin));
     LineRead line;
     for (std::size_t pos = bodyBegin; pos < bodyEnd;) {
         const Span span = SpanAt(pos);
         ReadLine(span, line);
         if (line.kind == Kind::Blank)
-            out.append(m_bytes, span.begin, span.end - span.begin);
+            out.append(Bytes().substr(span.begin, span.end - span.begin));
         pos = span.end;
     }
-    out.append(m_bytes, bodyEnd, std::string::npos);
+    out.append(Bytes().substr(bodyEnd));
     return out;
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "platform/paths/RegularFile.h"
 #include "platform/text/TextEncoding.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +31,15 @@ namespace qv {
 // - one pair of matching quotes (" or ') around a value is dropped when a key is read.
 // The original bytes are kept, so an edit changes only the lines it touches.
 //
-// The parsed form is the file's bytes and, for the first section of each name and the
-// first key of each name in it, where its line begins and the hash of its folded name:
-// names, values and the other lines are taken from the bytes (decoded from the file's
-// encoding) when a read asks for them. Lines that no read takes (blank lines, comments,
-// later sections and keys of a name) hold no memory; bare lines are met by section reads
-// and edits. Only the first 4 GiB of bytes are read (no file that is read is that large).
+// The parsed form is the file's bytes and, for the first section of each name, where its
+// header begins and the hash of its folded name: one pass over the bytes finds the section
+// headers (a search for '[' where the bytes' encoding allows, so a section nobody reads costs
+// little more than finding its line ends). A section's keys are indexed when it is first read:
+// where the line of the first key of each name begins and the hash of its folded name. Names,
+// values and the other lines are taken from the bytes (decoded from the file's encoding) when
+// a read asks for them. Lines that no read takes (blank lines, comments, later sections and
+// keys of a name) hold no memory. Reads may come from several threads at once. Only the
+// first 4 GiB of bytes are read (no file that is read is that large).
 class IniDocument {
 public:
     struct Line {
@@ -45,9 +54,12 @@ public:
 
     IniDocument() = default;
     // Never fails: every byte sequence gives some document.
-    static IniDocument Parse(std::string bytes, int codePage);
+    static IniDocument Parse(FileBytes bytes, int codePage);
+    static IniDocument Parse(std::string_view bytes, int codePage) {
+        return Parse(FileBytes(bytes), codePage);
+    }
 
-    const std::string& Bytes() const { return m_bytes; }
+    std::string_view Bytes() const { return m_bytes.View(); }
     TextEncoding Encoding() const { return m_encoding; }
     int CodePage() const { return m_codePage; }
     // Every line as parsed, made on each call (for tools and tests: reads need none of it).
@@ -62,6 +74,9 @@ public:
     // section's number in this document (nothing when it is missing), then a key in it.
     std::optional<std::size_t> SectionNumber(std::string_view section) const;
     std::optional<std::string> FindValueIn(std::size_t sectionNumber, std::string_view key) const;
+    // Several keys of a section in one pass over its lines, as FindValueIn would give each.
+    std::vector<std::optional<std::string>>
+    FindValuesIn(std::size_t sectionNumber, std::span<const std::string_view> keys) const;
     // The lines of a section as a section read gives them ('key=value' or a bare line);
     // nothing when the section is missing.
     std::optional<std::vector<std::string>> SectionLines(std::string_view section) const;
@@ -112,27 +127,58 @@ private:
         std::uint32_t headerBegin{0}; // where the header line begins
         std::uint32_t bodyEnd{0};     // where the next header begins, or the end
         std::uint32_t hash{0};        // of the folded name
-        std::uint32_t lineNumber{0};  // of the header, from 1
-        // The section's keys in line order, the first of each name only, begin at
-        // m_keys[firstKey]; a section with many keys also has a table at m_keySlots[firstSlot].
-        std::uint32_t firstKey{0};
-        std::uint32_t firstSlot{0};
     };
-    // What the parse knows between lines.
+    // A section's keys in line order, the first of each name only; a section with many keys
+    // also has a table of them.
+    struct KeyIndex {
+        const Key* keys{nullptr};
+        std::size_t count{0};
+        const std::uint32_t* table{nullptr};
+        std::size_t tableSize{0};
+    };
+    // Blocks that the key indexes are cut from, let go with the document.
+    template <typename T> class Arena {
+    public:
+        T* Take(std::size_t count);
+        std::size_t HeldBytes() const { return m_held * sizeof(T); }
+
+    private:
+        std::vector<std::unique_ptr<T[]>> m_blocks;
+        T* m_next{nullptr};
+        std::size_t m_left{0};
+        std::size_t m_held{0};
+    };
+    // What reads add to the parsed form: each section's key index, made when it is first
+    // read, and the line numbers of the headers, counted when one is first asked for.
+    struct Lazy {
+        std::mutex lock;
+        std::unique_ptr<std::atomic<const KeyIndex*>[]> indexes; // one per kept section
+        std::deque<KeyIndex> made;
+        Arena<Key> keys;
+        Arena<std::uint32_t> tables;
+        std::vector<Key> scratch;
+        std::vector<std::uint32_t> scratchTable;
+        std::atomic<bool> numbered{false};
+        std::vector<std::uint32_t> lineNumbers; // of the kept sections' headers, from 1
+    };
+    // What the parse knows between headers.
     struct ParseState {
         std::string scratch;
-        bool inKeptSection{false};           // the last header began a kept section
-        std::vector<std::uint32_t> keyTable; // of that section, once it has many keys
+        bool inKeptSection{false}; // the last header began a kept section
     };
 
     const Section* FindSection(std::string_view name) const;
-    std::size_t KeyCount(std::size_t sectionNumber) const;
     std::size_t BodyBegin(std::size_t sectionNumber) const;
     std::size_t BodyEnd(std::size_t sectionNumber) const {
         return m_sections[sectionNumber].bodyEnd;
     }
-    // The key of a section that a read takes; nothing when the key is missing.
+    const KeyIndex& IndexOf(std::size_t sectionNumber) const;
+    KeyIndex MakeIndex(std::size_t sectionNumber) const;
+    std::size_t HeaderLineNumber(std::size_t sectionNumber) const;
+    // Where the line of the key that a read takes begins; nothing when the key is missing.
     std::optional<std::size_t> FindKey(std::size_t sectionNumber, std::string_view key) const;
+    // The value of the key line that `span` is, as a read gives it.
+    std::string ValueOf(const Span& span) const;
     bool IsWide() const {
         return m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
     }
@@ -140,23 +186,29 @@ private:
     // Whether a line's structure must be read from its decoded text (see m_asciiTransparent).
     bool NeedsDecoding(std::string_view content) const;
     void ReadLine(const Span& span, LineRead& out) const;
+    // What a line is, with its name (in UTF-8 when `decoded`, else as its bytes stand).
+    Line::Kind KindAt(const Span& span, ParseState& state, std::string_view& name,
+                      bool& decoded) const;
+    // The hash of a key line's folded name; nothing when the line is no key.
+    std::optional<std::uint32_t> KeyHashAt(const Span& span, ParseState& state) const;
     // Whether the written name of the key line or section header (`header`) at `begin`
     // folds to `folded`; AsciiNameAtIs tells it from the bytes alone, or gives nothing.
     bool NameAtIs(std::size_t begin, std::string_view folded, bool header) const;
     std::optional<bool> AsciiNameAtIs(std::size_t begin, std::string_view folded,
                                       bool header) const;
     std::size_t LinesBetween(std::size_t from, std::size_t to) const;
-    void AddLine(const Span& span, std::uint32_t lineNumber, ParseState& state);
+    // The headers found by a search for '[' at the start of a line (where every ASCII byte
+    // is a character of its own), or line by line.
+    void FindHeadersInBytes(ParseState& state);
+    void FindHeadersByLine(ParseState& state);
+    void AddHeader(std::size_t begin, std::string_view name, bool decoded, ParseState& state);
     // Keeps a section unless one of its name is kept already.
-    bool AddSection(const Span& span, std::string_view name, std::uint32_t lineNumber);
-    void AddKey(const Key& key, std::string_view name, ParseState& state);
-    // Keeps the table of the section being parsed.
-    void EndSection(ParseState& state);
+    bool AddSection(std::size_t begin, std::string_view name);
     std::string Decode(std::string_view raw) const;
     std::string Encode(std::string_view utf8) const;
     std::string LineEnd() const;
 
-    std::string m_bytes;
+    FileBytes m_bytes;
     std::size_t m_size{0}; // of the bytes that are read
     TextEncoding m_encoding{TextEncoding::CodePage};
     std::size_t m_bomLength{0};
@@ -165,9 +217,8 @@ private:
     // keeps every ASCII byte a character of its own (UTF-8, single-byte code pages).
     bool m_asciiTransparent{true};
     std::vector<Section> m_sections;
-    std::vector<Key> m_keys;                   // every kept section's keys, section after section
-    std::vector<std::uint32_t> m_keySlots;     // the tables of sections with many keys
     std::vector<std::uint32_t> m_sectionSlots; // the kept sections, grown as they come
+    std::unique_ptr<Lazy> m_lazy;
 };
 
 } // namespace qv

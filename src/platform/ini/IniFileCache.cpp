@@ -137,7 +137,7 @@ std::shared_ptr<const IniDocument> IniFileCache::Reload(const std::string& path)
     // when it was read tell so, otherwise the bytes themselves.
     std::shared_ptr<const IniDocument> document;
     if (m_entry && m_entry->path == path && m_entry->fingerprint == read &&
-        (m_entry->settled || m_entry->document->Bytes() == snapshot->bytes))
+        (m_entry->settled || m_entry->document->Bytes() == snapshot->bytes.View()))
         document = m_entry->document;
     else
         document = std::make_shared<const IniDocument>(

@@ -48,6 +48,20 @@ BufferText GetStringIn(const IniDocument* doc, std::optional<std::size_t> sectio
     return CutText(TrimEnd(defaultValue), bufferChars, codePage);
 }
 
+std::vector<std::optional<BufferText>> GetStringsIn(const IniDocument* doc,
+                                                    std::optional<std::size_t> sectionNumber,
+                                                    std::span<const std::string_view> keys,
+                                                    std::size_t bufferChars) {
+    std::vector<std::optional<BufferText>> results(keys.size());
+    if (!doc || !sectionNumber)
+        return results;
+    std::vector<std::optional<std::string>> values = doc->FindValuesIn(*sectionNumber, keys);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (values[i])
+            results[i] = CutText(std::move(*values[i]), bufferChars, doc->CodePage());
+    return results;
+}
+
 BufferText GetString(IniFileCache& cache, const std::string& path, std::string_view section,
                      std::string_view key, std::string_view defaultValue, std::size_t bufferChars) {
     return GetString(cache.Load(path).get(), section, key, defaultValue, bufferChars);

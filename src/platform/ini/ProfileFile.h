@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The profile functions over INI files at POSIX paths, with the buffer semantics of the
 // Windows functions: sizes and counts are in characters of the 8-bit (system code page)
@@ -39,6 +41,13 @@ bool SectionGivesLine(const IniDocument* doc, std::string_view section, std::siz
 BufferText GetStringIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
                        std::string_view key, std::string_view defaultValue,
                        std::size_t bufferChars);
+
+// Several keys of a section already found, in one pass over its lines: for each, what
+// GetStringIn with no default gives, or nothing when the key (or the section) is missing.
+std::vector<std::optional<BufferText>> GetStringsIn(const IniDocument* doc,
+                                                    std::optional<std::size_t> sectionNumber,
+                                                    std::span<const std::string_view> keys,
+                                                    std::size_t bufferChars);
 
 // Sets a key, creating the file, the section and the key as needed. Every other line of
 // the file stays byte for byte, in the file's encoding. The file is replaced atomically.

@@ -79,7 +79,7 @@ bool WriteString(IniFileCache& cache, const std::string& path, std::string_view 
     if (!snapshot && stat(path.c_str(), &info) == 0)
         return false; // there is something, but not a file we can read
     const IniDocument doc =
-        IniDocument::Parse(snapshot ? std::move(snapshot->bytes) : std::string{}, SystemCodePage());
+        IniDocument::Parse(snapshot ? std::move(snapshot->bytes) : FileBytes{}, SystemCodePage());
     return ReplaceFileAtomically(path, doc.WithValue(section, key, value));
 }
 

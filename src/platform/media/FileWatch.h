@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/base/WakeSource.h"
+
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qv {
@@ -26,6 +29,12 @@ public:
     // attribute change of the file, a name on the path created, removed or renamed, a
     // mount or unmount, lost events. Stays true.
     bool Changed();
+
+    // What a wait for a change of any watched file can sleep on: the process's watch, which
+    // the kernel signals when it queues news of a change. Takes the news queued so far (the
+    // watches that it concerns are marked changed; `ready` says there was some). Nothing
+    // where the process cannot watch files.
+    static std::optional<WakeSource> ChangeSource();
 
     // Made by Start only.
     class Key {

@@ -87,6 +87,7 @@ public:
     std::unique_ptr<FileWatch> Start(const std::string& path);
     bool Changed(FileWatch& watch);
     void Stop(FileWatch& watch);
+    std::optional<WakeSource> ChangeSource();
 
 private:
     struct Subscriber {
@@ -97,9 +98,10 @@ private:
     bool OpenLocked();
     void CloseLocked();
     void ForgetInChild();
-    void PollLocked();
+    // Takes every queued event; whether there was anything.
+    bool PollLocked();
     bool NewsMayWait() const;
-    void ReadEventsLocked();
+    bool ReadEventsLocked();
     void MarkAllLocked();
     void Dispatch(const inotify_event& event);
     bool AddLocked(FileWatch& watch, const std::string& path, uint32_t events, std::string name);
@@ -188,7 +190,7 @@ void FileWatcher::Dispatch(const inotify_event& event) {
     }
 }
 
-void FileWatcher::PollLocked() {
+bool FileWatcher::PollLocked() {
     std::array<epoll_event, 2> ready{};
     int count = 0;
     do
@@ -196,19 +198,23 @@ void FileWatcher::PollLocked() {
     while (count < 0 && errno == EINTR);
     if (count < 0) {
         MarkAllLocked();
-        return;
+        return true;
     }
     bool events = false;
+    bool news = false;
     for (int i = 0; i < count; ++i) {
-        if (ready[i].data.fd == m_mounts)
+        if (ready[i].data.fd == m_mounts) {
+            // (The kernel reports each change of the mounts to one poll.)
             MarkAllLocked();
-        else if (ready[i].events & (EPOLLERR | EPOLLHUP))
+            news = true;
+        } else if (ready[i].events & (EPOLLERR | EPOLLHUP)) {
             MarkAllLocked();
-        else
+            news = true;
+        } else {
             events = true;
+        }
     }
-    if (events)
-        ReadEventsLocked();
+    return (events && ReadEventsLocked()) || news;
 }
 
 // On the thread the kernel signals, no signal since the last poll means no event queued:
@@ -220,8 +226,9 @@ bool FileWatcher::NewsMayWait() const {
     return change_signal::TakePending();
 }
 
-void FileWatcher::ReadEventsLocked() {
+bool FileWatcher::ReadEventsLocked() {
     alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
+    bool read = false;
     for (;;) {
         const ssize_t n = ::read(m_inotify, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
@@ -229,8 +236,9 @@ void FileWatcher::ReadEventsLocked() {
         if (n <= 0) {
             if (n < 0 && errno != EAGAIN)
                 MarkAllLocked();
-            return;
+            return read || n < 0;
         }
+        read = true;
         for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
             // The kernel pads each name so that the next event is aligned.
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
@@ -239,7 +247,7 @@ void FileWatcher::ReadEventsLocked() {
         }
         // Room was left for another event: the queue was empty.
         if (static_cast<size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer)
-            return;
+            return true;
     }
 }
 
@@ -328,6 +336,18 @@ void FileWatcher::Stop(FileWatch& watch) {
     const std::lock_guard guard(m_lock);
     if (watch.m_generation == m_generation)
         RemoveLocked(watch);
+}
+
+std::optional<WakeSource> FileWatcher::ChangeSource() {
+    const std::lock_guard guard(m_lock);
+    if (!OpenLocked())
+        return std::nullopt;
+    const bool news = PollLocked();
+    return WakeSource{m_epoll, news};
+}
+
+std::optional<WakeSource> FileWatch::ChangeSource() {
+    return FileWatcher::Instance().ChangeSource();
 }
 
 std::unique_ptr<FileWatch> FileWatch::Start(const std::string& path) {

@@ -33,7 +33,7 @@ bool CopyFilePrivately(std::string_view fromDosPath, std::string_view toDosPath)
     if (!from || !to)
         return false;
     const std::optional<FileSnapshot> source = ReadRegularFile(*from);
-    if (!source || source->bytes.size() != source->size)
+    if (!source || source->bytes.Size() != source->size)
         return false; // not a file, or larger than can be read whole
 
     const size_t slash = to->rfind('/');
@@ -44,7 +44,7 @@ bool CopyFilePrivately(std::string_view fromDosPath, std::string_view toDosPath)
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = WriteAll(fd, source->bytes) && ::fsync(fd) == 0;
+    const bool written = WriteAll(fd, source->bytes.View()) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     // rename replaces a link at the target by the file, never writing through it.
     if (!written || !closed || ::rename(temporary.c_str(), to->c_str()) != 0) {

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -32,9 +34,37 @@ struct FileStamps {
     timespec modified{}, changed{};
 };
 
+// How a buffer of FileBytes is let go: large ones are mapped, so that their pages are made in
+// one go rather than one fault at a time.
+struct FileBytesRelease {
+    std::size_t mapped{0};
+    void operator()(char* data) const;
+};
+
+// Bytes read from a file. The buffer is not filled before the read writes it: a file's
+// bytes are touched once on their way in.
+class FileBytes {
+public:
+    FileBytes() = default;
+    explicit FileBytes(std::string_view bytes);
+    // `size` bytes for the caller to write before reading them.
+    static FileBytes ForOverwrite(std::size_t size);
+
+    char* Data() { return m_data.get(); }
+    const char* Data() const { return m_data.get(); }
+    std::size_t Size() const { return m_size; }
+    std::string_view View() const { return {m_data.get(), m_size}; }
+    // Keeps the first `size` bytes (no more than there are).
+    void Truncate(std::size_t size) { m_size = size < m_size ? size : m_size; }
+
+private:
+    std::unique_ptr<char[], FileBytesRelease> m_data;
+    std::size_t m_size{0};
+};
+
 // A whole regular file as read, with the stamps that identify its state at the time.
 struct FileSnapshot : FileStamps {
-    std::string bytes;
+    FileBytes bytes;
 };
 
 // A regular file open for reading, and its stamps as they were when it was opened. The

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -25,6 +27,39 @@ OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
 OpenedFile::~OpenedFile() {
     if (m_fd >= 0)
         close(m_fd);
+}
+
+FileBytes::FileBytes(std::string_view bytes) : FileBytes(ForOverwrite(bytes.size())) {
+    if (!bytes.empty())
+        std::memcpy(m_data.get(), bytes.data(), bytes.size());
+}
+
+namespace {
+
+constexpr std::size_t MappedFrom = 1u << 20;
+
+} // namespace
+
+void FileBytesRelease::operator()(char* data) const {
+    if (mapped > 0)
+        munmap(data, mapped);
+    else
+        delete[] data;
+}
+
+FileBytes FileBytes::ForOverwrite(std::size_t size) {
+    FileBytes bytes;
+    if (size >= MappedFrom) {
+        void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (block != MAP_FAILED)
+            bytes.m_data =
+                std::unique_ptr<char[], FileBytesRelease>(static_cast<char*>(block), {size});
+    }
+    if (!bytes.m_data && size > 0)
+        bytes.m_data = std::unique_ptr<char[], FileBytesRelease>(new char[size], {});
+    bytes.m_size = size;
+    return bytes;
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -60,17 +95,17 @@ std::optional<FileSnapshot> ReadRegularFile(const std::string& path) {
     static_cast<FileStamps&>(snapshot) = file->Stamps();
     const std::size_t expected =
         std::min<std::size_t>(static_cast<std::size_t>(snapshot.size), MaxFileBytes);
-    snapshot.bytes.resize(expected);
+    snapshot.bytes = FileBytes::ForOverwrite(expected);
     std::size_t got = 0;
     while (got < expected) {
-        const ssize_t n = read(file->Descriptor(), snapshot.bytes.data() + got, expected - got);
+        const ssize_t n = read(file->Descriptor(), snapshot.bytes.Data() + got, expected - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         got += static_cast<std::size_t>(n);
     }
-    snapshot.bytes.resize(got);
+    snapshot.bytes.Truncate(got);
     return snapshot;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/base/WakeSource.h"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // Querying the programs that StartCommandLine (ProcessStart.h) started, as a Windows
@@ -24,5 +27,23 @@ std::optional<uint32_t> ProcessExitCode(int pid);
 // normally reaped the moment it ends by a thread of its own; this only catches those for
 // which no thread could be started. Cheap; the event loop may call it now and then.
 void ReapFinishedChildren();
+
+// What the system signals when a program that StartCommandLine started ends, for a wait to
+// sleep on (on Linux the process's pidfd); let go with the object. nullptr where the system
+// has none for the pid: a wait then asks ProcessExitCode now and then.
+class ProcessEndSignal {
+public:
+    static std::unique_ptr<ProcessEndSignal> For(int pid);
+    ~ProcessEndSignal();
+    ProcessEndSignal(const ProcessEndSignal&) = delete;
+    ProcessEndSignal& operator=(const ProcessEndSignal&) = delete;
+
+    WakeSource Source() const { return {m_native, false}; }
+
+    explicit ProcessEndSignal(std::intptr_t native) : m_native(native) {}
+
+private:
+    std::intptr_t m_native;
+};
 
 } // namespace qv

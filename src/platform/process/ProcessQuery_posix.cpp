@@ -6,11 +6,14 @@
 #include <csignal>
 #include <cstdint>
 #include <deque>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace qv {
@@ -227,6 +230,27 @@ std::optional<uint32_t> ProcessExitCode(int pid) {
 
 void ReapFinishedChildren() {
     ChildTable::Instance().ReapWhenDone(false);
+}
+
+std::unique_ptr<ProcessEndSignal> ProcessEndSignal::For(int pid) {
+    // The pidfd becomes readable once the process has ended, reaped or not. It is opened
+    // before the child is asked about: a child that had ended and whose pid went to another
+    // process reads as ended, so a wait that asks after each wake-up never sleeps on the
+    // other process.
+    if (pid <= 0)
+        return nullptr;
+    const long fd = ::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0u);
+    if (fd < 0)
+        return nullptr;
+    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    auto signal = std::make_unique<ProcessEndSignal>(static_cast<std::intptr_t>(fd));
+    if (!ProcessExitCode(pid))
+        return nullptr; // not a child of ours
+    return signal;
+}
+
+ProcessEndSignal::~ProcessEndSignal() {
+    ::close(static_cast<int>(m_native));
 }
 
 } // namespace qv

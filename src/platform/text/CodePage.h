@@ -18,6 +18,8 @@ int SystemCodePage();
 std::string DecodeCodePage(std::string_view bytes, int codePage);
 // UTF-8 to 8-bit text in `codePage`; characters the code page lacks become '?'.
 std::string EncodeCodePage(std::string_view utf8, int codePage);
+// Whether every character of `codePage` is one byte (so each byte decodes on its own).
+bool IsSingleByteCodePage(int codePage);
 
 // UTF-16 (little or big endian) to UTF-8 and back; broken surrogates become U+FFFD.
 std::string DecodeUtf16(std::string_view bytes, bool bigEndian);

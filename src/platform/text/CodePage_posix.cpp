@@ -92,6 +92,11 @@ std::string DecodeCodePage(std::string_view bytes, int codePage) {
     return Utf16ToUtf8(units.data(), static_cast<std::size_t>(length));
 }
 
+bool IsSingleByteCodePage(int codePage) {
+    const Converter converter = OpenConverter(codePage);
+    return converter && IsSingleByte(converter.get());
+}
+
 std::string EncodeCodePage(std::string_view utf8, int codePage) {
     if (IsAsciiText(utf8))
         return std::string(utf8);

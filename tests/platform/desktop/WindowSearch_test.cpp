@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <vector>
 // Xlib comes last: its macros (None, Bool) clash with GoogleTest's names.
@@ -153,6 +154,30 @@ TEST_F(WindowSearchOnXvfb, ATitleGivenAfterASearchIsFound) {
     std::ofstream{rename};
     EXPECT_TRUE(appears("wizard", "setup"));
     EXPECT_FALSE(m_search->TopLevelWindowExists("wizard", "starting"));
+}
+
+// A wait sleeps on the change source between searches: the server's news of a window that
+// comes, is renamed or goes wakes it.
+TEST_F(WindowSearchOnXvfb, TheChangeSourceWakesAWaitForEachChange) {
+    const auto waitForNews = [&] {
+        const std::optional<WakeSource> source = m_search->ChangeSource();
+        if (!source)
+            return false;
+        pollfd ready{static_cast<int>(source->native), POLLIN, 0};
+        return source->ready || ::poll(&ready, 1, 20000) == 1;
+    };
+    EXPECT_FALSE(m_search->TopLevelWindowExists("wizard", "setup"));
+    const std::string rename = (m_dir.path() / "rename").string();
+    TestWindow& window = openWindow(
+        {"--instance", "wizard", "--title", "Starting", "--retitle-when", rename, "Setup"});
+    for (int searches = 0; !m_search->TopLevelWindowExists("wizard", "starting"); ++searches)
+        ASSERT_TRUE(searches < 100 && waitForNews());
+    std::ofstream{rename};
+    for (int searches = 0; !m_search->TopLevelWindowExists("wizard", "setup"); ++searches)
+        ASSERT_TRUE(searches < 100 && waitForNews());
+    window.close();
+    for (int searches = 0; m_search->TopLevelWindowExists("wizard", "setup"); ++searches)
+        ASSERT_TRUE(searches < 100 && waitForNews());
 }
 
 TEST_F(WindowSearchOnXvfb, WithoutAWindowManagerOnlyMappedWindowsCount) {

@@ -1,6 +1,8 @@
 #include "platform/ini/IniDocument.h"
 
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -151,6 +153,58 @@ TEST(IniDocument, LinesThatAreNeverReadHoldNoMemory) {
         keys += (i % 10 == 0 ? "[Section" + std::to_string(i / 10) + "]\r\n" : std::string()) +
                 "Key" + std::to_string(i % 10) + "=" + std::to_string(i) + "\r\n";
     EXPECT_LT(Parse(keys).IndexBytes(), keys.size());
+}
+
+TEST(IniDocument, ASectionIsIndexedWhenItIsFirstRead) {
+    std::string bytes = "[small]\r\nk=v\r\n[big]\r\n";
+    for (int i = 0; i < 100000; ++i)
+        bytes += "Key" + std::to_string(i) + "=Value " + std::to_string(i) + "\r\n";
+    const IniDocument doc = Parse(bytes);
+    // Finding the sections costs a few bytes each, whatever their keys.
+    EXPECT_LT(doc.IndexBytes(), 512u);
+    EXPECT_EQ(ValueOr(doc, "small", "k"), "v");
+    EXPECT_LT(doc.IndexBytes(), 32u << 10);
+    EXPECT_EQ(ValueOr(doc, "BIG", "key99999"), "Value 99999");
+    EXPECT_GT(doc.IndexBytes(), 100000u * 8);
+}
+
+TEST(IniDocument, SeveralKeysReadInOnePassAreReadAsOneByOne) {
+    const IniDocument doc =
+        Parse("[s]\r\nA=1\r\n; B=c\r\nb = \"2\" \r\na=dup\r\nbare\r\n\xC4=\xE4\r\nz=\r\n"
+              "[t]\r\nc=3\r\n[S]\r\nc=4\r\n");
+    const std::vector<std::string_view> keys = {"a", "B", " a ", "c", "bare", "\xC3\xA4", "z", "x"};
+    const std::optional<std::size_t> number = doc.SectionNumber("s");
+    ASSERT_TRUE(number);
+    const std::vector<std::optional<std::string>> values = doc.FindValuesIn(*number, keys);
+    ASSERT_EQ(values.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(values[i], doc.FindValueIn(*number, keys[i])) << keys[i];
+    EXPECT_EQ(values[0], "1");
+    EXPECT_EQ(values[5], "\xC3\xA4");
+    EXPECT_FALSE(values[3]);
+}
+
+TEST(IniDocument, ThreadsCanReadOneDocumentAtOnce) {
+    std::string bytes;
+    for (int s = 0; s < 200; ++s) {
+        bytes += "[S" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 50; ++k)
+            bytes += "K" + std::to_string(k) + "=" + std::to_string(s * 100 + k) + "\n";
+    }
+    const IniDocument doc = Parse(bytes);
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int s = 0; s < 200; ++s)
+                for (int k = 0; k < 50; k += 7)
+                    if (ValueOr(doc, "S" + std::to_string(s), "k" + std::to_string(k)) !=
+                        std::to_string(s * 100 + k))
+                        ++wrong[t];
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(IniDocument, SectionLinesAreKeysAndBareLinesButNoComments) {

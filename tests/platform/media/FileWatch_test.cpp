@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -153,6 +154,25 @@ TEST_F(FileWatchTest, WithoutTheSignalEveryCallPolls) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << (blocked ? "blocked" : "handled elsewhere");
     }
+}
+
+// A wait sleeps on the change source: it is signalled by a change, and taking the news marks
+// the watch it concerns.
+TEST_F(FileWatchTest, TheChangeSourceIsSignalledByAChange) {
+    const std::unique_ptr<FileWatch> watch = FileWatch::Start(file);
+    ASSERT_TRUE(watch);
+    std::optional<WakeSource> source = FileWatch::ChangeSource();
+    ASSERT_TRUE(source);
+    source = FileWatch::ChangeSource(); // older news taken
+    EXPECT_FALSE(source->ready);
+    pollfd ready{static_cast<int>(source->native), POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 0), 0);
+    EXPECT_FALSE(watch->Changed());
+    std::thread writer([&] { dir.write("disc/menu/qv.ini", "[s]\nk=2\n"); });
+    EXPECT_EQ(::poll(&ready, 1, 20000), 1);
+    writer.join();
+    EXPECT_TRUE(FileWatch::ChangeSource()->ready);
+    EXPECT_TRUE(watch->Changed());
 }
 
 TEST_F(FileWatchTest, OtherNamesNearbyAndOtherWatchesDoNotCount) {

@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +35,20 @@ TEST(ProcessExitCode, IsStillActiveWhileTheChildRuns) {
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     // A signal's end reads as 128 + its number.
     EXPECT_EQ(WaitForExitCode(pid), 128u + SIGKILL);
+}
+
+TEST(ProcessEndSignal, IsSignalledWhenTheChildEndsAndOnlyForChildren) {
+    const int pid = StartCommandLine(ExitAfter(300, 4)).Value();
+    const std::unique_ptr<qv::ProcessEndSignal> ended = qv::ProcessEndSignal::For(pid);
+    ASSERT_TRUE(ended);
+    pollfd ready{static_cast<int>(ended->Source().native), POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 0), 0);
+    EXPECT_EQ(::poll(&ready, 1, 20000), 1);
+    EXPECT_EQ(WaitForExitCode(pid), 4u);
+    // Still signalled once the child is reaped.
+    EXPECT_EQ(::poll(&ready, 1, 0), 1);
+    EXPECT_FALSE(qv::ProcessEndSignal::For(::getpid()));
+    EXPECT_FALSE(qv::ProcessEndSignal::For(0));
 }
 
 TEST(ProcessExitCode, GivesTheCodeOfAnEndedChildAgainAndAgain) {
