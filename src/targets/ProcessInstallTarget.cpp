@@ -59,9 +59,11 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     const std::string& waitText = fields[3];
 
     const std::string windowsDir = GetWindowsDir(installExe);
-    const std::string to1 = JoinPath(windowsDir, "KesSetup.ini");
-    const std::string to2 = JoinPath(windowsDir, "ZTSetup.ini");
-    if (!CopyFilePrivately(from, to1) || !CopyFilePrivately(from, to2)) {
+    // Without a Windows directory there is nowhere the installer would look: the copies
+    // are not made at all (a bare name would put them in the current drive's root).
+    const std::string to1 = windowsDir.empty() ? "" : JoinPath(windowsDir, "KesSetup.ini");
+    const std::string to2 = windowsDir.empty() ? "" : JoinPath(windowsDir, "ZTSetup.ini");
+    if (windowsDir.empty() || !CopyFilePrivately(from, to1) || !CopyFilePrivately(from, to2)) {
         Say(context, "Unable to create semaphore files.\r\nFrom=" + from + "\r\nTo1=" + to1 +
                          "\r\nTo2=" + to2 + "\r\n");
         DeleteIfPresent(to1);

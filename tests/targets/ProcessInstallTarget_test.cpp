@@ -177,6 +177,25 @@ TEST_F(InstallTest, FailuresAreReportedAndTheCopiesRemovedWhereSaid) {
     }
 }
 
+TEST_F(InstallTest, WithoutAWindowsDirectoryTheInstallFailsAndWritesNothing) {
+    // No home to form the state folder from, no runtime folder, and a temporary folder
+    // that cannot hold one: no private folder can be had.
+    Installer("QUICK.SH", "");
+    m_stateHome->Set(std::nullopt);
+    const test::ScopedVariable home("HOME", "relative");
+    const test::ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    std::ofstream(m_root / "file");
+    const test::ScopedVariable temporary("TMPDIR", (m_root / "file").string());
+    const test::ScopedVariable driveD("QUORVEL_DRIVE_D", (m_root / "disc").string());
+    EXPECT_FALSE(Run("SETUP\\QUICK.SH, , SETUP\\TEMPLATE.INI, Installing..."));
+    ExpectOneMessage("Unable to create semaphore files.\r\nFrom=SETUP\\TEMPLATE.INI\r\nTo1=\r\n"
+                     "To2=\r\n");
+    EXPECT_FALSE(fs::exists(m_root / "installer.log"));
+    EXPECT_FALSE(fs::exists(m_root / "disc/KesSetup.ini"));
+    EXPECT_FALSE(fs::exists(m_root / "disc/ZTSetup.ini"));
+    EXPECT_TRUE(host.mainWindowEnabled());
+}
+
 TEST_F(InstallTest, AFolderThatCannotBeEnteredLeavesTheCopies) {
     EXPECT_FALSE(Run("GONE\\SETUP.EXE, , SETUP\\TEMPLATE.INI"));
     const std::string cwd = dos::CurrentDirectory();
