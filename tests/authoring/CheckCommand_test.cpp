@@ -307,7 +307,7 @@ TEST(CheckReportTest, TextLinesAndJson) {
     };
     EXPECT_EQ(CheckReportText(problems),
               "qv.ini:3: error: program 'A' is not on the disc\n"
-              "dir/a \"b\".ini: warning: tab\there next \x01 \xC3\xA9\n");
+              "dir/a \"b\".ini: warning: tab\there next \\u0001 \xC3\xA9\n");
     EXPECT_EQ(CheckReportJson(problems),
               "{\"problems\": [\n"
               "  {\"file\": \"qv.ini\", \"line\": 3, \"severity\": \"error\", \"text\": "
@@ -318,6 +318,21 @@ TEST(CheckReportTest, TextLinesAndJson) {
     EXPECT_EQ(CheckReportJson({}), "{\"problems\": [], \"errors\": 0, \"warnings\": 0}\n");
     // A file name in Latin-1 bytes is no UTF-8.
     EXPECT_EQ(JsonString("caf\xE9.ini"), "\"caf\\ufffd.ini\"");
+}
+
+TEST(CheckReportTest, TheTextLinesCarryNoControlCharacterToTheTerminal) {
+    // Escape sequences that clear the screen, recolour, erase the line and set the title;
+    // C1 controls (CSI as one character, and as a stray 8-bit byte) and DEL.
+    const std::vector<CheckProblem> problems = {
+        {DiscSeverity::Error, "\x1b]0;owned\x07qv.ini", 3,
+         "program '\x1b[2J\x1b[31mA\x1b[K' \xC2\x9B"
+         "2J \x9B"
+         "2J \x7F\x08"},
+    };
+    EXPECT_EQ(CheckReportText(problems),
+              "\\u001b]0;owned\\u0007qv.ini:3: error: program '\\u001b[2J\\u001b[31mA\\u001b[K' "
+              "\\u009b2J \xEF\xBF\xBD"
+              "2J \\u007f\\u0008\n");
 }
 
 } // namespace

@@ -14,10 +14,12 @@
 #include "support/DefinitionDisc.h"
 #include "support/ScratchDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace qv {
@@ -270,6 +272,51 @@ TEST_F(PreviewTest, PageShowsEveryScreenAndGoesOnAfterABrokenConfiguration) {
     for (const std::string& anchor : ids)
         EXPECT_NE(page.find("src=\"" + anchor + ".png\""), std::string::npos) << anchor;
     EXPECT_GT(pictures, 4);
+}
+
+TEST_F(PreviewTest, LinksPlantedAtTheNamesItWritesAreReplacedNotFollowed) {
+    // Files elsewhere, and links to them at the page's name and at a picture's name that
+    // anyone can foresee.
+    test::ScratchDir elsewhere;
+    for (const char* name : {"page", "picture"}) {
+        elsewhere.write(name, "precious");
+        ::chmod(elsewhere.file(name).c_str(), 0640);
+    }
+    std::filesystem::create_symlink(elsewhere.file("page"), out.file("index.html"));
+    const std::string picture = FileStemForSpec(configPath + "|Start") + ".png";
+    std::filesystem::create_symlink(elsewhere.file("picture"), out.file(picture));
+    EXPECT_TRUE(WritePreview({{"DEFAULT", configPath}}, out.path().string(), output.report));
+    EXPECT_TRUE(reported.empty());
+    for (const char* name : {"page", "picture"}) {
+        EXPECT_EQ(elsewhere.read(name), "precious") << name;
+        struct stat info {};
+        ASSERT_EQ(::stat(elsewhere.file(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u) << name;
+    }
+    for (const std::string& name : {std::string("index.html"), picture}) {
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(out.file(name))))
+            << name;
+        struct stat info {};
+        ASSERT_EQ(::stat(out.file(name).c_str(), &info), 0);
+        // New files with the rights of new files, not those of the file the link named.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask) << name;
+    }
+    EXPECT_EQ(out.read("index.html").rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_FALSE(Written(picture).isNull());
+}
+
+TEST_F(PreviewTest, ReportedLinesCarryNoControlCharacter) {
+    // A language map may name any text as a configuration file.
+    const std::string broken = "\x1b[2J\x1b]0;title\x07missing.ini";
+    EXPECT_FALSE(WritePreview({{"DEFAULT", broken}}, out.path().string(), output.report));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].find('\x1b'), std::string::npos) << reported[0];
+    EXPECT_EQ(reported[0].find('\x07'), std::string::npos) << reported[0];
+    EXPECT_NE(reported[0].find("\\u001b[2J\\u001b]0;title\\u0007missing.ini"), std::string::npos)
+        << reported[0];
 }
 
 } // namespace

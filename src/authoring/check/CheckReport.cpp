@@ -11,7 +11,7 @@ const char* SeverityName(DiscSeverity severity) {
 }
 
 // A report line holds no line break of the text: editors would take the rest for a line
-// of its own.
+// of its own. Nor does it hold a control character, which a terminal would obey.
 std::string OneLine(std::string_view text) {
     std::string line;
     for (char c : text) {
@@ -19,7 +19,7 @@ std::string OneLine(std::string_view text) {
             continue;
         line.push_back(c == '\n' ? ' ' : c);
     }
-    return line;
+    return TerminalText(line);
 }
 
 } // namespace
@@ -27,7 +27,7 @@ std::string OneLine(std::string_view text) {
 std::string CheckReportText(const std::vector<CheckProblem>& problems) {
     std::string text;
     for (const CheckProblem& p : problems) {
-        text += p.file;
+        text += TerminalText(p.file);
         if (p.line)
             text += ":" + std::to_string(*p.line);
         text += ": ";
@@ -64,10 +64,7 @@ std::string JsonString(std::string_view text) {
             if (code >= InvalidByteBase) {
                 out += "\\ufffd"; // a byte of no UTF-8 sequence: the replacement character
             } else if (code < 0x20 || code == 0x7F) {
-                constexpr const char* Hex = "0123456789abcdef";
-                out += "\\u00";
-                out.push_back(Hex[(code >> 4) & 0xF]);
-                out.push_back(Hex[code & 0xF]);
+                out += EscapedControl(code);
             } else {
                 out.append(text.substr(chars.offsets[i], chars.offsets[i + 1] - chars.offsets[i]));
             }

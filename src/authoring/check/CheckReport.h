@@ -8,7 +8,8 @@
 namespace qv {
 
 // The problems as lines that editors and CI read: 'FILE:LINE: error: text', or
-// 'FILE: error: text' for a file as a whole. One line each, ending in a line feed.
+// 'FILE: error: text' for a file as a whole. One line each, ending in a line feed, with
+// the control characters of the disc's texts escaped (TerminalText).
 std::string CheckReportText(const std::vector<CheckProblem>& problems);
 
 // The same as one JSON document: {"problems": [{"file", "line" (null for none), "severity",

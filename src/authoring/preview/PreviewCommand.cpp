@@ -3,13 +3,15 @@
 #include "authoring/preview/PreviewScreens.h"
 #include "authoring/preview/StoryboardPage.h"
 #include "platform/base/Error.h"
-#include "platform/ini/ProfileFile.h"
 #include "platform/paths/DosPath.h"
+#include "platform/paths/Folder.h"
+#include "platform/paths/PrivateCopy.h"
 #include "platform/paths/UserFolders.h"
 #include "platform/text/TextCase.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
+#include "services/Utf8Chars.h"
 #include "shell/MainForm.h"
 #include "shell/Startup.h"
 
@@ -107,7 +109,11 @@ std::string AbsoluteFolder(const std::string& folder) {
 
 bool WritePreview(const std::vector<LanguageConfiguration>& configurations,
                   const std::string& outputFolder,
-                  const std::function<void(const std::string& line)>& report) {
+                  const std::function<void(const std::string& line)>& reportLine) {
+    // Texts of the disc reach a terminal: none of its control characters may.
+    const std::function<void(const std::string&)> report = [&](const std::string& line) {
+        reportLine(TerminalText(line));
+    };
     PreviewOutput output{outputFolder, {}, report};
     // The page keeps its own name, whatever a screen is called.
     output.names.Take("index", "html");
@@ -123,7 +129,7 @@ bool WritePreview(const std::vector<LanguageConfiguration>& configurations,
         }
     }
     const std::string page = outputFolder + "/index.html";
-    if (!profile::ReplaceFileAtomically(page, StoryboardPageHtml(storyboard), false)) {
+    if (!WriteFileInPlace(page, StoryboardPageHtml(storyboard), std::nullopt, false)) {
         report("cannot write " + page);
         ok = false;
     }
@@ -131,7 +137,9 @@ bool WritePreview(const std::vector<LanguageConfiguration>& configurations,
 }
 
 int RunDiscPreview(const PreviewRequest& options, int& argc, char** argv) {
-    auto report = [](const std::string& line) { std::fprintf(stderr, "Qv32: %s\n", line.c_str()); };
+    auto report = [](const std::string& line) {
+        std::fprintf(stderr, "Qv32: %s\n", TerminalText(line).c_str());
+    };
     // Taken from where the program was started, before the program folder becomes current.
     const std::string folder = AbsoluteFolder(options.outputFolder);
     // The language map is the program folder's, as at start-up.
@@ -139,6 +147,14 @@ int RunDiscPreview(const PreviewRequest& options, int& argc, char** argv) {
     const auto configurations = SelectLanguageConfigurations(options.language);
     if (!configurations) {
         report("'" + options.language + "' is not a language of the disc");
+        return 2;
+    }
+    // A link at the folder's name may have been planted to lead the files elsewhere: it is
+    // taken only when the author names the folder behind it ('out/').
+    if (!folder.empty() && folder.back() != '/' && IsSymbolicLink(folder)) {
+        report("the output folder '" + options.outputFolder +
+               "' is a symbolic link; name the folder it leads to, or '" + options.outputFolder +
+               "/', to write there");
         return 2;
     }
     if (folder.empty() || !MakeFolders(folder, 0777)) {

@@ -25,8 +25,9 @@ int RunDiscPreview(const PreviewRequest& options, int& argc, char** argv);
 // file of `configurations` (those that several language keys choose are taken once) is
 // loaded by start-up into a main window of its own, every screen of it is written to a
 // picture in `outputFolder` (an existing folder, absolute POSIX path), and last
-// index.html. Each problem is one line to `report`: a configuration that cannot be
-// loaded, and the preview goes on with the next, or a file that cannot be written.
+// index.html. Each problem is one line to `report`, its control characters escaped as
+// TerminalText escapes them: a configuration that cannot be loaded, and the preview goes
+// on with the next, or a file that cannot be written.
 // True when there was none.
 bool WritePreview(const std::vector<LanguageConfiguration>& configurations,
                   const std::string& outputFolder,

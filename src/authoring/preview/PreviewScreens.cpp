@@ -1,6 +1,6 @@
 #include "authoring/preview/PreviewScreens.h"
 
-#include "platform/ini/ProfileFile.h"
+#include "platform/paths/PrivateCopy.h"
 #include "platform/text/TextCase.h"
 #include "platform/ui/Snapshot.h"
 #include "screens/QVButton.h"
@@ -44,12 +44,13 @@ std::string StemOf(const std::string& name) {
     return name.substr(0, name.rfind('.'));
 }
 
-// Writes the picture as a PNG file of the given name; false, said in the report, when it
-// cannot be written. Pictures can be drawn again, so nothing waits for the disk.
+// Writes the picture as a PNG file of the given name, replacing whatever stands at the name
+// (a link planted there included) and never writing through it; false, said in the report,
+// when it cannot be written. Pictures can be drawn again, so nothing waits for the disk.
 bool WritePicture(PreviewOutput& output, const ui::Picture& picture, const std::string& name) {
     const std::string bytes = ui::EncodePng(picture);
     if (bytes.empty() ||
-        !profile::ReplaceFileAtomically(output.folder + "/" + name, bytes, false)) {
+        !WriteFileInPlace(output.folder + "/" + name, bytes, std::nullopt, false)) {
         output.report("cannot write " + output.folder + "/" + name);
         output.failed = true;
         return false;
