@@ -8,6 +8,7 @@
 #include "shell/ConfigPath.h"
 #include "support/BmpFile.h"
 #include "support/DefinitionDisc.h"
+#include "support/GifFile.h"
 
 #include <filesystem>
 #include <functional>
@@ -191,6 +192,20 @@ const Mistake Mistakes[] = {
          f["pics/readme.txt"] = "pictures";
      },
      "qv.ini", "Bitmap0=pics", "error", "picture 'PICS' cannot be loaded: not a regular file"},
+    // Picture bombs of 244 MiB each, decoded: each loads alone, and four fit beside the
+    // window's own pictures (one of them on the next screen too), but the menu cannot show
+    // a fifth with them.
+    {"OverlaysPastThePictureBudget",
+     [](Files& f) {
+         std::string keys = "Bitmap0=logo.bmp,50,50";
+         for (int i = 0; i < 5; ++i)
+             keys += "\r\nBitmap" + std::to_string(i + 1) + "=b" + std::to_string(i) + ".gif";
+         Replace(f, "qv.ini", "Bitmap0=logo.bmp,50,50", keys);
+         Replace(f, "qv.ini", "Bitmap0=second.bmp", "Bitmap0=second.bmp\r\nBitmap1=b0.gif");
+         for (int i = 0; i < 5; ++i)
+             f["b" + std::to_string(i) + ".gif"] = test::GifFile(8000, 8000);
+     },
+     "qv.ini", "Bitmap5=b4", "error", "cannot be shown with the screen's other pictures"},
     {"ButtonsAboveTheFrame",
      [](Files& f) {
          std::string keys, sections;

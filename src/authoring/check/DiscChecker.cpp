@@ -9,6 +9,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/TextCase.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PictureFile.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
 #include "services/LoadBitmapFile.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -67,9 +69,6 @@ struct DiscState {
     ButtonCheck buttons;
     std::set<ScreenKey> reached;
     std::set<std::string> definitionFiles; // DOS paths as the definitions name them
-    // Overlay pictures that loaded: many screens show the same one, which need not be
-    // decoded again for each (a picture is decoded once only while it is alive).
-    std::set<std::string> loadedOverlays; // folded names
     // Whether every configuration loaded its first screen: only then is it known which
     // screens are never reached.
     bool everyFirstScreenLoaded{true};
@@ -120,6 +119,10 @@ private:
     const LanguageConfiguration& m_configuration;
     MainForm m_form;
     bool m_laidOut{false};
+    // The overlay pictures that loaded, by file, with the bytes of decoded pixels each adds
+    // to what the window holds (0 for one it holds already, such as the background): many
+    // screens show the same one, which need not be decoded again for each.
+    std::map<std::string, int64_t> m_overlayBytes;
 };
 
 void ConfigurationCheck::Run() {
@@ -252,6 +255,10 @@ void ConfigurationCheck::CheckScreen(const QVForm& screen) {
 void ConfigurationCheck::CheckOverlays(const QVForm& screen, const SettingsMgr& store) {
     const std::string file = SpecFile(screen.ScreenPath());
     const std::string section = SpecSection(screen.ScreenPath());
+    // What the window holds while it shows the screen: its own pictures, then the overlays.
+    int64_t together = ui::LoadedPictureBytes();
+    std::set<std::string> counted;
+    bool tooMany = false;
     // The keys as the screen reads them: Bitmap0, Bitmap1, ... to the first empty one.
     for (int j = 0;; ++j) {
         const std::string key = "Bitmap" + std::to_string(j);
@@ -262,11 +269,31 @@ void ConfigurationCheck::CheckOverlays(const QVForm& screen, const SettingsMgr& 
         const OverlayFields fields = SplitOverlayFields(value);
         ReadInt16Reported(fields.x, report, "x");
         ReadInt16Reported(fields.y, report, "y");
-        if (m_disc.loadedOverlays.count(FoldCase(fields.file)))
-            continue;
         std::string picture = fields.file;
-        if (LoadBitmapFile(picture, dos::ProgramFolder(), report))
-            m_disc.loadedOverlays.insert(FoldCase(fields.file));
+        const std::string qualified = QualifiedPictureName(picture, dos::ProgramFolder());
+        const std::string file = dos::ResolveExisting(qualified).value_or(FoldCase(qualified));
+        auto known = m_overlayBytes.find(file);
+        if (known == m_overlayBytes.end()) {
+            const int64_t before = ui::LoadedPictureBytes();
+            const ui::Picture loaded = LoadBitmapFile(picture, dos::ProgramFolder(), report);
+            if (!loaded)
+                continue;
+            known = m_overlayBytes.emplace(file, ui::LoadedPictureBytes() - before).first;
+        }
+        // The menu holds a screen's overlays together, beside the pictures of the whole
+        // window: all of them must fit in the budget of decoded pictures, or the display
+        // cannot load the one that goes past it.
+        if (!counted.insert(file).second || tooMany)
+            continue;
+        together += known->second;
+        if (together > ui::MaxLoadedPictureBytes) {
+            tooMany = true;
+            report.Error("picture " + Quoted(fields.file) +
+                         " cannot be shown with the screen's other pictures: together they "
+                         "take more than the " +
+                         std::to_string(ui::MaxLoadedPictureBytes >> 20) +
+                         " MiB of decoded pixels the menu holds at one time");
+        }
     }
 }
 
