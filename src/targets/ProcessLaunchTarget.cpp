@@ -7,6 +7,7 @@
 #include "services/MParse.h"
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"
+#include "services/Utf8Chars.h"
 #include "targets/ProcessAppTarget.h"
 #include "targets/ProcessInstallTarget.h"
 #include "targets/ProcessURL.h"
@@ -94,12 +95,22 @@ bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
     return true;
 }
 
+// The longest REBOOT prompt that is asked: about what a Windows message box's prompt
+// holds. A longer one could not be read whole before the question is answered, so it is
+// the over-long target whatever its length (the tokenizer refuses those past its limit).
+constexpr std::size_t MaxRebootPromptChars = 1024;
+
 bool ProcessReboot(const LaunchContext& context, const std::string& targ) {
     std::string prompt;
     if (!targ.empty()) {
         std::string delims = ",";
-        prompt = ReplaceText(TrimBlanks(GetToken(targ, delims)), "CRLF", "\r\n");
+        prompt = TrimBlanks(GetToken(targ, delims));
     }
+    if (HasMoreCharsThan(prompt, MaxRebootPromptChars)) {
+        context.ReportNoExecute(targ);
+        return false;
+    }
+    prompt = ReplaceText(prompt, "CRLF", "\r\n");
     if (context.host.ShowMessage(prompt, ui::MessageButtons::YesNo, ui::MessageIcon::None,
                                  DiscTitle) != ui::MessageAnswer::Yes)
         return true;
