@@ -47,7 +47,7 @@ bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ)
     wait->SetLabel(waitText);
     wait->OfferStop(context.host);
     wait->show();
-    const StopRequest stop = [&wait] { return wait->StopRequested(); };
+    const StopRequest stop = [&] { return wait->StopRequested() || context.host.ProgramEnding(); };
 
     int pid = 0;
     if (EqualsNoCase(mode, "NOWAIT")) {
@@ -68,6 +68,8 @@ bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ)
         WaitForProgramWindow(windowClass, windowTitle, pid, stop);
     const bool stopped = wait->StopRequested();
     wait->close();
+    if (context.host.ProgramEnding())
+        return false;
 
     // Stopped by the user: the program goes on, and a message meant for its end would not
     // be true.

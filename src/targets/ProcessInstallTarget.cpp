@@ -4,6 +4,7 @@
 #include "platform/paths/DosPath.h"
 #include "platform/paths/PrivateCopy.h"
 #include "platform/process/ProcessStart.h"
+#include "platform/system/ExitCleanup.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/text/TextCase.h"
 #include "services/MParse.h"
@@ -15,6 +16,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -106,7 +109,19 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     SettingsMgr second;
     first.SetPath(SettingsMgrConst::SM_INI, to1);
     second.SetPath(SettingsMgrConst::SM_INI, to2);
+    // However else the program ends during the wait (the display lost, SIGTERM at the
+    // session's end), the copies go with it.
+    std::vector<std::string> copies;
+    for (const std::string* copy : {&to1, &to2})
+        if (std::optional<std::string> posix = dos::ResolveExisting(*copy))
+            copies.push_back(std::move(*posix));
+    const FilesRemovedAtExit removedAtExit(copies);
     while (waiting) {
+        // The program ends (its main window closed): the wait with it, the copies removed.
+        if (context.host.ProgramEnding()) {
+            result = false;
+            break;
+        }
         if (wait && wait->StopRequested()) {
             // The installer goes on and may still read its copies: they stay.
             wait->close();

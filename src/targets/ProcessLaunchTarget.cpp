@@ -62,6 +62,7 @@ bool HasViewer(const Viewer& viewer) {
 }
 
 bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
+    const StopRequest ending = [&] { return context.host.ProgramEnding(); };
     Viewer viewer = AssociatedProgram(targ);
     if (!HasViewer(viewer)) {
         const ui::MessageAnswer answer = context.host.ShowMessage(
@@ -70,8 +71,10 @@ bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
         if (answer == ui::MessageAnswer::Yes) {
             {
                 MainWindowDisabled disabled(context.host);
-                ShellAndWait(context.texts.AcrobatInstallPath, WindowShow::NormalFocus);
+                ShellAndWait(context.texts.AcrobatInstallPath, WindowShow::NormalFocus, ending);
             }
+            if (ending())
+                return false;
             viewer = AssociatedProgram(targ);
             if (!HasViewer(viewer))
                 return false;
@@ -86,7 +89,7 @@ bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
     const std::string commandLine = viewer.programPath + " " + document;
     try {
         MainWindowDisabled disabled(context.host);
-        ShellAndWait(commandLine, WindowShow::NormalFocus);
+        ShellAndWait(commandLine, WindowShow::NormalFocus, ending);
     } catch (const Error&) {
         context.ReportNoExecute(commandLine);
         context.host.SetMainWindowEnabled(true);
