@@ -32,7 +32,7 @@ e2e_check "Install is a push button described by its tip, with nothing inside" \
 e2e_check "Exit is a push button described by its tip" \
   test "$(button Exit)" == "push button|Close the menu|0"
 e2e_check "the URL button is a push button" \
-  test "$(button www.kestrane.example)" == "push button|Open the Kestrane web site|0"
+  test "$(button kestrane.example)" == "push button|Open the Kestrane web site|0"
 e2e_check "no caption is read as a label of its own" \
   bash -c "! awk -F'\t' '\$1 == \"label\" && \$2 == \"Install\"' '$E2E_TMP/tree.txt' | grep -q ."
 tip="Welcome to Quorvel Studio 7. Point at a button to learn what it does."

@@ -241,6 +241,46 @@ TEST_F(LayoutTest, URLButtonSitsOnTheFrameBottomOnlyWhenThereIsAGlobalOne) {
         ExpectPlace(withURL.URLButtonCap(i), {0, (290 - 375) / 2.0, 4130, 290}, "caption");
 }
 
+// The URL button lies in front of the frame's bottom edge, where the OS version label is: it
+// shows the label behind it, and elsewhere the background, as without the label.
+TEST_F(LayoutTest, TheURLButtonShowsTheOSLabelBehindIt) {
+    for (const bool showOS : {true, false}) {
+        SCOPED_TRACE(showOS ? "label shown" : "label hidden");
+        test::DefinitionDisc folder;
+        MainForm window;
+        window.Globals().StdButtons[3] = std::make_shared<QVButton>();
+        window.Globals().StdURLButton = std::make_shared<QVButton>();
+        window.Globals().OSVersionText = "Linux 6.1 Build 0";
+        window.ShowOSType = showOS;
+        test::WriteBmpFile((folder.folder() / "bg.bmp").string(), BgWidth, BgHeight, BackgroundAt);
+        window.BkgndBitmap = ".\\bg.bmp";
+        LayoutMainWindow(window);
+        const ui::PictureBox& url = window.URLButton;
+        const ui::Label& label = window.OSVersionLabel;
+        // The label's place in the URL button's pixels.
+        const double labelLeft = window.CButtonFrame.left() + label.left() - url.left();
+        const double labelTop = window.CButtonFrame.top() + label.top() - url.top();
+        // Whole pixels only: the last, partly covered column and row are blends.
+        const int width = static_cast<int>(url.width() / ui::TwipsPerPixel);
+        const int height = static_cast<int>(url.height() / ui::TwipsPerPixel);
+        int differing = 0, outsideTheLabel = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int bgX = static_cast<int>(std::lround(url.left() / ui::TwipsPerPixel)) + x;
+                const int bgY = static_cast<int>(std::lround(url.top() / ui::TwipsPerPixel)) + y;
+                if (url.pixel(x, y) == BackgroundAt(bgX, bgY))
+                    continue;
+                ++differing;
+                const double tx = x * ui::TwipsPerPixel, ty = y * ui::TwipsPerPixel;
+                if (tx < labelLeft || tx >= labelLeft + label.width() || ty < labelTop ||
+                    ty >= labelTop + label.height())
+                    ++outsideTheLabel;
+            }
+        EXPECT_EQ(differing > 0, showOS);
+        EXPECT_EQ(outsideTheLabel, 0);
+    }
+}
+
 TEST_F(LayoutTest, TipPaneColourIsReadAsANumber) {
     struct Case {
         const char* text;

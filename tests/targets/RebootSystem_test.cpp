@@ -2,6 +2,8 @@
 #include "support/PrivateSystemBus.h"
 #include "support/RecordingLaunchHost.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/ScopedVariable.h"
+#include "support/ScratchDir.h"
 #include "targets/ProcessLaunchTarget.h"
 #include "targets/RebootSystem.h"
 
@@ -93,8 +95,11 @@ TEST_F(RebootSystemTest, ARefusedRebootTargetIsReportedAndTheBatchGoesOn) {
 
 TEST_F(RebootSystemTest, AnAcceptedRebootTargetEndsTheProgramAtOnce) {
     // The program that ends is a fresh copy of this test, with a bus and logind of its own:
-    // a forked one would inherit the bus library's state of the tests before it.
+    // a forked one would inherit the bus library's state of the tests before it. It ends
+    // before its scratch folders are removed, so it makes them inside one of this test's.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const test::ScratchDir copysFolders;
+    const test::ScopedVariable temporary("TMPDIR", copysFolders.path().string());
     const test::Login1StandIn login(*bus);
     expectPrivateBus();
     EXPECT_EXIT(

@@ -49,7 +49,8 @@ bool WriteString(IniFileCache& cache, const std::string& path, std::string_view 
 // missing section (in a missing file too) is created empty, as a new section is written.
 bool EmptySection(IniFileCache& cache, const std::string& path, std::string_view section);
 
-// Creates an empty file when none exists; false when that fails.
+// Creates an empty file when none exists; false when that fails. On a file system mounted
+// read-only (a disc) nothing is tried: false at once.
 bool CreateEmptyFile(const std::string& path);
 
 // Replaces a file's content atomically: a temporary file in the same folder, flushed to
