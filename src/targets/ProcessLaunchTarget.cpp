@@ -117,8 +117,16 @@ bool ProcessReboot(const LaunchContext& context, const std::string& targ) {
     if (context.host.ShowMessage(prompt, ui::MessageButtons::YesNo, ui::MessageIcon::None,
                                  DiscTitle) != ui::MessageAnswer::Yes)
         return true;
-    if (RebootSystem(context.host))
+    bool restarting = false;
+    {
+        // The menu repaints while the system is asked, and takes no click meanwhile.
+        MainWindowDisabled disabled(context.host);
+        restarting = RebootSystem(context.host);
+    }
+    if (restarting)
         EndProgramAtOnce();
+    if (context.host.ProgramEnding())
+        return false;
     context.host.ShowMessage(
         "Unable to reboot. Changes will not take effect until the system is restarted.",
         ui::MessageButtons::Ok, ui::MessageIcon::None, DiscTitle);
