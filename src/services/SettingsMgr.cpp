@@ -321,8 +321,9 @@ void SettingsMgr::SaveSection(std::string_view section, const SectionList& keys)
 
 void SettingsMgr::DeleteSection(std::string_view section, bool deleteKeys) {
     if (m_mode == SettingsMgrConst::SM_INI) {
-        if (const std::optional<std::string> path = dos::ResolveExisting(m_path))
-            profile::EmptySection(m_iniCache, *path, section);
+        const std::string path = IniPathForWriting();
+        if (!path.empty())
+            profile::EmptySection(m_iniCache, path, section);
         return;
     }
     SectionList entries(20);

@@ -54,7 +54,8 @@ std::vector<std::optional<BufferText>> GetStringsIn(const IniDocument* doc,
 bool WriteString(IniFileCache& cache, const std::string& path, std::string_view section,
                  std::string_view key, std::string_view value);
 
-// Removes every key (and comment) of a section, keeping its header and blank lines.
+// Removes every key (and comment) of a section, keeping its header and blank lines; a
+// missing section (in a missing file too) is created empty, as a new section is written.
 bool EmptySection(IniFileCache& cache, const std::string& path, std::string_view section);
 
 // Creates an empty file when none exists; false when that fails. On a file system mounted
