@@ -103,6 +103,19 @@ std::shared_ptr<const IniDocument> IniFileCache::Load(const std::string& path) {
     return Reload(path);
 }
 
+std::optional<std::size_t>
+IniFileCache::SectionNumber(const std::shared_ptr<const IniDocument>& doc,
+                            std::string_view section) {
+    if (!doc)
+        return std::nullopt;
+    if (doc != m_sectionDocument || section != m_sectionName) {
+        m_sectionNumber = doc->SectionNumber(section);
+        m_sectionName.assign(section);
+        m_sectionDocument = doc;
+    }
+    return m_sectionNumber;
+}
+
 bool IniFileCache::IsCurrent(const Entry& entry) const {
     return entry.watch ? !entry.watch->Changed() : StampsUnchanged(entry);
 }
