@@ -39,9 +39,9 @@ void BM_LoadGlobalSettings(benchmark::State& state) {
                                              std::filesystem::file_time_type::clock::now());
         state.ResumeTiming();
         qv::LoadGlobalSettings(*form, "QV.INI");
-        benchmark::DoNotOptimize(form->Screens.count());
+        benchmark::DoNotOptimize(form->Screens.Count());
         state.PauseTiming();
-        if (form->Screens.count() != static_cast<std::size_t>(screens))
+        if (form->Screens.Count() != static_cast<std::size_t>(screens))
             state.SkipWithError("not every screen was loaded");
         form.reset();
         state.ResumeTiming();

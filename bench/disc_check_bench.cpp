@@ -56,9 +56,9 @@ void CheckGeneratedDisc(benchmark::State& state, bool withNamedFiles) {
     for (auto _ : state) {
         qv::CheckProblems found;
         qv::CheckDisc(qv::LanguageConfigurations(), found);
-        problems = found.problems().size();
+        problems = found.Problems().size();
         if (problems > 0)
-            first = found.problems().front().file + ": " + found.problems().front().text;
+            first = found.Problems().front().file + ": " + found.Problems().front().text;
         benchmark::DoNotOptimize(problems);
     }
     state.counters["problems"] = static_cast<double>(problems);

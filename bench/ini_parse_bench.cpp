@@ -115,7 +115,7 @@ void BM_ParseAgainstReadAndScan(benchmark::State& state) {
         std::optional<qv::IniDocument> document =
             qv::IniDocument::Parse(std::move(read->bytes), qv::SystemCodePage());
         const Clock::time_point parsedAt = Clock::now();
-        std::string copy = document->bytes();
+        std::string copy = document->Bytes();
         document.reset();
         const Clock::time_point copiedAt = Clock::now();
         const qv::IniDocument again = qv::IniDocument::Parse(std::move(copy), qv::SystemCodePage());

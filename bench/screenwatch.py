@@ -13,8 +13,6 @@ import time
 
 SETTLE = 1.0  # seconds without a change that count as settled
 TIMEOUT = 60.0
-# Displays below this are left to the desktop and to other test servers.
-FIRST_DISPLAY = 64
 STOP_BOUND = 10.0  # seconds a program or the server is given to end after SIGTERM
 
 
@@ -23,26 +21,25 @@ class BenchError(Exception):
 
 
 def start_xvfb(work, log_name="xvfb.log"):
-    """Starts Xvfb on the first free display from FIRST_DISPLAY; returns (process, ":N")."""
-    for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 200):
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", f":{number}", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stderr=open(os.path.join(work, log_name), "w"))
-        os.close(write_fd)
-        answer = b""
-        while not answer.endswith(b"\n"):
-            chunk = os.read(read_fd, 16)
-            if not chunk:
-                break
-            answer += chunk
-        os.close(read_fd)
-        if answer.endswith(b"\n"):
-            return xvfb, ":" + answer.decode().strip()
-        # The display is taken: the server has ended by itself.
-        xvfb.wait()
-    raise BenchError("Xvfb did not start on any display")
+    """Starts Xvfb on a display that the server chooses itself (one no other server has), so
+    that runs side by side never meet; returns (process, ":N")."""
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+         "-noreset"],
+        pass_fds=(write_fd,), stderr=open(os.path.join(work, log_name), "w"))
+    os.close(write_fd)
+    answer = b""
+    while not answer.endswith(b"\n"):
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        answer += chunk
+    os.close(read_fd)
+    if answer.endswith(b"\n"):
+        return xvfb, ":" + answer.decode().strip()
+    xvfb.wait()
+    raise BenchError("Xvfb did not start")
 
 
 def stop(process):

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (int codePage : {1252, 932}) {
         const qv::IniDocument doc = qv::IniDocument::Parse(bytes, codePage);
-        for (const qv::IniDocument::Line& line : doc.lines()) {
+        for (const qv::IniDocument::Line& line : doc.Lines()) {
             if (line.kind == qv::IniDocument::Line::Kind::Section)
                 (void)doc.SectionLines(line.name);
             if (line.kind == qv::IniDocument::Line::Kind::Key)

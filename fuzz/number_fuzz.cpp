@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (std::fabs(rounded - value) > 0.5)
                 std::abort();
         } catch (const qv::Error& e) {
-            if (e.number() != qv::ErrorNumber::Overflow)
+            if (e.Number() != qv::ErrorNumber::Overflow)
                 std::abort();
         }
     }

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             lastStart = start;
         }
     } catch (const qv::Error& e) {
-        if (e.number() != qv::ErrorNumber::Overflow || text.size() <= 32767)
+        if (e.Number() != qv::ErrorNumber::Overflow || text.size() <= 32767)
             std::abort();
         return 0;
     }

@@ -10,7 +10,8 @@
 # half of it.
 #
 # Switches: /CUSTOM (a custom installation), /FAIL (report a failure), /LANG=DE (German).
-# The window is xmessage's (package x11-utils); without xmessage there is none.
+# Its texts are in the disc's code page (Windows-1252), which xmessage shows.
+# The window is xmessage's, from x11-utils, which the Debian package of the menu depends on.
 seconds=4
 kind=typical value='' lang=en
 for switch in "$@"; do
@@ -34,9 +35,9 @@ if [ "$lang" = de ]; then
     *) what='Standardinstallation' ;;
   esac
   if [ -n "$value" ]; then
-    outcome='meldet es dem Menue, dass die Installation fehlgeschlagen ist.'
+    outcome='meldet es dem Menü, dass die Installation fehlgeschlagen ist.'
   else
-    outcome='meldet es dem Menue, dass die Installation fertig ist.'
+    outcome='meldet es dem Menü, dass die Installation fertig ist.'
   fi
   text="$what von Quorvel Studio 7 ...
 

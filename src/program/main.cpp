@@ -51,11 +51,11 @@ int main(int argc, char** argv) {
     // The disc's own copy keeps its name; the installed program looks for a mounted disc.
     const qv::MediaSearch mediaSearch =
         qv::UpperCase(name) == "QV32" ? qv::MediaSearch::Off : qv::MediaSearch::On;
-    const qv::DiscChoice disc = qv::ChooseDisc(options.disc, mediaSearch);
-    if (!disc.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), disc.error.c_str());
+    if (const std::optional<qv::DiscChoiceFailure> noDisc =
+            qv::ChooseDisc(options.disc, mediaSearch)) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), noDisc->line.c_str());
         if (options.action == qv::ProgramOptions::Action::RunMenu)
-            qv::ShowDiscChoiceNotice(disc, toolkitArgc, argv);
+            qv::ShowDiscChoiceNotice(*noDisc, toolkitArgc, argv);
         return 2;
     }
     if (options.action == qv::ProgramOptions::Action::CheckDisc)

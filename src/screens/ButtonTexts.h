@@ -16,13 +16,13 @@ public:
     enum Field : std::size_t { Path, Title, ToolTip, TextToolTip, Target, FieldCount };
     using Values = std::array<std::string_view, FieldCount>;
 
-    std::string_view get(Field field) const {
+    std::string_view Get(Field field) const {
         const std::uint32_t begin = field == 0 ? 0 : m_ends[field - 1];
         return {m_chars.get() + begin, m_ends[field] - begin};
     }
 
     // Replaces every text; the values may be views into this block.
-    void assign(const Values& values) {
+    void Assign(const Values& values) {
         std::size_t total = 0;
         for (std::string_view value : values)
             total += value.size();
@@ -39,12 +39,12 @@ public:
         m_ends = ends;
     }
 
-    void set(Field field, std::string_view text) {
+    void Set(Field field, std::string_view text) {
         Values values;
         for (std::size_t i = 0; i < FieldCount; ++i)
-            values[i] = get(static_cast<Field>(i));
+            values[i] = Get(static_cast<Field>(i));
         values[field] = text;
-        assign(values);
+        Assign(values);
     }
 
 private:

@@ -52,7 +52,7 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
     // A disc that is checked is not written to: binding a store to a missing file would
     // create it. The button gets the empty texts that the new file would give.
     if (globals.Diagnostics && !FileExists(file)) {
-        m_texts.assign({bpath, {}, {}, {}, TargetOf({}, file)});
+        m_texts.Assign({bpath, {}, {}, {}, TargetOf({}, file)});
         return;
     }
     SettingsMgr store;
@@ -74,12 +74,12 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
     } else {
         text = store.GetStr(section, "Target");
     }
-    m_texts.assign({bpath, title, toolTip, textToolTip, TargetOf(text, file)});
+    m_texts.Assign({bpath, title, toolTip, textToolTip, TargetOf(text, file)});
 }
 
 void QVButton::SetTarget(std::string_view text) {
     const std::string target = TargetOf(text, SpecFile(ButtonPath()));
-    m_texts.set(ButtonTexts::Target, target);
+    m_texts.Set(ButtonTexts::Target, target);
 }
 
 std::string QVButton::TargetOf(std::string_view text, std::string_view ownFile) {

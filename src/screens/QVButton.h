@@ -34,7 +34,7 @@ public:
     void SetOwner(QVForm* owner) { m_owner = owner; }
 
     const std::string& ButtonType() const { return *m_buttonType; }
-    std::string_view ButtonPath() const { return m_texts.get(ButtonTexts::Path); }
+    std::string_view ButtonPath() const { return m_texts.Get(ButtonTexts::Path); }
 
     // Binds the button to its spec and presentation type ("Button" or "RollOver") and reads
     // its section, with the NT targets where `globals` names an NT system. Reports nothing:
@@ -44,15 +44,15 @@ public:
     void Init(std::string_view bpath, std::string_view butType, const QVGlobals& globals,
               const SettingsMgr* screenStore = nullptr);
 
-    std::string_view ToolTip() const { return m_texts.get(ButtonTexts::ToolTip); }
-    void SetToolTip(std::string_view text) { m_texts.set(ButtonTexts::ToolTip, text); }
-    std::string_view TextToolTip() const { return m_texts.get(ButtonTexts::TextToolTip); }
-    void SetTextToolTip(std::string_view text) { m_texts.set(ButtonTexts::TextToolTip, text); }
-    std::string_view Title() const { return m_texts.get(ButtonTexts::Title); }
-    void SetTitle(std::string_view text) { m_texts.set(ButtonTexts::Title, text); }
+    std::string_view ToolTip() const { return m_texts.Get(ButtonTexts::ToolTip); }
+    void SetToolTip(std::string_view text) { m_texts.Set(ButtonTexts::ToolTip, text); }
+    std::string_view TextToolTip() const { return m_texts.Get(ButtonTexts::TextToolTip); }
+    void SetTextToolTip(std::string_view text) { m_texts.Set(ButtonTexts::TextToolTip, text); }
+    std::string_view Title() const { return m_texts.Get(ButtonTexts::Title); }
+    void SetTitle(std::string_view text) { m_texts.Set(ButtonTexts::Title, text); }
     const std::string& FontSpec() const { return m_fontSpec ? *m_fontSpec : NoText(); }
 
-    std::string_view Target() const { return m_texts.get(ButtonTexts::Target); }
+    std::string_view Target() const { return m_texts.Get(ButtonTexts::Target); }
     const std::string& TargetType() const { return *m_targetType; }
     // The target grammar: sets TargetType and Target from a target text.
     void SetTarget(std::string_view text);

@@ -62,6 +62,9 @@ void QVButton::Display(ui::PictureBox& buttonPic, ui::Label& capFront, ui::Label
     capBack.setTag(path);
     capBack.setToolTipText(toolTip);
     capFront.setToolTipText(toolTip);
+    // A screen reader finds one push button, named by its caption, described by its tip.
+    buttonPic.setAccessibleRole(ui::AccessibleRole::PushButton);
+    buttonPic.setAccessibleName(title);
 }
 
 bool QVButton::Visible() const {

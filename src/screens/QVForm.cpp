@@ -4,6 +4,7 @@
 #include "screens/QVButton.h"
 #include "screens/QVGlobals.h"
 #include "services/QVUniqueUtils.h"
+#include "services/QVUtilities.h"
 #include "services/SettingsMgr.h"
 
 #include <functional>
@@ -53,7 +54,7 @@ void QVForm::LoadDefinition(const QVGlobals& globals) {
         auto button = std::make_shared<QVButton>();
         button->Init(spec, "Button", globals, &store);
         AddOrReport(globals, {file, section, key}, value,
-                    [&] { Buttons.add(std::move(spec), std::move(button)); });
+                    [&] { Buttons.Add(std::move(spec), std::move(button)); });
     }
     for (int j = 0;; ++j) {
         const std::string key = "Bitmap" + std::to_string(j);
@@ -62,7 +63,7 @@ void QVForm::LoadDefinition(const QVGlobals& globals) {
             break;
         std::string overlayKey = value;
         AddOrReport(globals, {file, section, key}, value,
-                    [&] { m_overlays.add(std::move(overlayKey), std::move(value)); });
+                    [&] { m_overlays.Add(std::move(overlayKey), std::move(value)); });
     }
 
     AcrobatInstallPath = store.GetStr(section, "AcrobatInstallPath", AcrobatInstallPath);
@@ -78,8 +79,8 @@ void QVForm::LoadDefinition(const QVGlobals& globals) {
     LoadStandardButton(store, globals, "Exit", m_stdExit, globals.StdButtons[3], "Button");
     LoadStandardButton(store, globals, "URL", m_stdURL, globals.StdURLButton, "RollOver");
     // A disc holds many screens, and their collections only change on display.
-    Buttons.shrink_to_fit();
-    m_overlays.shrink_to_fit();
+    Buttons.ShrinkToFit();
+    m_overlays.ShrinkToFit();
 }
 
 void QVForm::LoadStandardButton(const SettingsMgr& store, const QVGlobals& globals,
@@ -93,14 +94,14 @@ void QVForm::LoadStandardButton(const SettingsMgr& store, const QVGlobals& globa
         slot = std::make_shared<QVButton>();
         slot->Init(spec, type, globals, &store);
         AddOrReport(globals, {file, section, std::string(name)}, value,
-                    [&] { Buttons.add(std::move(spec), slot); });
+                    [&] { Buttons.Add(std::move(spec), slot); });
     } else if (!global) {
         slot.reset();
         return;
     } else {
         slot = global;
         const std::string path(global->ButtonPath());
-        AddOrReport(globals, {file, section, {}}, path, [&] { Buttons.add(path, slot); });
+        AddOrReport(globals, {file, section, {}}, path, [&] { Buttons.Add(path, slot); });
     }
     slot->SetOwner(this);
 }

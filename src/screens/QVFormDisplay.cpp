@@ -71,11 +71,11 @@ void QVForm::Display(ScreenWindow& window) {
     const QVGlobals& globals = window.Globals();
 
     for (const auto* standard : {&m_stdHelp, &m_stdExit, &m_stdBack, &m_stdURL})
-        if (*standard && Buttons.contains((*standard)->ButtonPath()))
-            Buttons.remove((*standard)->ButtonPath());
+        if (*standard && Buttons.Contains((*standard)->ButtonPath()))
+            Buttons.Remove((*standard)->ButtonPath());
 
     HideElementsFrom1(frm.UserButton);
-    const int userButtons = static_cast<int>(Buttons.count());
+    const int userButtons = static_cast<int>(Buttons.Count());
     for (int i = frm.UserButton.upperBound() + 1; i <= userButtons; ++i) {
         ui::PictureBox& pic = frm.UserButton.load(i);
         ui::Label& front = frm.UserButtonCap.load(2 * i - 1);
@@ -117,11 +117,11 @@ void QVForm::Display(ScreenWindow& window) {
         {&m_stdHelp, 2}, {&m_stdExit, 3}, {&m_stdBack, 1}};
     for (const auto& [button, slot] : standards) {
         if (*button)
-            Buttons.add(std::string((*button)->ButtonPath()), *button);
+            Buttons.Add(std::string((*button)->ButtonPath()), *button);
         showStandard(*button, slot);
     }
     if (m_stdURL) {
-        Buttons.add(std::string(m_stdURL->ButtonPath()), m_stdURL);
+        Buttons.Add(std::string(m_stdURL->ButtonPath()), m_stdURL);
         DisplayButton(*m_stdURL, frm.URLButton, frm.URLButtonCap(1), frm.URLButtonCap(0), nullptr,
                       nullptr, controlFont);
     } else {
@@ -151,7 +151,7 @@ void QVForm::DisplayButton(QVButton& button, ui::PictureBox& pic, ui::Label& fro
 void QVForm::DrawOverlays() {
     ScreenControls& frm = m_displayWindow->Controls();
     HideElementsFrom1(frm.OverlayPic);
-    const int n = static_cast<int>(m_overlays.count());
+    const int n = static_cast<int>(m_overlays.Count());
     while (frm.OverlayPic.upperBound() < n)
         frm.OverlayPic.load(frm.OverlayPic.upperBound() + 1);
 

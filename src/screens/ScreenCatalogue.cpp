@@ -82,7 +82,7 @@ QVForm* ScreenCatalogue::LoadOne(const std::string& scrpath, const DiscPlace& fr
     screen->Init(scrpath, m_defaults.BkgndBitmap, m_globals);
 
     QVForm* loaded = screen.get();
-    m_screens.add(scrpath, std::move(screen));
+    m_screens.Add(scrpath, std::move(screen));
     return loaded;
 }
 

@@ -42,9 +42,4 @@ struct DiscReport {
     }
 };
 
-// A value in quotes for a report: '12pt'.
-inline std::string Quoted(std::string_view value) {
-    return "'" + std::string(value) + "'";
-}
-
 } // namespace qv

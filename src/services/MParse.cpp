@@ -25,12 +25,12 @@ struct Cursor {
     int position{0};
     int length{0};
 
-    bool holdsText() const { return !text.empty(); }
-    char32_t at(int i) const {
+    bool HoldsText() const { return !text.empty(); }
+    char32_t At(int i) const {
         const auto index = static_cast<std::size_t>(i - 1);
         return ascii ? static_cast<unsigned char>(text[index]) : chars.codes[index];
     }
-    std::string slice(int from, int to) const {
+    std::string Slice(int from, int to) const {
         if (ascii)
             return text.substr(static_cast<std::size_t>(from - 1),
                                static_cast<std::size_t>(to - from));
@@ -38,7 +38,7 @@ struct Cursor {
         const std::size_t last = chars.offsets[static_cast<std::size_t>(to - 1)];
         return text.substr(first, last - first);
     }
-    void start(std::string_view newText) {
+    void Start(std::string_view newText) {
         text.assign(newText);
         ascii = std::all_of(text.begin(), text.end(), IsAsciiByte);
         if (ascii) {
@@ -71,7 +71,7 @@ public:
         }
     }
 
-    bool contains(char32_t code) const {
+    bool Contains(char32_t code) const {
         if (code < 0x80)
             return m_ascii[code];
         return !m_others.empty() && std::binary_search(m_others.begin(), m_others.end(), code);
@@ -96,7 +96,7 @@ private:
 // The first position at or after i whose character ends the token; past the end the empty
 // character belongs to every set, so the scan stops at the length + 1 at the latest.
 template <typename Ends> int ScanToDelimiter(const Cursor& cursor, int i, Ends ends) {
-    while (i <= cursor.length && !ends(cursor.at(i)))
+    while (i <= cursor.length && !ends(cursor.At(i)))
         ++i;
     return i;
 }
@@ -107,7 +107,7 @@ int ScanPastDelimiters(const Cursor& cursor, int i, const DelimiterSet& set) {
     for (;; ++i) {
         if (i > cursor.length)
             return 0;
-        if (!set.contains(cursor.at(i)))
+        if (!set.Contains(cursor.At(i)))
             return i;
     }
 }
@@ -118,8 +118,8 @@ std::string GetToken(std::string_view text, std::string& delims, int* start) {
     if (!text.empty()) {
         if (HasMoreCharsThan(text, MaxTextLength))
             throw OverflowError();
-        g_cursor.start(text);
-    } else if (!g_cursor.holdsText()) {
+        g_cursor.Start(text);
+    } else if (!g_cursor.HoldsText()) {
         return {};
     }
 
@@ -132,12 +132,12 @@ std::string GetToken(std::string_view text, std::string& delims, int* start) {
     g_cursor.position = s;
 
     // A token that follows a double quote runs to the next double quote.
-    const bool quoted = s > 1 && g_cursor.at(s - 1) == Quote;
+    const bool quoted = s > 1 && g_cursor.At(s - 1) == Quote;
     const int e =
         quoted ? ScanToDelimiter(g_cursor, s, [](char32_t c) { return c == Quote; })
-               : ScanToDelimiter(g_cursor, s, [&set](char32_t c) { return set.contains(c); });
+               : ScanToDelimiter(g_cursor, s, [&set](char32_t c) { return set.Contains(c); });
 
-    std::string token = g_cursor.slice(s, e);
+    std::string token = g_cursor.Slice(s, e);
     if (start)
         *start = s;
     g_cursor.position = e;

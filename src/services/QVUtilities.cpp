@@ -84,7 +84,7 @@ FoldedText FoldEachCharacter(std::string_view text, bool fold) {
         if (!fold)
             folded.text.append(character);
         else if (static_cast<unsigned char>(c) < 0x80)
-            folded.text.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+            folded.text.push_back(LowerAscii(c));
         else
             folded.text.append(FoldCase(character));
     }
@@ -233,7 +233,7 @@ bool FileExists(std::string_view path) {
         if (found != known.end()) {
             const auto unchanged = dos::RememberedRegularFile(path);
             if (unchanged && unchanged->stamp == found->second.stamp &&
-                found->second.binding == BitShimLibrary::Instance().binding())
+                found->second.binding == BitShimLibrary::Instance().Binding())
                 return true;
             known.erase(found);
         }
@@ -244,7 +244,7 @@ bool FileExists(std::string_view path) {
             if (known.size() >= MaxKnownFiles)
                 known.clear();
             known.insert_or_assign(key,
-                                   KnownFile{finding->stamp, BitShimLibrary::Instance().binding()});
+                                   KnownFile{finding->stamp, BitShimLibrary::Instance().Binding()});
         }
         return true;
     } catch (...) {

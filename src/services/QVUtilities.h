@@ -25,6 +25,11 @@ bool FileExists(std::string_view path);  // never throws
 // trimmed so).
 std::string_view TrimBlanks(std::string_view text);
 
+// A text in single quotes, for a message or a report: '12pt'.
+inline std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
 // compare 0: exact; 1: letters compared without regard to case.
 std::string ReplaceText(std::string_view text, std::string_view find, std::string_view repl,
                         int compare = 0);
@@ -37,14 +42,11 @@ template <typename T> T MinOf(T a, T b) {
     return a < b ? a : b;
 }
 
-// The item under the key, or nullptr; never fails.
+// The item under the key, or nullptr for a missing key (where KeyedCollection::Item raises
+// the invalid-argument error).
 template <typename T>
 const T* LookupItem(const KeyedCollection<T>& collection, std::string_view key) {
-    try {
-        return collection.find(key);
-    } catch (...) {
-        return nullptr;
-    }
+    return collection.Find(key);
 }
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "platform/base/Error.h"
 #include "services/NumberText.h"
+#include "services/QVUtilities.h"
 
 #include <cstdio>
 

@@ -5,13 +5,13 @@
 namespace qv {
 
 std::string& SectionList::operator[](int i) {
-    if (i < 1 || i > upperBound())
+    if (i < 1 || i > UpperBound())
         throw SubscriptOutOfRangeError();
     return m_slots[static_cast<std::size_t>(i - 1)];
 }
 
 const std::string& SectionList::operator[](int i) const {
-    if (i < 1 || i > upperBound())
+    if (i < 1 || i > UpperBound())
         throw SubscriptOutOfRangeError();
     return m_slots[static_cast<std::size_t>(i - 1)];
 }

@@ -10,11 +10,11 @@ namespace qv {
 class SectionList {
 public:
     SectionList() = default;
-    explicit SectionList(int upperBound) { resize(upperBound); }
+    explicit SectionList(int upperBound) { Resize(upperBound); }
 
-    bool hasElements() const { return m_sized; }
-    int upperBound() const { return static_cast<int>(m_slots.size()); }
-    void resize(int upperBound) {
+    bool HasElements() const { return m_sized; }
+    int UpperBound() const { return static_cast<int>(m_slots.size()); }
+    void Resize(int upperBound) {
         m_slots.resize(upperBound > 0 ? static_cast<std::size_t>(upperBound) : 0);
         m_sized = true;
     }

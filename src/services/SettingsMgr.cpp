@@ -23,14 +23,14 @@ constexpr std::array<std::string_view, 4> RootNames = {"HKEY_CLASSES_ROOT", "HKE
 
 // Grows the list by 10 slots whenever entry i lies beyond its upper bound.
 void StoreEntry(SectionList& list, int i, std::string text) {
-    if (i > list.upperBound())
-        list.resize(list.upperBound() + 10);
+    if (i > list.UpperBound())
+        list.Resize(list.UpperBound() + 10);
     list[i] = std::move(text);
 }
 
 void EnsureSized(SectionList& list) {
-    if (!list.hasElements())
-        list.resize(1);
+    if (!list.HasElements())
+        list.Resize(1);
 }
 
 } // namespace
@@ -136,8 +136,8 @@ std::optional<SettingsMgr::OpenedKey> SettingsMgr::OpenRegistryKey(const std::st
 std::string SettingsMgr::MyGetSetting(std::string_view section, std::string_view item,
                                       std::string_view defaultValue) const {
     if (m_mode == SettingsMgrConst::SM_INI) {
-        profile::Result got = profile::GetString(m_iniCache, IniPathForReading(), section, item,
-                                                 defaultValue, IniKeyBuffer);
+        profile::BufferText got = profile::GetString(m_iniCache, IniPathForReading(), section, item,
+                                                     defaultValue, IniKeyBuffer);
         return got.count <= 0 ? std::string(defaultValue) : std::move(got.text);
     }
     const std::optional<OpenedKey> opened = OpenRegistryKey(SectionKeyPath(section), false);
@@ -267,7 +267,7 @@ void SettingsMgr::DeleteSection(std::string_view section, bool deleteKeys) {
     }
     SectionList entries(20);
     GetSection(section, entries);
-    for (int i = 1; i <= entries.upperBound() && !entries[i].empty(); ++i) {
+    for (int i = 1; i <= entries.UpperBound() && !entries[i].empty(); ++i) {
         const std::optional<OpenedKey> opened = OpenRegistryKey(SectionKeyPath(section), false);
         if (!opened)
             return;

@@ -4,19 +4,17 @@
 #include "platform/ini/ProfileFile.h"
 #include "platform/media/MountTable.h"
 #include "platform/media/RemovableMedia.h"
-#include "platform/paths/DiscFolder.h"
 #include "platform/paths/DosPath.h"
+#include "platform/paths/Folder.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/text/CommandLine.h"
+#include "services/QVUtilities.h"
 
 namespace qv {
 namespace {
 
 // The longest command an AUTORUN.INF 'open=' line is read to.
 constexpr std::size_t AutorunBufferChars = 1024;
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
 
 // The folder of the program that a disc's AUTORUN.INF opens, when it names one that exists.
 // The file and its 'open=' line are read as the profile functions read any INI file; the
@@ -42,9 +40,9 @@ std::optional<std::string> AutorunProgramFolder(const std::string& discRoot) {
     return folder;
 }
 
-DiscChoice UseDisc(const std::string& discRoot) {
+std::nullopt_t UseDisc(const std::string& discRoot) {
     dos::UseDiscFolder(discRoot, MenuFolderOf(discRoot).value_or(discRoot));
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -65,41 +63,43 @@ std::optional<std::string> MenuFolderOf(const std::string& discRoot) {
     return std::nullopt;
 }
 
-DiscChoice ChooseMountedDisc(const std::vector<std::string>& mountPoints) {
+std::optional<DiscChoiceFailure> ChooseMountedDisc(const std::vector<std::string>& mountPoints) {
     std::vector<std::string> discs;
     for (const std::string& point : mountPoints)
         if (const std::optional<std::string> root = CanonicalFolder(point);
             root && MenuFolderOf(*root))
             discs.push_back(*root);
     if (discs.empty())
-        return {"no disc with a menu is mounted below /media or /run/media; name the disc "
-                "folder on the command line",
-                "No disc with a menu is inserted.\r\nInsert the disc, or open its folder with " +
-                    std::string(ApplicationTitle) + "."};
+        return DiscChoiceFailure{
+            "no disc with a menu is mounted below /media or /run/media; name the disc "
+            "folder on the command line",
+            "No disc with a menu is inserted.\r\nInsert the disc, or open its folder with " +
+                std::string(ApplicationTitle) + "."};
     if (discs.size() > 1) {
         std::string list, lines;
         for (const std::string& disc : discs) {
             list += (list.empty() ? "" : ", ") + Quoted(disc);
             lines += disc + "\r\n";
         }
-        return {"several discs with a menu are mounted (" + list +
-                    "); name one on the command line",
-                "Several discs with a menu are inserted:\r\n" + lines +
-                    "Open the one you want with " + std::string(ApplicationTitle) + "."};
+        return DiscChoiceFailure{
+            "several discs with a menu are mounted (" + list + "); name one on the command line",
+            "Several discs with a menu are inserted:\r\n" + lines + "Open the one you want with " +
+                std::string(ApplicationTitle) + "."};
     }
     return UseDisc(discs.front());
 }
 
-DiscChoice ChooseDisc(const std::string& discArgument, MediaSearch mediaSearch) {
+std::optional<DiscChoiceFailure> ChooseDisc(const std::string& discArgument,
+                                            MediaSearch mediaSearch) {
     if (discArgument.empty()) {
         if (mediaSearch == MediaSearch::Off || dos::HasDriveDOverride() ||
             HoldsMenu(dos::ExecutableFolderPosix()))
-            return {};
+            return std::nullopt;
         return ChooseMountedDisc(media::MountedMediaFolders());
     }
     const std::optional<std::string> folder = CanonicalFolder(discArgument);
     if (!folder)
-        return {Quoted(discArgument) + " is not a folder", {}};
+        return DiscChoiceFailure{Quoted(discArgument) + " is not a folder", {}};
     return UseDisc(*folder);
 }
 

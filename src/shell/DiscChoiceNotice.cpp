@@ -7,12 +7,12 @@
 
 namespace qv {
 
-void ShowDiscChoiceNotice(const DiscChoice& choice, int& argc, char** argv) {
+void ShowDiscChoiceNotice(const DiscChoiceFailure& failure, int& argc, char** argv) {
     if (StandardErrorIsTerminal())
         return;
     try {
         const ui::Application application(argc, argv);
-        ui::ShowMessage(choice.notice.empty() ? choice.error : choice.notice,
+        ui::ShowMessage(failure.notice.empty() ? failure.line : failure.notice,
                         ui::MessageButtons::Ok, ui::MessageIcon::Warning, ApplicationTitle);
     } catch (const ui::NoDisplayError&) {
         // The line on standard error is all there is.

@@ -4,9 +4,10 @@
 
 namespace qv {
 
-// The program's task-bar entry: an ordinary window with the caption "Kestrane CDROM" and
-// the program icon, kept off the screen. Activating it focuses the main window; closing it
-// closes the main window.
+// The window of the program's task-bar entry: an ordinary window with the caption
+// "Kestrane CDROM" and the program icon. Activating it focuses the main window; closing it
+// closes the main window. Start-up never maps it: window managers pull a window kept off
+// the screen onto it, so the main window carries the entry itself.
 class HiddenForm : public ui::Window {
 public:
     HiddenForm();

@@ -3,6 +3,7 @@
 #include "platform/base/Error.h"
 #include "platform/paths/DosPath.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/Snapshot.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
 #include "screens/QVGlobals.h"
@@ -167,6 +168,20 @@ void LayOutOSVersionLabel(MainForm& form) {
     label.refresh();
 }
 
+// The URL button lies in front of the control-button frame's bottom edge, where the OS
+// version label is: it shows what lies behind it there, the label included, so that both
+// are seen.
+void ShowTheLabelThroughTheURLButton(MainForm& form) {
+    if (!form.Globals().StdURLButton || !form.ShowOSType)
+        return;
+    const ui::PictureBox& CB = form.CButtonFrame;
+    ui::PictureBox& URL = form.URLButton;
+    const ui::Picture behind = ui::Snapshot(CB);
+    const float w = F(URL.width()), h = F(URL.height());
+    URL.paintPicture(behind, 0, 0, w, h, F(URL.left()) - F(CB.left()), F(URL.top()) - F(CB.top()),
+                     w, h, ui::SRCCOPY);
+}
+
 } // namespace
 
 void LayoutMainWindow(MainForm& form) {
@@ -177,6 +192,7 @@ void LayoutMainWindow(MainForm& form) {
     LayOutUserButtonFaces(form, WidestTitle(form));
     LayOutStandardButtons(form);
     LayOutOSVersionLabel(form);
+    ShowTheLabelThroughTheURLButton(form);
 }
 
 } // namespace qv

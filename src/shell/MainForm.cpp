@@ -83,8 +83,13 @@ void Design(MainForm& f) {
 } // namespace
 
 MainForm::MainForm()
-    : ui::Window(ui::WindowStyle{
-          .border = false, .taskBarEntry = false, .minMaxButtons = false, .closeButton = false}) {
+    // The main window carries the program's task-bar entry itself: a window kept off the
+    // screen for it is pulled onto the screen by window managers, or tiled.
+    : ui::Window(ui::WindowStyle{.border = false,
+                                 .taskBarEntry = true,
+                                 .minMaxButtons = false,
+                                 .closeButton = false,
+                                 .resizable = false}) {
     setBackColour(LightGrey);
     move(left(), top(), 7620, 5070);
     centreOnScreen();
@@ -98,12 +103,12 @@ MainForm::MainForm()
 MainForm::~MainForm() = default;
 
 bool MainForm::Form_Load(const StartupSteps& steps) {
-    // The task-bar entry, tied to this window.
+    // The window of the task-bar entry, tied to this window. It is never mapped: the main
+    // window carries the entry (see the constructor), and closing it closes this one.
     m_hiddenForm = std::make_unique<HiddenForm>();
     m_hiddenForm->Parent = this;
     auto wait = std::make_unique<LoadingDBox>();
     m_hiddenForm->move(-12000, -12000);
-    m_hiddenForm->show();
     wait->show();
     ui::ProcessPendingEvents();
 

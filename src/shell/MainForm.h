@@ -18,8 +18,8 @@ class QVForm;
 class HiddenForm;
 struct StartupSteps;
 
-// The main window: borderless, without a task-bar entry, 7620 x 5070 twips centred on the
-// screen until the layout sizes it to the background. It owns every control the screens are
+// The main window: borderless, carrying the program's task-bar entry, 7620 x 5070 twips centred on
+// the screen until the layout sizes it to the background. It owns every control the screens are
 // shown on (element 0 of each control array is a hidden template) and the application-wide
 // variables.
 class MainForm : public ui::Window, public ScreenWindow {
@@ -72,8 +72,8 @@ public:
     bool Form_Load(const StartupSteps& steps);
     // Closes the hidden task-bar window.
     void Form_Unload();
-
-    HiddenForm* hiddenForm() const { return m_hiddenForm.get(); }
+    // The hidden task-bar window, once Form_Load has loaded it.
+    HiddenForm* TaskBarEntry() const { return m_hiddenForm.get(); }
 
     // ScreenWindow.
     ScreenControls& Controls() override { return m_controls; }

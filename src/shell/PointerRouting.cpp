@@ -12,9 +12,6 @@
 
 namespace qv {
 
-namespace {
-
-// The button of the current screen that a control shows, found by the control's tag.
 std::shared_ptr<QVButton> ButtonOf(MainForm& form, const ui::Control& control) {
     QVForm* screen = form.Globals().CurrentScreen;
     if (!screen)
@@ -22,6 +19,8 @@ std::shared_ptr<QVButton> ButtonOf(MainForm& form, const ui::Control& control) {
     const std::shared_ptr<QVButton>* found = LookupItem(screen->Buttons, control.tag());
     return found ? *found : nullptr;
 }
+
+namespace {
 
 void ButtonMouseDown(MainForm& form, const ui::Control& c) {
     if (auto b = ButtonOf(form, c))

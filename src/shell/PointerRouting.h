@@ -1,8 +1,18 @@
 #pragma once
 
+#include <memory>
+
 namespace qv {
 
 class MainForm;
+class QVButton;
+namespace ui {
+class Control;
+} // namespace ui
+
+// The button of the current screen that a control shows, found by the control's tag; none
+// when the tag names no button of the current screen.
+std::shared_ptr<QVButton> ButtonOf(MainForm& form, const ui::Control& control);
 
 // Wires the pointer handlers of the main window: presses and releases on the faces and
 // captions of buttons go to the button named by the control's tag in the current screen, a

@@ -7,6 +7,7 @@
 #include "screens/ShowScreen.h"
 #include "shell/ConfigPath.h"
 #include "shell/GlobalSettings.h"
+#include "shell/KeyboardRouting.h"
 #include "shell/LayoutMainWindow.h"
 #include "shell/MainForm.h"
 #include "shell/PointerRouting.h"
@@ -30,6 +31,7 @@ StartupSteps ProgramStartupSteps() {
     steps.layoutMainWindow = [](MainForm& form) {
         LayoutMainWindow(form);
         ConnectPointerRouting(form);
+        ConnectKeyboardRouting(form);
     };
     steps.showScreen = [](MainForm& form, const std::string& spec) { ShowScreen(form, spec); };
     return steps;
@@ -48,7 +50,7 @@ int ReportUnhandled(const std::exception& error) {
 
 int RunQv32(int& argc, char** argv) {
     // A second copy ends at once, silently.
-    const std::unique_ptr<InstanceLock> lock = InstanceLock::Acquire();
+    std::unique_ptr<InstanceLock> lock = InstanceLock::Acquire();
     if (!lock)
         return 0;
     std::unique_ptr<ui::Application> app;
@@ -59,16 +61,22 @@ int RunQv32(int& argc, char** argv) {
         std::fprintf(stderr, "Qv32: %s\n", e.what());
         return 1;
     }
-    MainForm mainForm;
-    try {
-        // A broken disc ends with status 1, so that a disc's CI or a launcher can tell it
-        // from a good one.
-        if (!mainForm.Form_Load(ProgramStartupSteps()))
-            return 1;
-    } catch (const std::exception& e) {
-        return ReportUnhandled(e);
+    int status = 1;
+    {
+        MainForm mainForm;
+        try {
+            // A broken disc ends with status 1, so that a disc's CI or a launcher can tell it
+            // from a good one.
+            status = mainForm.Form_Load(ProgramStartupSteps()) ? app->run() : 1;
+        } catch (const std::exception& e) {
+            status = ReportUnhandled(e);
+        }
+        // The next start may begin as soon as the windows have closed: the toolkit's
+        // teardown that follows (the windows', then the display connection's) can take long
+        // or hang on some displays.
+        lock.reset();
     }
-    return app->run();
+    return status;
 }
 
 } // namespace qv

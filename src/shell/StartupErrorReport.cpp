@@ -7,7 +7,7 @@
 namespace qv {
 
 std::string StartupErrorText(const Error& error) {
-    return error.description() + "(" + std::to_string(error.number()) + ").\r\n" +
+    return error.Description() + "(" + std::to_string(error.Number()) + ").\r\n" +
            "Quorvel execution terminated.";
 }
 

@@ -1,13 +1,17 @@
 #include "targets/LoadingDBox.h"
 
+#include "platform/base/ProductTitles.h"
 #include "platform/ui/Artwork.h"
 #include "services/QVUtilities.h"
 
 namespace qv {
 
 LoadingDBox::LoadingDBox()
-    : ui::Window(ui::WindowStyle{
-          .border = false, .taskBarEntry = false, .minMaxButtons = false, .closeButton = false}) {
+    : ui::Window(ui::WindowStyle{.border = false,
+                                 .taskBarEntry = false,
+                                 .minMaxButtons = false,
+                                 .closeButton = false,
+                                 .resizable = false}) {
     setBackColour(ui::Rgb(255, 255, 255));
     setFontName("Arial");
     setFontSize(12);
@@ -53,6 +57,31 @@ ui::PictureBox& LoadingDBox::Pic(int i) {
     default:
         return Pic0;
     }
+}
+
+void LoadingDBox::OfferStop(LaunchHost& host) {
+    m_host = &host;
+    onKeyDown = [this](const ui::KeyEvent& e) {
+        if (e.key == ui::Key::Escape)
+            AskToStop();
+    };
+    // Closed by the user: the dialog stays while the wait goes on.
+    onQueryUnload = [this](bool& cancel, int unloadMode) {
+        if (unloadMode != ui::UnloadMode::FromControlMenu)
+            return;
+        cancel = true;
+        AskToStop();
+    };
+}
+
+void LoadingDBox::AskToStop() {
+    if (!m_host || m_asking || m_stopRequested)
+        return;
+    m_asking = true;
+    m_stopRequested =
+        m_host->ShowMessage("Stop waiting?", ui::MessageButtons::YesNo, ui::MessageIcon::Question,
+                            DiscTitle) == ui::MessageAnswer::Yes;
+    m_asking = false;
 }
 
 void LoadingDBox::Form_Load() {

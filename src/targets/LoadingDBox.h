@@ -5,6 +5,7 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
+#include "targets/LaunchHost.h"
 
 #include <string>
 
@@ -26,6 +27,14 @@ public:
 
     int FrameIndex() const { return m_frameIndex; }
 
+    // The user's way out of the wait that the dialog stands for: from now on Escape, or
+    // closing the dialog through the window manager, asks "Stop waiting?" (Yes and No, the
+    // question icon, the disc's title) through the host; Yes stops the wait, and the dialog
+    // stays until its owner closes it. Without it the dialog takes neither.
+    void OfferStop(LaunchHost& host);
+    // Whether the user chose to stop the wait.
+    bool StopRequested() const { return m_stopRequested; }
+
     // The four animation frames, hidden, each sized to its picture.
     ui::PictureBox Pic0{*this};
     ui::PictureBox Pic1{*this};
@@ -42,7 +51,12 @@ public:
     ui::PictureBox& Pic(int i);
 
 private:
+    void AskToStop();
+
     int m_frameIndex{0};
+    LaunchHost* m_host{nullptr};
+    bool m_asking{false};
+    bool m_stopRequested{false};
 };
 
 } // namespace qv

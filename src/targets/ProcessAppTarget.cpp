@@ -1,6 +1,5 @@
 #include "targets/ProcessAppTarget.h"
 
-#include "platform/base/Error.h"
 #include "platform/base/ProductTitles.h"
 #include "platform/paths/DosPath.h"
 #include "platform/process/ProcessStart.h"
@@ -33,13 +32,9 @@ bool ProcessAppTarget(const LaunchContext& context, std::string targ) {
             targ.erase(0, 1);
     }
 
-    bool started = true;
-    try {
-        StartCommandLine(targ, Reaping::WhenDone);
-    } catch (const Error&) {
+    const bool started = StartCommandLine(targ, Reaping::WhenDone).HasValue();
+    if (!started)
         context.ReportNoExecute(program);
-        started = false;
-    }
     dos::SetCurrentDirectory(remembered);
     return started;
 }
@@ -50,27 +45,33 @@ bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ)
 
     auto wait = std::make_unique<LoadingDBox>();
     wait->SetLabel(waitText);
+    wait->OfferStop(context.host);
     wait->show();
+    const StopRequest stop = [&wait] { return wait->StopRequested(); };
 
+    int pid = 0;
     if (EqualsNoCase(mode, "NOWAIT")) {
-        try {
-            StartCommandLine(commandLine, Reaping::WhenDone);
-        } catch (const Error&) {
+        const Result<int> started = StartCommandLine(commandLine, Reaping::WhenDone);
+        if (!started) {
             wait->close();
             context.ReportNoExecute(targ);
             context.host.SetMainWindowEnabled(true);
             return false;
         }
+        pid = started.Value();
     } else {
         // A program that cannot be started is no wait; the window wait still follows.
-        ShellAndWait(commandLine, NormalFocusWindow);
+        pid = StartAndWait(commandLine, WindowShow::NormalFocus, stop);
     }
     // Both empty would match any window, the menu's own included, and never end.
     if (!windowClass.empty() || !windowTitle.empty())
-        WaitForWindow(windowClass, windowTitle);
+        WaitForProgramWindow(windowClass, windowTitle, pid, stop);
+    const bool stopped = wait->StopRequested();
     wait->close();
 
-    if (!closing.empty())
+    // Stopped by the user: the program goes on, and a message meant for its end would not
+    // be true.
+    if (!closing.empty() && !stopped)
         context.host.ShowMessage(ReplaceText(closing, "CRLF", "\r\n"), ui::MessageButtons::Ok,
                                  ui::MessageIcon::None, DiscTitle);
     return true;

@@ -1,6 +1,5 @@
 #include "targets/ProcessInstallTarget.h"
 
-#include "platform/base/Error.h"
 #include "platform/base/ProductTitles.h"
 #include "platform/paths/DosPath.h"
 #include "platform/paths/PrivateCopy.h"
@@ -92,14 +91,12 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     if (!waitText.empty()) {
         wait = std::make_unique<LoadingDBox>();
         wait->SetLabel(waitText);
+        wait->OfferStop(context.host);
         wait->show();
     }
-    try {
-        StartCommandLine(ReplaceText(installExe, targPath, "", 1) + " " + exeParms,
-                         Reaping::WhenDone);
-    } catch (const Error&) {
+    if (!StartCommandLine(ReplaceText(installExe, targPath, "", 1) + " " + exeParms,
+                          Reaping::WhenDone))
         fail();
-    }
     if (!dos::SetCurrentDirectory(remembered))
         fail();
 
@@ -108,6 +105,11 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     first.SetPath(SettingsMgrConst::SM_INI, to1);
     second.SetPath(SettingsMgrConst::SM_INI, to2);
     while (waiting) {
+        if (wait && wait->StopRequested()) {
+            // The installer goes on and may still read its copies: they stay.
+            wait->close();
+            return result;
+        }
         const InstallerReport report =
             ReadInstallerReport(first.GetStr("INSTALL", "InstallShared", ""),
                                 second.GetStr("INSTALL", "InstallShared", ""));

@@ -17,12 +17,22 @@ namespace qv {
 
 namespace {
 
-// The program the desktop opens a document with, its path cleaned; the status tells
-// whether there is one.
-AssociationLookup AssociatedProgram(const std::string& document) {
-    AssociationLookup lookup = FindAssociatedProgram(document);
-    CleanApiString(lookup.programPath);
-    return lookup;
+// What the runners need of the program that the desktop opens a document with: whether the
+// document's type has none, and its path, cleaned (empty when there is none).
+struct Viewer {
+    bool noAssociation{false};
+    std::string programPath;
+};
+
+Viewer AssociatedProgram(const std::string& document) {
+    const Result<std::string> found = FindAssociatedProgram(document);
+    Viewer viewer;
+    if (found)
+        viewer.programPath = found.Value();
+    else
+        viewer.noAssociation = found.Failure().Number() == AssociationStatus::NoAssociation;
+    CleanApiString(viewer.programPath);
+    return viewer;
 }
 
 bool ProcessDocumentTarget(const LaunchContext& context, const std::string& targ) {
@@ -32,13 +42,13 @@ bool ProcessDocumentTarget(const LaunchContext& context, const std::string& targ
         document = GetToken(targ, delims);
         warning = GetToken({}, delims);
     }
-    const AssociationLookup viewer = AssociatedProgram(document);
-    if (viewer.status == AssociationStatus::NoAssociation || !FileExists(document)) {
+    const Viewer viewer = AssociatedProgram(document);
+    if (viewer.noAssociation || !FileExists(document)) {
         context.host.ShowMessage(warning, ui::MessageButtons::Ok, ui::MessageIcon::Warning,
                                  DiscTitle);
         return true;
     }
-    if (OpenWithAssociation(document) <= 32) {
+    if (!OpenWithAssociation(document)) {
         context.ReportNoExecute(viewer.programPath + " (" + document + ")");
         context.host.SetMainWindowEnabled(true);
         return false;
@@ -46,12 +56,12 @@ bool ProcessDocumentTarget(const LaunchContext& context, const std::string& targ
     return true;
 }
 
-bool HasViewer(const AssociationLookup& viewer) {
-    return viewer.status != AssociationStatus::NoAssociation && FileExists(viewer.programPath);
+bool HasViewer(const Viewer& viewer) {
+    return !viewer.noAssociation && FileExists(viewer.programPath);
 }
 
 bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
-    AssociationLookup viewer = AssociatedProgram(targ);
+    Viewer viewer = AssociatedProgram(targ);
     if (!HasViewer(viewer)) {
         const ui::MessageAnswer answer = context.host.ShowMessage(
             context.texts.AcrobatNotInstalledString, ui::MessageButtons::YesNo,
@@ -59,7 +69,7 @@ bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
         if (answer == ui::MessageAnswer::Yes) {
             {
                 MainWindowDisabled disabled(context.host);
-                ShellAndWait(context.texts.AcrobatInstallPath, NormalFocusWindow);
+                ShellAndWait(context.texts.AcrobatInstallPath, WindowShow::NormalFocus);
             }
             viewer = AssociatedProgram(targ);
             if (!HasViewer(viewer))
@@ -69,12 +79,13 @@ bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
         }
     }
     // A document that starts with '-' goes as '.\-...', the same file, so that the viewer
-    // cannot take it for an option.
+    // cannot take it for an option. A viewer that cannot be started makes ShellAndWait
+    // false, which is not used; only an error raised while it waits is reported.
     const std::string document = !targ.empty() && targ.front() == '-' ? ".\\" + targ : targ;
     const std::string commandLine = viewer.programPath + " " + document;
     try {
         MainWindowDisabled disabled(context.host);
-        ShellAndWait(commandLine, NormalFocusWindow);
+        ShellAndWait(commandLine, WindowShow::NormalFocus);
     } catch (const Error&) {
         context.ReportNoExecute(commandLine);
         context.host.SetMainWindowEnabled(true);

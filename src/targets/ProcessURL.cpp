@@ -9,6 +9,8 @@
 #include "services/QVUniqueUtils.h"
 #include "targets/TargetFields.h"
 
+#include <optional>
+
 namespace qv {
 
 namespace {
@@ -18,6 +20,21 @@ void Say(const LaunchContext& context, const std::string& text, ui::MessageIcon 
     context.host.ShowMessage(text, ui::MessageButtons::Ok, icon, title);
 }
 
+// The address of a URL target, its first field; nothing when the tokenizer cannot read it
+// or when it starts with '-': the browser takes the address as its argument, where it
+// would be read as an option.
+std::optional<std::string> AddressOf(const std::string& targ) {
+    std::string address;
+    try {
+        address = FirstWord(targ);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    if (!address.empty() && address.front() == '-')
+        return std::nullopt;
+    return address;
+}
+
 } // namespace
 
 std::string BrowserProbePath() {
@@ -25,35 +42,26 @@ std::string BrowserProbePath() {
 }
 
 bool ProcessURL(const LaunchContext& context, const std::string& targ) {
-    std::string address;
-    AssociationLookup browser;
-    try {
-        address = FirstWord(targ);
-        // The browser takes the address as its argument: one that starts with '-' would be
-        // read as an option.
-        if (!address.empty() && address.front() == '-')
-            throw InvalidArgumentError();
-        // Only a program that takes web pages themselves is a browser: the text editor that
-        // desktops also offer for them (as a kind of text) is not.
-        browser = FindAssociatedProgram(BrowserProbePath(), TypeMatch::Exact);
-    } catch (const Error&) {
+    const std::optional<std::string> address = AddressOf(targ);
+    if (!address) {
         Say(context, "Illegal URL target (" + targ + ").", ui::MessageIcon::None, ApplicationTitle);
         return false;
     }
-    CleanApiString(browser.programPath);
-
-    if (browser.status == AssociationStatus::NoAssociation) {
+    // Only a program that takes web pages themselves is a browser: the text editor that
+    // desktops also offer for them (as a kind of text) is not.
+    const Result<std::string> browser = FindAssociatedProgram(BrowserProbePath(), TypeMatch::Exact);
+    if (!browser && browser.Failure().Number() == AssociationStatus::NoAssociation) {
         Say(context, "Unable to display URL. No internet browser available.",
             ui::MessageIcon::Warning, DiscTitle);
         return true;
     }
-    try {
-        // The address is one argument, exactly as written: no quoting that a quote inside
-        // it could end.
-        StartProgram(browser.programPath, {address}, Reaping::WhenDone);
-    } catch (const Error&) {
-        Say(context,
-            "Unable to launch URL (" + address + ") with browser (" + browser.programPath + ").",
+    // Any other failure leaves no browser to name.
+    std::string program = browser ? browser.Value() : std::string();
+    CleanApiString(program);
+    // The address is one argument, exactly as written: no quoting that a quote inside it
+    // could end.
+    if (!StartProgram(program, {*address}, Reaping::WhenDone)) {
+        Say(context, "Unable to launch URL (" + *address + ") with browser (" + program + ").",
             ui::MessageIcon::None, ApplicationTitle);
         return false;
     }

@@ -7,16 +7,16 @@
 namespace qv {
 
 void EnableShutdownPrivilege(LaunchHost& host) {
-    const sys::PrivilegeResult privilege = sys::EnableShutdownPrivilege();
-    if (!privilege.tokenOpened)
-        host.ShowMessage("OpenProcessToken error==" + std::to_string(privilege.error),
+    const Result<sys::RebootPermission> privilege = sys::EnableShutdownPrivilege();
+    if (!privilege)
+        host.ShowMessage("OpenProcessToken error==" + std::to_string(privilege.Failure().Number()),
                          ui::MessageButtons::Ok, ui::MessageIcon::None, ApplicationTitle);
 }
 
 bool RebootSystem(LaunchHost& host) {
     if (IsWindowsNT())
         EnableShutdownPrivilege(host);
-    return sys::RequestReboot();
+    return sys::RequestReboot().HasValue();
 }
 
 } // namespace qv

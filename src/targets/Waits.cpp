@@ -1,9 +1,8 @@
 #include "targets/Waits.h"
 
-#include "platform/base/Error.h"
 #include "platform/desktop/WindowSearch.h"
 #include "platform/process/ProcessQuery.h"
-#include "platform/process/ProcessStart.h"
+#include "platform/process/ProcessSession.h"
 #include "platform/ui/Events.h"
 
 namespace qv {
@@ -14,24 +13,26 @@ namespace {
 // noticed within this time.
 constexpr int PollIntervalMs = 50;
 
+bool Stopped(const StopRequest& stop) {
+    return stop && stop();
+}
+
 } // namespace
 
 void WaitPass() {
     ui::WaitForEvents(PollIntervalMs);
 }
 
-bool ShellAndWait(const std::string& commandLine, int windowStyle) {
-    int pid = 0;
-    try {
-        pid = StartCommandLine(commandLine, Reaping::ByCaller, windowStyle);
-    } catch (const Error&) {
-        return false;
-    }
-    if (pid == 0)
-        return false;
-    while (IsProcessRunning(pid))
+int StartAndWait(const std::string& commandLine, WindowShow show, const StopRequest& stop) {
+    const Result<int> started = StartCommandLine(commandLine, Reaping::ByCaller, show);
+    const int pid = started ? started.Value() : 0;
+    while (pid != 0 && IsProcessRunning(pid) && !Stopped(stop))
         WaitPass();
-    return true;
+    return pid;
+}
+
+bool ShellAndWait(const std::string& commandLine, WindowShow show, const StopRequest& stop) {
+    return StartAndWait(commandLine, show, stop) != 0;
 }
 
 bool IsProcessRunning(int pid) {
@@ -39,16 +40,37 @@ bool IsProcessRunning(int pid) {
     return code && *code == StillActive;
 }
 
-void WaitForWindow(const std::string& windowClass, const std::string& windowTitle) {
+void WaitForWindow(const std::string& windowClass, const std::string& windowTitle,
+                   const StopRequest& stop) {
     if (!WindowSearchAvailable())
         return;
     while (!TopLevelWindowExists(windowClass, windowTitle)) {
+        if (Stopped(stop))
+            return;
         WaitPass();
         if (!WindowSearchAvailable())
             return; // the display went away: nothing can show up any more
     }
-    while (TopLevelWindowExists(windowClass, windowTitle))
+    while (TopLevelWindowExists(windowClass, windowTitle) && !Stopped(stop))
         WaitPass();
+}
+
+void WaitForProgramWindow(const std::string& windowClass, const std::string& windowTitle, int pid,
+                          const StopRequest& stop) {
+    if (SearchSeesStartedPrograms()) {
+        WaitForWindow(windowClass, windowTitle, stop);
+        return;
+    }
+    bool seen = false;
+    while (!Stopped(stop)) {
+        const bool shown =
+            WindowSearchAvailable() && TopLevelWindowExists(windowClass, windowTitle);
+        if (shown)
+            seen = true;
+        else if (seen || SessionProcesses(pid).empty())
+            return;
+        WaitPass();
+    }
 }
 
 } // namespace qv

@@ -91,7 +91,7 @@ protected:
         dos::SetCurrentDirectory(dos::ProgramFolder());
         CheckProblems problems;
         CheckDisc(LanguageConfigurations(), problems);
-        return problems.problems();
+        return problems.Problems();
     }
 
     test::DefinitionDisc disc;

@@ -137,7 +137,7 @@ protected:
         StartupSteps steps = ProgramStartupSteps();
         steps.getConfigPath = [this] { return configPath; };
         steps.reportStartupError = [](const Error& e, ui::Window&, ui::Window&) {
-            FAIL() << e.description();
+            FAIL() << e.Description();
         };
         ASSERT_TRUE(form.Form_Load(steps));
     }
@@ -203,7 +203,7 @@ TEST_F(PreviewTest, ShowsEveryScreenOnceDepthFirstAndWritesItsPictures) {
     EXPECT_TRUE(place(screens[0], "User button 3").targetAnchor.empty());
 
     // The pressed and rollover pictures are the faces in those looks.
-    QVButton& toA = *first->Buttons.item(first->Buttons.begin()->key);
+    QVButton& toA = *first->Buttons.Item(first->Buttons.begin()->key);
     const ui::Picture up = ui::Snapshot(*toA.Button());
     toA.Mouse_Down();
     const ui::Picture pressed = ui::Snapshot(*toA.Button());

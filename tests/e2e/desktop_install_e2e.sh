@@ -17,10 +17,12 @@ cmake --install "$build_dir" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1 ||
 
 quorvel=$prefix/bin/quorvel
 e2e_check "the program is installed as bin/quorvel" test -x "$quorvel"
-e2e_check "bitshim lies in its private folder" bash -c "ls '$prefix'/lib*/quorvel/libbitshim.so"
+e2e_check "bitshim lies in its private folder" \
+  test -f "$prefix/lib/$(gcc -print-multiarch)/quorvel/libbitshim.so"
 e2e_check "Qv32 is not installed under its disc name" test ! -e "$prefix/bin/Qv32"
 desktop=$prefix/share/applications/quorvel.desktop
 e2e_check "the desktop entry is valid" desktop-file-validate "$desktop"
+e2e_check "the desktop entry names the windows' class" grep -qx 'StartupWMClass=quorvel' "$desktop"
 e2e_check "the desktop entry runs quorvel on the disc" grep -qx 'Exec=quorvel %f' "$desktop"
 e2e_check "it is offered for discs with an AUTORUN.INF and with an autorun.sh" \
   grep -qx 'MimeType=x-content/win32-software;x-content/software;' "$desktop"
@@ -122,6 +124,6 @@ SCRIPT
     e2e_check "with one menu mounted, quorvel runs it" false
   fi
 else
-  e2e_log "skipped: this machine allows no mount namespace, so no media can be mounted"
+  e2e_skipped "this machine allows no mount namespace, so no media can be mounted"
 fi
 e2e_finish

@@ -139,13 +139,15 @@ copies_made() {
 # No copy and no file of the installer's: the folder is empty, or not made yet.
 windows_directory_empty() { [[ -z $(ls -A "$WINDIR" 2>/dev/null) ]]; }
 
+no_setup_window() { [[ -z $(e2e_windows | e2e_window_named "$SETUP_TITLE") ]]; }
+
 # Clicks an installation button and follows the installation until the wait dialog closes
 # or a message box appears. While the dialog and the installer's window are up, checks the
 # copies and clicks Back and Typical installation, which must do nothing. Sets INSTALL_BOX
 # to the box ("id title"), if one came.
 run_installation() {
-  local button=$1 what=$2 deadline windows dialog setup seen_dialog=0 seen_setup=0 both=0
-  local setup_gone=0 copies=0 clicked=0 clicked_during=0 most=0 n
+  local button=$1 what=$2 deadline windows dialog setup seen_dialog=0 both=0
+  local copies=0 clicked=0 clicked_during=0 most=0 n
   INSTALL_BOX=""
   e2e_check "$what: the Windows directory holds no copy beforehand" windows_directory_empty
   e2e_click_user_button "$button"
@@ -158,8 +160,6 @@ run_installation() {
     n=$(installers)
     ((n > most)) && most=$n
     [[ -n $dialog ]] && seen_dialog=1
-    [[ -n $setup ]] && seen_setup=1
-    ((seen_setup)) && [[ -z $setup ]] && setup_gone=1
     if [[ -n $dialog && -n $setup ]] && ((!both)); then
       both=1
       copies_made && copies=1
@@ -193,7 +193,10 @@ run_installation() {
     e2e_check "$what: a click on Typical installation meanwhile starts no second installer" \
       test "$most" -eq 1
   fi
-  e2e_check "$what: the installer's window has gone by the end" test "$setup_gone" -eq 1
+  # The installer's window and the dialog go within moments of each other, and a listing
+  # looks at one window after another: the end is awaited, not taken from that listing.
+  e2e_wait_until 10 no_setup_window
+  e2e_check "$what: the installer's window has gone by the end" no_setup_window
 }
 
 # ---------------------------------------------------------------- what is left
@@ -223,6 +226,7 @@ CLICKS_WHILE_INSTALLING=""
 e2e_check "the wait dialog closes without a message" test -z "$INSTALL_BOX"
 e2e_wait_until 2 some_box
 e2e_check "no message follows" test -z "$(e2e_windows | message_box)"
+e2e_wait_until 10 windows_directory_empty
 e2e_check "no semaphore copy is left in the Windows directory" windows_directory_empty
 e2e_check "the program is still running" e2e_app_running
 e2e_rest_pointer
@@ -309,6 +313,7 @@ e2e_wait_until 30 dialog_gone
 e2e_check "then the wait dialog closes" dialog_gone
 e2e_wait_until 2 some_box
 e2e_check "no other message follows" test -z "$(e2e_windows | message_box)"
+e2e_wait_until 10 windows_directory_empty
 e2e_check "no semaphore copy is left after the failure" windows_directory_empty
 e2e_rest_pointer
 e2e_check "the menu shows the Install screen as before" test "$(e2e_checksum)" == "$install_screen"
@@ -330,7 +335,7 @@ e2e_check "an accepted restart ends the menu at once, with status 0" \
 e2e_check "logind was asked to restart" \
   calls_are "$CALLS_DE" $'CanReboot\nReboot(true) interactive-authorization'
 e2e_check "no window of the program is left" \
-  test -z "$(e2e_windows | awk '$2 >= 0 && ($6 == "Quorvel" || $6 == "Kestrane" || $6 == "Qv32")')"
+  test -z "$(e2e_windows | awk '$2 >= 0 && ($6 == "Quorvel" || $6 == "Kestrane" || $6 == "quorvel")')"
 check_nothing_left "After the restart"
 
 e2e_finish

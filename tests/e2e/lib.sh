@@ -80,9 +80,10 @@ e2e_now() { date +%s; }
 # up to E2E_XVFB_TIMEOUT seconds (default 60) for it to answer. Without -noreset the server
 # resets when its last client leaves, and a client that connects during the reset (the
 # program, right after the check here) is refused.
+# The screen is E2E_XVFB_SCREEN (default 1024x768x24).
 e2e_start_xvfb() {
   local fdfile=$E2E_TMP/display
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fdfile" \
+  Xvfb -displayfd 3 -screen 0 "${E2E_XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$fdfile" \
     2>"$E2E_TMP/xvfb.log" &
   E2E_XVFB_PID=$!
   local deadline=$(($(e2e_now) + ${E2E_XVFB_TIMEOUT:-60}))
@@ -328,10 +329,22 @@ e2e_check() {
   fi
 }
 
+# Records that part of the test's checks could not run here (the reason given): the test
+# then ends as skipped (77) unless a check failed.
+E2E_SKIPPED=()
+e2e_skipped() {
+  e2e_log "skipped: $1"
+  E2E_SKIPPED+=("$1")
+}
+
 e2e_finish() {
   if ((E2E_FAILURES > 0)); then
     e2e_log "$E2E_FAILURES check(s) failed"
     exit 1
+  fi
+  if ((${#E2E_SKIPPED[@]} > 0)); then
+    e2e_log "the checks that ran passed; skipped: ${E2E_SKIPPED[*]}"
+    exit 77
   fi
   e2e_log "all checks passed"
   exit 0
@@ -384,6 +397,79 @@ e2e_find_unshare() {
     fi
   done
   return 1
+}
+
+# ---------------------------------------------------------------- a disc made for Linux
+# Builds the portable preset in a folder of this build's own (the first time takes a while;
+# the tests that need it build it one at a time) and puts it on the test's disc with
+# tools/make-disc.
+e2e_make_portable_disc() {
+  local build_dir started
+  build_dir=$(dirname "$E2E_BIN_DIR")/portable-disc
+  started=$(e2e_now)
+  (
+    flock 9
+    if [[ ! -f $build_dir/CMakeCache.txt ]]; then
+      (cd "$E2E_SOURCE_DIR" && cmake --preset portable -B "$build_dir") \
+        >"$E2E_TMP/portable-configure.log" 2>&1 || { e2e_log "configuring failed"; exit 1; }
+    fi
+    cmake --build "$build_dir" --target Qv32 bitshim >"$E2E_TMP/portable-build.log" 2>&1 ||
+      { e2e_log "the portable build failed"; exit 1; }
+  ) 9>"$build_dir.lock" || return 1
+  e2e_log "the portable build took $(($(e2e_now) - started)) s"
+  "$E2E_SOURCE_DIR/tools/make-disc" --build-dir "$build_dir" "$E2E_DISC" \
+    >"$E2E_TMP/make-disc.log" 2>&1 || { e2e_log "make-disc failed"; return 1; }
+}
+
+# Writes the script E2E_TMP/disc-report, which writes to REPORT what ldd and fontconfig make
+# of the disc DISC where it runs (inside a namespace or root of a test's making; the test
+# folder is seen there at the same path): "Qv32: LIBRARY => PATH" and the like for the
+# program and each plug-in, and "font: FILE" for each font fontconfig knows.
+e2e_write_disc_report_script() {
+  cat >"$E2E_TMP/disc-report" <<'SCRIPT'
+#!/bin/bash
+disc=$1 report=$2
+{
+  ldd "$disc/Qv32" 2>&1 | sed "s|^\t*|Qv32: |"
+  # A plug-in has no search path of its own: the program's RPATH is what finds its
+  # libraries when Qt loads it, which LD_LIBRARY_PATH stands for here.
+  for plugin in "$disc"/plugins/*/*.so; do
+    LD_LIBRARY_PATH=$disc/lib ldd "$plugin" 2>&1 | sed "s|^\t*|${plugin##*/}: |"
+  done
+  FONTCONFIG_FILE=$disc/fonts.conf fc-list : file | sed 's/^/font: /'
+} >"$report"
+SCRIPT
+  chmod +x "$E2E_TMP/disc-report"
+}
+
+# The checks of a portable disc's menu that runs (E2E_APP_PID) where the system has no Qt,
+# with the report of e2e_write_disc_report_script: every library found, Qt and ICU from the
+# disc, the disc's fonts known, the disc's Qt, xcb plug-in and Xcursor (loaded at run time
+# for the pointer) mapped, and the buttons working.
+e2e_check_portable_menu() {
+  local report=$1 from_elsewhere maps mapped first install_x install_y
+  e2e_check "ldd finds every library" test -z "$(grep -E 'not found|error while loading' "$report")"
+  from_elsewhere=$(grep -E '(libQt6|libicu)[^ ]* =>' "$report" | grep -v "=> $E2E_DISC/lib/")
+  e2e_check "ldd takes every Qt and ICU library from the disc" test -z "$from_elsewhere"
+  [[ -n $from_elsewhere ]] && e2e_log "from elsewhere: $from_elsewhere"
+  e2e_check "ldd saw the Qt of the program and the xcb plug-in's own" \
+    test "$(grep -cE '^(Qv32: libQt6Core|libqxcb.so: libQt6XcbQpa).so.6 => ' "$report")" -eq 2
+  e2e_check "fontconfig knows the disc's fonts" \
+    test "$(grep -c "^font: $E2E_DISC/fonts/Liberation" "$report")" -eq 8
+  # Files of another mount namespace may be shown with the path they have there.
+  maps=$(grep -o '/[^ ]*\.so[^ ]*' "/proc/$E2E_APP_PID/maps" | sort -u)
+  mapped() { grep -q "$1\$" <<<"$maps"; }
+  e2e_check "the running menu maps the disc's Qt and no other" \
+    test "$(grep -c 'libQt6Core' <<<"$maps")" -eq 1 -a -n "$(grep "$E2E_DISC/lib/libQt6Core.so.6\$" <<<"$maps")"
+  e2e_check "and the disc's xcb plug-in" mapped "$E2E_DISC/plugins/platforms/libqxcb.so"
+  e2e_check "and the disc's Xcursor, for the pointer" mapped "$E2E_DISC/lib/libXcursor.so.1"
+  e2e_rest_pointer
+  first=$(e2e_checksum)
+  read -r install_x install_y < <(e2e_user_button_centre 4)
+  e2e_click "$install_x" "$install_y"
+  e2e_rest_pointer
+  e2e_check "its buttons work (the disc check loads the disc's bitshim)" \
+    test "$(e2e_checksum)" != "$first"
 }
 
 # ---------------------------------------------------------------- services
@@ -452,14 +538,22 @@ e2e_start_login1() {
 # ---------------------------------------------------------------- what is left
 # No zombie among the program's children: each child it started is reaped once it has ended.
 e2e_no_zombies() { (($(ps -o stat= --ppid "$E2E_APP_PID" 2>/dev/null | grep -c '^Z') == 0)); }
-# Processes of the test folder or whose command line matches the awk pattern given (the
-# title of a window a disc's script shows), the program itself, the test's services and
-# processes that have ended apart.
+# Processes of the test folder, or whose command line matches the awk pattern given (the
+# title of a window a disc's script shows) and that run on this test's display (so that a
+# test running beside it, with a display of its own, does not count); the program itself,
+# the test's services and processes that have ended apart.
 e2e_leftovers() {
+  local pid rest
   ps -eo pid=,stat=,args= | T=$E2E_TMP A=${E2E_APP_PID:-0} S="${E2E_SERVICE_PIDS[*]}" W=$1 awk '
     BEGIN { n = split(ENVIRON["S"], s, " "); for (i = 1; i <= n; i++) service[s[i]] = 1 }
     $1 != ENVIRON["A"] && !($1 in service) && $2 !~ /^Z/ &&
-      (index($0, ENVIRON["T"]) || $0 ~ ENVIRON["W"])'
+      (index($0, ENVIRON["T"]) || $0 ~ ENVIRON["W"])' | while read -r pid rest; do
+    if [[ $rest == *"$E2E_TMP"* ]] || e2e_on_this_display "$pid"; then echo "$pid $rest"; fi
+  done
+}
+# Whether the process runs with this test's DISPLAY (a process that has gone does not).
+e2e_on_this_display() {
+  tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY"
 }
 # Checks, waiting for up to 30 seconds each, that the program (while it runs) has no zombie
 # children and that nothing e2e_leftovers names is left: the stage, the pattern, and what
@@ -487,7 +581,7 @@ e2e_no_run_bits() { [[ -f $1 && ! -x $1 ]]; }
 # the program titled like it, the main window apart).
 e2e_window_named() { awk -v t="$1" '{ id = $1; $1 = $2 = $3 = $4 = $5 = ""
   sub(/^ +/, ""); if ($0 == t) { print id; exit } }'; }
-e2e_wait_dialog() { awk '$6 == "Qv32" && NF == 6 {print $1; exit}'; }
+e2e_wait_dialog() { awk '$6 == "quorvel" && NF == 6 {print $1; exit}'; }
 e2e_box_gone() { [[ -z $(e2e_windows | grep "^$1 ") ]]; }
 # Answers a message box with a key (default Return), as a user would.
 e2e_answer_box() {

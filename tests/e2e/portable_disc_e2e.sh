@@ -4,28 +4,21 @@
 # libraries are empty files and Qt's plug-in folder is empty, ldd resolves every Qt and ICU
 # library from the disc's lib/, the disc's autorun.sh starts the menu from the disc (bound
 # onto itself, so that it is a mount of its own and so drive D:), its fonts are known to
-# fontconfig, the running menu has mapped the disc's Qt and no other, and its buttons work.
+# fontconfig, the running menu has mapped the disc's Qt and no other (and the disc's Xcursor,
+# which Qt loads for the pointer), and its buttons work. tests/e2e/portable_disc_debian_e2e.sh
+# runs the same disc in a root made by debootstrap.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_find_unshare || { echo "SKIP: this machine allows no mount namespace" >&2; exit 77; }
 e2e_setup
 
-# The portable preset, built in a folder of this build's own (the first time takes a while).
-build_dir=$(dirname "$E2E_BIN_DIR")/portable-disc
-started=$(e2e_now)
-if [[ ! -f $build_dir/CMakeCache.txt ]]; then
-  (cd "$E2E_SOURCE_DIR" && cmake --preset portable -B "$build_dir") \
-    >"$E2E_TMP/portable-configure.log" 2>&1 || { e2e_log "configuring failed"; exit 1; }
-fi
-cmake --build "$build_dir" --target Qv32 bitshim >"$E2E_TMP/portable-build.log" 2>&1 ||
-  { e2e_log "the portable build failed"; exit 1; }
-e2e_log "the portable build took $(($(e2e_now) - started)) s"
-"$E2E_SOURCE_DIR/tools/make-disc" --build-dir "$build_dir" "$E2E_DISC" \
-  >"$E2E_TMP/make-disc.log" 2>&1 || { e2e_log "make-disc failed"; exit 1; }
+e2e_make_portable_disc || exit 1
 e2e_check "the disc carries autorun.sh with its run bits" test -x "$E2E_DISC/autorun.sh"
 
 # hide-qt DISC REPORT: in a namespace of its own, hides the system's Qt and ICU, writes what
-# ldd and fontconfig make of the disc to REPORT, and starts the disc's autorun.sh.
+# ldd and fontconfig make of the disc to REPORT (and how much Qt is left to REPORT.hidden),
+# and starts the disc's autorun.sh.
+e2e_write_disc_report_script
 cat >"$E2E_TMP/hide-qt" <<'SCRIPT'
 #!/usr/bin/env bash
 disc=$1 report=$2
@@ -40,16 +33,9 @@ for plugins in /usr/lib/*-linux-gnu/qt6; do
   mount -t tmpfs quorvel-test "$plugins" || exit 99
 done
 mount --bind "$disc" "$disc" || exit 99
-{
-  echo "hidden: $(find -L /usr/lib/*-linux-gnu -maxdepth 1 -name 'libQt6Core.so*' -size +0 | wc -l) left"
-  ldd "$disc/Qv32" 2>&1 | sed "s|^\t*|Qv32: |"
-  # A plug-in has no search path of its own: the program's RPATH is what finds its
-  # libraries when Qt loads it, which LD_LIBRARY_PATH stands for here.
-  for plugin in "$disc"/plugins/*/*.so; do
-    LD_LIBRARY_PATH=$disc/lib ldd "$plugin" 2>&1 | sed "s|^\t*|${plugin##*/}: |"
-  done
-  FONTCONFIG_FILE=$disc/fonts.conf fc-list : file | sed 's/^/font: /'
-} >"$report"
+echo "hidden: $(find -L /usr/lib/*-linux-gnu -maxdepth 1 -name 'libQt6Core.so*' -size +0 | wc -l) left" \
+  >"$report.hidden"
+"$(dirname "$report")/disc-report" "$disc" "$report"
 cd /
 exec "$disc/autorun.sh"
 SCRIPT
@@ -58,27 +44,8 @@ export UNSHARE="${E2E_UNSHARE[*]}"
 report=$E2E_TMP/hidden.txt
 # shellcheck disable=SC2086
 if e2e_start_command $UNSHARE "$E2E_TMP/hide-qt" "$E2E_DISC" "$report"; then
-  e2e_check "the system's Qt is hidden" grep -qx 'hidden: 0 left' "$report"
-  e2e_check "ldd finds every library" test -z "$(grep -E 'not found|error while loading' "$report")"
-  from_elsewhere=$(grep -E '(libQt6|libicu)[^ ]* =>' "$report" | grep -v "=> $E2E_DISC/lib/")
-  e2e_check "ldd takes every Qt and ICU library from the disc" test -z "$from_elsewhere"
-  e2e_check "ldd saw the Qt of the program and the xcb plug-in's own" \
-    test "$(grep -cE '^(Qv32: libQt6Core|libqxcb.so: libQt6XcbQpa).so.6 => ' "$report")" -eq 2
-  e2e_check "fontconfig knows the disc's fonts" \
-    test "$(grep -c "^font: $E2E_DISC/fonts/Liberation" "$report")" -eq 8
-  qt_cores=$(grep -o '/[^ ]*libQt6Core[^ ]*' "/proc/$E2E_APP_PID/maps" | sort -u)
-  e2e_check "the running menu maps the disc's Qt and no other" \
-    test "$qt_cores" == "$E2E_DISC/lib/libQt6Core.so.6"
-  e2e_check "and the disc's xcb plug-in" grep -q "$E2E_DISC/plugins/platforms/libqxcb.so" \
-    "/proc/$E2E_APP_PID/maps"
-  e2e_rest_pointer
-  first=$(e2e_checksum)
-  read -r install_x install_y < <(e2e_user_button_centre 4)
-  e2e_click "$install_x" "$install_y"
-  e2e_rest_pointer
-  e2e_check "its buttons work (the disc check loads the disc's bitshim)" \
-    test "$(e2e_checksum)" != "$first"
-  [[ -n $from_elsewhere ]] && e2e_log "from elsewhere: $from_elsewhere"
+  e2e_check "the system's Qt is hidden" grep -qx 'hidden: 0 left' "$report.hidden"
+  e2e_check_portable_menu "$report"
   e2e_stop_app
 else
   e2e_check "the disc's autorun.sh starts the menu with the system's Qt hidden" false

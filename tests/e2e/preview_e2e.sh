@@ -2,8 +2,9 @@
 # The preview of the demo disc against the running menu: each screen's picture, drawn
 # without a display, equals pixel for pixel a screenshot of the menu under Xvfb showing that
 # screen, reached the way the preview reaches it (depth first through the SCREEN buttons:
-# Main, Extras, back to Main, Tour, Install from Tour). The pressed look of a button and
-# the rollover look of the web link equal the window's pixels while the pointer does that.
+# Main, Extras, back to Main, Tour, Install from Tour, then Help). The pressed look of a
+# button and the rollover look of the web link equal the window's pixels while the pointer
+# does that.
 # The storyboard page refers to the pictures by relative names and needs no network.
 #
 # After each click the pointer leaves the window at once, so that the tip pane keeps the
@@ -104,7 +105,7 @@ pointer_away
 e2e_check "Install, reached from Tour, equals its preview" \
   same_as_preview "Install" english-qv-install.png
 
-# The pressed look of Help, held down; its release shows the screen again and does no more.
+# The pressed look of Help, held down; its release shows the Help screen.
 read -r x y < <(e2e_control_button_centre 2)
 e2e_move "$x" "$y"
 xdotool mousedown 1
@@ -114,6 +115,8 @@ xdotool mouseup 1
 pointer_away
 e2e_check "a held button shows its pressed picture" \
   area_shows "$x" "$y" "$preview/english-qv-install-help-pressed.png" "$E2E_TMP/shots/pressed.png"
+e2e_check "Help, released, shows the Help screen, equal to its preview" \
+  same_as_preview "Help" english-qv-help.png
 
 read -r x y < <(e2e_url_button_centre)
 # Two moves: coming from outside, the window sees the first as the pointer entering only.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Start-up and shutdown of the real program under a private X server: the task-bar entry
-# and the main window with their window properties, a second start that shows nothing and
+# Start-up and shutdown of the real program under a private X server: the main window,
+# which carries the task-bar entry, with its window properties, a second start that shows nothing and
 # leaves the first alone, closing the task-bar entry ending the program, and the wait dialog
 # without a task-bar entry.
 set -uo pipefail
@@ -11,16 +11,13 @@ CLOSE_TOOL=$E2E_BIN_DIR/x11_close_window
 [[ -x $CLOSE_TOOL ]] || { echo "x11_close_window is not built" >&2; exit 1; }
 
 skips_taskbar() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
-taskbar_entry() { e2e_windows | awk '$6 == "Kestrane" && $7 == "CDROM" {print $1; exit}'; }
 
 e2e_start_app || exit 1
-entry=$(taskbar_entry)
-e2e_check "the task-bar entry is mapped" test -n "$entry"
-off_screen() { xwininfo -id "$1" | grep -q 'Absolute upper-left X: *-800'; }
-e2e_check "the task-bar entry is off the screen" off_screen "$entry"
-e2e_check "the task-bar entry is in the task bar" bash -c "! xprop -id $entry _NET_WM_STATE | grep -q SKIP_TASKBAR"
-e2e_check "the task-bar entry belongs to Qv32" bash -c "xprop -id $entry WM_CLASS | grep -q Qv32"
-e2e_check "the main window is left out of the task bar" skips_taskbar "$E2E_MAIN"
+# The main window carries the task-bar entry: no other window of the program is mapped.
+e2e_check "the main window is in the task bar" bash -c "! xprop -id $E2E_MAIN _NET_WM_STATE | grep -q SKIP_TASKBAR"
+e2e_check "the main window's class is quorvel" \
+  bash -c "xprop -id $E2E_MAIN WM_CLASS | grep -q '= \"quorvel\", \"quorvel\"'"
+e2e_check "no other window of the program is mapped" test "$(e2e_windows | grep -c .)" -eq 1
 # Created 7620 x 5070 twips centred on the 1024 x 768 screen; the layout keeps that corner.
 e2e_check "the main window keeps the corner of its designed, centred place" \
   test "$E2E_MAIN_X $E2E_MAIN_Y" == "$(((1024 * 15 - 7620) / 2 / 15)) $(((768 * 15 - 5070) / 2 / 15))"
@@ -42,8 +39,8 @@ e2e_check "a second start ends with status 0" test "$second" -eq 0
 e2e_check "a second start shows no window" test "$(e2e_windows | sort)" == "$before"
 e2e_check "the first instance is still running" e2e_app_running
 
-# Closing the task-bar entry ends the program, leaving no window.
-"$CLOSE_TOOL" "$entry"
+# Closing the task-bar entry (the main window) ends the program, leaving no window.
+"$CLOSE_TOOL" "$E2E_MAIN"
 if e2e_wait_app_exit 30; then
   e2e_check "closing the task-bar entry ends the program with status 0" test "$E2E_APP_STATUS" -eq 0
 else

@@ -32,7 +32,7 @@ protected:
         auto screen = std::make_unique<QVForm>();
         screen->Init(spec, "", form.Globals());
         QVForm& s = *screen;
-        form.Screens.add(spec, std::move(screen));
+        form.Screens.Add(spec, std::move(screen));
         return s;
     }
 
@@ -180,7 +180,7 @@ TEST_F(DisplayTest, OverlayPlaceBeyond16BitsIsAnOverflow) {
         s.Display(form);
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), ErrorNumber::Overflow);
+        EXPECT_EQ(e.Number(), ErrorNumber::Overflow);
     }
 }
 

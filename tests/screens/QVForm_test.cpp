@@ -61,11 +61,11 @@ TEST(QVFormTest, ButtonFromAnotherFileReadsThatFile) {
     disc.write("s.ini", "[Scr]\nButton0=other.ini|Main\nButton1=Main\n[Main]\nTitle=Own\n");
     disc.write("other.ini", "[Main]\nTitle=Other\nTarget=Back\n");
     auto form = LoadForm("s.ini|Scr");
-    ASSERT_EQ(form->Buttons.count(), 2u);
-    EXPECT_EQ(form->Buttons.item("other.ini|Main")->Title(), "Other");
-    EXPECT_EQ(form->Buttons.item("other.ini|Main")->TargetType(), "BACK");
-    EXPECT_EQ(form->Buttons.item("s.ini|Main")->Title(), "Own");
-    EXPECT_EQ(form->Buttons.item("s.ini|Main")->ButtonType(), "Button");
+    ASSERT_EQ(form->Buttons.Count(), 2u);
+    EXPECT_EQ(form->Buttons.Item("other.ini|Main")->Title(), "Other");
+    EXPECT_EQ(form->Buttons.Item("other.ini|Main")->TargetType(), "BACK");
+    EXPECT_EQ(form->Buttons.Item("s.ini|Main")->Title(), "Own");
+    EXPECT_EQ(form->Buttons.Item("s.ini|Main")->ButtonType(), "Button");
 }
 
 TEST(QVFormTest, KeepsSpecAndBitmapAndReadsTexts) {
@@ -115,7 +115,7 @@ TEST(QVFormTest, StandardButtonsOwnOrGlobalInOrderHelpBackExitURL) {
     EXPECT_EQ(form->StdURL()->ButtonType(), "RollOver");
     for (const auto& button : {form->StdHelp(), form->StdBack(), form->StdExit(), form->StdURL()})
         EXPECT_EQ(button->Owner(), form.get());
-    EXPECT_EQ(form->Buttons.item("s.ini|A")->Owner(), nullptr); // set when displayed
+    EXPECT_EQ(form->Buttons.Item("s.ini|A")->Owner(), nullptr); // set when displayed
 }
 
 TEST(QVFormTest, NoStandardButtonWithoutOwnKeyOrGlobal) {
@@ -143,7 +143,7 @@ TEST(QVFormTest, GlobalBackIsOneObjectWhoseOwnerFollowsTheLastScreen) {
     auto three = LoadForm("s.ini|Three", globals);
     EXPECT_EQ(one->StdBack(), global);
     EXPECT_EQ(two->StdBack(), global);
-    EXPECT_EQ(one->Buttons.item("cfg.ini|GBack"), global);
+    EXPECT_EQ(one->Buttons.Item("cfg.ini|GBack"), global);
     EXPECT_EQ(global->Owner(), two.get());
     EXPECT_NE(three->StdBack(), global);
     EXPECT_EQ(three->StdBack()->ButtonPath(), "s.ini|OwnBack");
@@ -164,7 +164,7 @@ TEST(QVFormTest, TwoEntriesForOneButtonAreTheDuplicateKeyError) {
             LoadForm("s.ini|Scr");
             ADD_FAILURE() << "no error for " << section;
         } catch (const Error& e) {
-            EXPECT_EQ(e.number(), 457) << section;
+            EXPECT_EQ(e.Number(), 457) << section;
         }
     }
 }
@@ -178,7 +178,7 @@ TEST(QVFormTest, UserButtonEqualToGlobalStandardButtonIsADuplicate) {
         LoadForm("s.ini|Scr", globals);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), 457);
+        EXPECT_EQ(e.Number(), 457);
     }
 }
 

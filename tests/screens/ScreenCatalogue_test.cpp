@@ -76,7 +76,7 @@ TEST(ScreenCatalogueTest, NewScreensStartFromTheGlobalTexts) {
     disc.write("m.ini", "[A]\nErrNoExecute=own\n");
     Loaded loaded;
     Load(loaded, "m.ini|A");
-    const QVForm& screen = *loaded.screens.item("m.ini|A");
+    const QVForm& screen = *loaded.screens.Item("m.ini|A");
     EXPECT_EQ(screen.ScreenPath(), "m.ini|A");
     EXPECT_EQ(screen.Bitmap(), "bk.bmp");
     EXPECT_EQ(screen.AcrobatInstallPath, "install");
@@ -109,8 +109,8 @@ TEST(ScreenCatalogueTest, SharedGlobalButtonIsFollowedOnce) {
     Load(loaded, "m.ini|A");
     EXPECT_EQ(KeysOf(loaded.screens),
               (std::vector<std::string>{"m.ini|A", "m.ini|B", "M.INI|HOME"}));
-    EXPECT_EQ(loaded.screens.item("m.ini|b")->StdExit(), globals.StdButtons[3]);
-    EXPECT_EQ(globals.StdButtons[3]->Owner(), loaded.screens.item("m.ini|home").get());
+    EXPECT_EQ(loaded.screens.Item("m.ini|b")->StdExit(), globals.StdButtons[3]);
+    EXPECT_EQ(globals.StdButtons[3]->Owner(), loaded.screens.Item("m.ini|home").get());
 }
 
 TEST(ScreenCatalogueTest, BrokenLinksAreReportedWithTheirTexts) {
@@ -156,9 +156,9 @@ TEST(ScreenCatalogueTest, BrokenLinksAreReportedWithTheirTexts) {
         Loaded loaded;
         Error error{0, ""};
         Load(loaded, c.start, &error);
-        EXPECT_EQ(error.number(), c.number) << c.name;
-        EXPECT_EQ(error.description(), c.description) << c.name;
-        EXPECT_EQ(error.source(), "") << c.name;
+        EXPECT_EQ(error.Number(), c.number) << c.name;
+        EXPECT_EQ(error.Description(), c.description) << c.name;
+        EXPECT_EQ(error.Source(), "") << c.name;
         EXPECT_EQ(KeysOf(loaded.screens), c.loadedBefore) << c.name;
         EXPECT_FALSE(disc.exists("gone.ini")) << c.name;
     }
@@ -181,7 +181,7 @@ TEST(ScreenCatalogueTest, ChainOf100000ScreensLoadsWithoutDeepRecursion) {
     }
     Loaded loaded;
     Load(loaded, "C0.INI|S0");
-    ASSERT_EQ(loaded.screens.count(), static_cast<std::size_t>(Screens));
+    ASSERT_EQ(loaded.screens.Count(), static_cast<std::size_t>(Screens));
     EXPECT_EQ(loaded.screens.begin()->key, "C0.INI|S0");
     EXPECT_EQ(std::next(loaded.screens.begin())->key, "C0.INI|S1");
     EXPECT_EQ(std::prev(loaded.screens.end())->key, "C9999.INI|S99999");

@@ -174,7 +174,7 @@ TEST(GetToken, LongestTextIsAcceptedAndLongerIsOverflow) {
             GetToken(tooLong, delims);
             ADD_FAILURE() << "no overflow for " << tooLong.size() << " bytes";
         } catch (const Error& e) {
-            EXPECT_EQ(e.number(), ErrorNumber::Overflow);
+            EXPECT_EQ(e.Number(), ErrorNumber::Overflow);
         }
     }
     EXPECT_EQ(delims, before);

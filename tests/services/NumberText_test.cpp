@@ -93,7 +93,7 @@ std::optional<int32_t> Rounded16(double v) {
     try {
         return RoundToInt16(v);
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), ErrorNumber::Overflow);
+        EXPECT_EQ(e.Number(), ErrorNumber::Overflow);
         return std::nullopt;
     }
 }
@@ -102,7 +102,7 @@ std::optional<int32_t> Rounded32(double v) {
     try {
         return RoundToInt32(v);
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), ErrorNumber::Overflow);
+        EXPECT_EQ(e.Number(), ErrorNumber::Overflow);
         return std::nullopt;
     }
 }

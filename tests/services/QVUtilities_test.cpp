@@ -238,7 +238,7 @@ TEST_F(QVUtilitiesDisc, FileAndDirectoryTests) {
         DirExists("");
         FAIL() << "an empty path is an invalid argument";
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), ErrorNumber::InvalidArgument);
+        EXPECT_EQ(e.Number(), ErrorNumber::InvalidArgument);
     }
 }
 
@@ -311,8 +311,8 @@ TEST_F(QVUtilitiesDisc, AMissingLibraryMakesFileTestsFalseAndDirectoryTestsFail)
             DirExists(path);
             FAIL() << "bitshim is missing";
         } catch (const Error& e) {
-            EXPECT_EQ(e.number(), ErrorNumber::FileNotFound);
-            EXPECT_EQ(e.description(), "File not found: libbitshim.so");
+            EXPECT_EQ(e.Number(), ErrorNumber::FileNotFound);
+            EXPECT_EQ(e.Description(), "File not found: libbitshim.so");
         }
     }
     EXPECT_THROW(DriveExists("D:\\"), Error);

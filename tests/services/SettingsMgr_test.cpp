@@ -123,7 +123,7 @@ TEST_F(SettingsMgrIni, GetSectionFillsAndGrowsTheList) {
     int n = -1;
     store.GetSection("Big", unsized, &n);
     EXPECT_EQ(n, 25);
-    EXPECT_EQ(unsized.upperBound(), 31);
+    EXPECT_EQ(unsized.UpperBound(), 31);
     EXPECT_EQ(unsized[1], "k1=v1");
     EXPECT_EQ(unsized[25], "k25=v25");
     EXPECT_EQ(unsized[26], "");
@@ -144,7 +144,7 @@ TEST_F(SettingsMgrIni, GetSectionFillsAndGrowsTheList) {
         n = -1;
         store.GetSection(section, list, &n);
         EXPECT_EQ(n, 0) << section;
-        EXPECT_EQ(list.upperBound(), 1) << section;
+        EXPECT_EQ(list.UpperBound(), 1) << section;
         EXPECT_EQ(list[1], "") << section;
     }
 }
@@ -163,7 +163,7 @@ TEST_F(SettingsMgrIni, SaveSectionReplacesTheKeys) {
         store.SaveSection("S", unterminated);
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), ErrorNumber::SubscriptOutOfRange);
+        EXPECT_EQ(e.Number(), ErrorNumber::SubscriptOutOfRange);
     }
     store.DeleteSection("S");
     EXPECT_EQ(dir.read("qv.ini"), "[S]\r\n[T]\r\nx=1\r\n");
@@ -271,7 +271,7 @@ TEST_F(SettingsMgrRegistry, APathWithoutBackslashIsAnInvalidArgument) {
         store.SetPath(SM_REGISTRY, "HKEY_CURRENT_USER");
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), ErrorNumber::InvalidArgument);
+        EXPECT_EQ(e.Number(), ErrorNumber::InvalidArgument);
     }
     EXPECT_EQ(store.Path(), "HKEY_CURRENT_USER");
     EXPECT_EQ(store.GetStr("S", "k"), "kept"); // root and sub key as they were

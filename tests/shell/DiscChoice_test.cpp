@@ -12,6 +12,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The texts of a failed choice; empty when a disc was chosen.
+std::string LineOf(const std::optional<qv::DiscChoiceFailure>& failure) {
+    return failure ? failure->line : std::string();
+}
+std::string NoticeOf(const std::optional<qv::DiscChoiceFailure>& failure) {
+    return failure ? failure->notice : std::string();
+}
+
 // Disc folders built in a scratch folder, chosen with drive D: left to the choice.
 class DiscChoiceTest : public ::testing::Test {
 protected:
@@ -78,7 +86,7 @@ TEST_F(DiscChoiceTest, TheMenuFolderIsTheOneAutorunOpensWhenItHoldsAMenu) {
         const std::string disc = Disc("disc" + std::to_string(++n));
         for (const auto& [file, text] : layout.files)
             Write(disc, file, text);
-        EXPECT_TRUE(qv::ChooseDisc(disc, qv::MediaSearch::On).error.empty()) << layout.what;
+        EXPECT_FALSE(qv::ChooseDisc(disc, qv::MediaSearch::On)) << layout.what;
         EXPECT_EQ(qv::dos::ProgramFolder(), layout.programFolder) << layout.what;
         EXPECT_EQ(qv::dos::ResolveExisting("D:\\"), disc) << layout.what;
     }
@@ -90,15 +98,15 @@ TEST_F(DiscChoiceTest, AnAutorunLinkThatLeadsOffTheDiscIsNotFollowed) {
     Write(elsewhere, "dolang.ini");
     fs::create_directory_symlink(elsewhere, fs::path(disc) / "MENU");
     Write(disc, "AUTORUN.INF", "[autorun]\r\nopen=MENU\\QV32.EXE\r\n");
-    EXPECT_TRUE(qv::ChooseDisc(disc, qv::MediaSearch::On).error.empty());
+    EXPECT_FALSE(qv::ChooseDisc(disc, qv::MediaSearch::On));
     EXPECT_EQ(qv::dos::ProgramFolderPosix(), disc);
 }
 
 TEST_F(DiscChoiceTest, ADiscWithoutAMenuIsStillTheDiscAsked) {
     const std::string disc = Disc("bare");
-    EXPECT_TRUE(qv::ChooseDisc(disc, qv::MediaSearch::On).error.empty());
+    EXPECT_FALSE(qv::ChooseDisc(disc, qv::MediaSearch::On));
     EXPECT_EQ(qv::dos::ProgramFolderPosix(), disc);
-    EXPECT_EQ(qv::ChooseDisc(disc + "/missing", qv::MediaSearch::On).error,
+    EXPECT_EQ(LineOf(qv::ChooseDisc(disc + "/missing", qv::MediaSearch::On)),
               "'" + disc + "/missing' is not a folder");
 }
 
@@ -106,7 +114,7 @@ TEST_F(DiscChoiceTest, AnAutorunFileThatIsAFifoDoesNotBlock) {
     const std::string disc = Disc("fifo");
     ASSERT_EQ(::mkfifo((disc + "/AUTORUN.INF").c_str(), 0600), 0);
     Write(disc, "qv.ini");
-    EXPECT_TRUE(qv::ChooseDisc(disc, qv::MediaSearch::On).error.empty());
+    EXPECT_FALSE(qv::ChooseDisc(disc, qv::MediaSearch::On));
     EXPECT_EQ(qv::dos::ProgramFolderPosix(), disc);
 }
 
@@ -116,7 +124,7 @@ TEST_F(DiscChoiceTest, AmongMountedMediaTheOneWithAMenuIsChosen) {
     Write(product, "AUTORUN.INF", "[autorun]\r\nopen=menu\\qv32.exe\r\n");
     Write(product, "MENU/QV32.EXE", "MZ");
     Write(product, "MENU/DOLANG.INI");
-    EXPECT_TRUE(qv::ChooseMountedDisc({empty, "/no/such/mount", music, product}).error.empty());
+    EXPECT_FALSE(qv::ChooseMountedDisc({empty, "/no/such/mount", music, product}));
     EXPECT_EQ(qv::dos::ProgramFolder(), "D:\\MENU");
     EXPECT_EQ(qv::dos::ResolveExisting("D:\\"), product);
 }
@@ -125,17 +133,17 @@ TEST_F(DiscChoiceTest, NoneOrSeveralMountedMenusAreReportedAndNothingIsChosen) {
     const std::string first = Disc("FIRST"), second = Disc("SECOND"), other = Disc("OTHER");
     Write(first, "dolang.ini");
     Write(second, "QV.INI");
-    EXPECT_EQ(qv::ChooseMountedDisc({}).error,
+    EXPECT_EQ(LineOf(qv::ChooseMountedDisc({})),
               "no disc with a menu is mounted below /media or /run/media; name the disc folder "
               "on the command line");
-    EXPECT_EQ(qv::ChooseMountedDisc({}).notice,
+    EXPECT_EQ(NoticeOf(qv::ChooseMountedDisc({})),
               "No disc with a menu is inserted.\r\nInsert the disc, or open its folder with "
               "Quorvel.");
-    EXPECT_EQ(qv::ChooseMountedDisc({other}).error, qv::ChooseMountedDisc({}).error);
-    EXPECT_EQ(qv::ChooseMountedDisc({first, second}).notice,
+    EXPECT_EQ(LineOf(qv::ChooseMountedDisc({other})), LineOf(qv::ChooseMountedDisc({})));
+    EXPECT_EQ(NoticeOf(qv::ChooseMountedDisc({first, second})),
               "Several discs with a menu are inserted:\r\n" + first + "\r\n" + second +
                   "\r\nOpen the one you want with Quorvel.");
-    EXPECT_EQ(qv::ChooseMountedDisc({first, other, second}).error,
+    EXPECT_EQ(LineOf(qv::ChooseMountedDisc({first, other, second})),
               "several discs with a menu are mounted ('" + first + "', '" + second +
                   "'); name one on the command line");
     EXPECT_EQ(qv::dos::ProgramFolderPosix(), qv::dos::ExecutableFolderPosix());
@@ -143,8 +151,7 @@ TEST_F(DiscChoiceTest, NoneOrSeveralMountedMenusAreReportedAndNothingIsChosen) {
 
 TEST_F(DiscChoiceTest, WithoutAFolderTheDiscsOwnCopyRunsFromItsFolder) {
     // The program's folder holds no menu, yet no mounted medium is looked at.
-    const qv::DiscChoice choice = qv::ChooseDisc("", qv::MediaSearch::Off);
-    EXPECT_TRUE(choice.error.empty());
+    EXPECT_FALSE(qv::ChooseDisc("", qv::MediaSearch::Off));
     EXPECT_EQ(qv::dos::ProgramFolderPosix(), qv::dos::ExecutableFolderPosix());
 }
 

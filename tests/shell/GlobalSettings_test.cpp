@@ -51,10 +51,10 @@ TEST_F(GlobalSettingsTest, MissingConfigurationIsError1002) {
         LoadGlobalSettings(form, "D:\\menu\\none.ini");
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), 1002);
-        EXPECT_EQ(e.description(), "Unable to find initial screen file <D:\\menu\\none.ini>");
+        EXPECT_EQ(e.Number(), 1002);
+        EXPECT_EQ(e.Description(), "Unable to find initial screen file <D:\\menu\\none.ini>");
     }
-    EXPECT_TRUE(form.Screens.empty());
+    EXPECT_TRUE(form.Screens.Empty());
 }
 
 TEST_F(GlobalSettingsTest, DefaultsOfAnAlmostEmptySection) {
@@ -80,7 +80,7 @@ TEST_F(GlobalSettingsTest, DefaultsOfAnAlmostEmptySection) {
     EXPECT_TRUE(control.fontBold());
     EXPECT_TRUE(form.UpPic.picture().isNull());
     EXPECT_TRUE(messages.shown.empty());
-    ASSERT_EQ(form.Screens.count(), 1u);
+    ASSERT_EQ(form.Screens.Count(), 1u);
     EXPECT_EQ(form.Screens.begin()->key, "qv.ini|Main");
 }
 
@@ -120,7 +120,7 @@ TEST_F(GlobalSettingsTest, ReadsEveryKey) {
 
     // The screens load after the globals: the first screen copies the texts and holds the
     // global standard buttons.
-    const QVForm& first = *form.Screens.item("qv.ini|Main");
+    const QVForm& first = *form.Screens.Item("qv.ini|Main");
     EXPECT_EQ(first.ErrNoExecute, "Cannot run %%1");
     EXPECT_EQ(first.Bitmap(), "back.bmp");
     EXPECT_EQ(first.StdBack(), form.Globals().StdButtons[1]);
@@ -136,7 +136,7 @@ TEST_F(GlobalSettingsTest, HelpButtonOnlyWhenShown) {
     };
     for (const auto& [global, present] : cases) {
         form.Globals().StdButtons[2].reset();
-        form.Screens.clear();
+        form.Screens.Clear();
         Load(global);
         EXPECT_EQ(static_cast<bool>(form.Globals().StdButtons[2]), present) << global;
     }
@@ -156,11 +156,11 @@ TEST_F(GlobalSettingsTest, FirstScreenByOSFamily) {
     };
     disc.write("other.ini", "[Nt]\nTitle=nt\n");
     for (const Case& c : cases) {
-        form.Screens.clear();
+        form.Screens.Clear();
         form.Globals().OSVersionText = c.os;
         Load(c.global);
         EXPECT_EQ(form.FirstScreenSpec, c.spec) << c.os << " " << c.global;
-        EXPECT_TRUE(form.Screens.contains(c.spec));
+        EXPECT_TRUE(form.Screens.Contains(c.spec));
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(GlobalSettingsTest, TwipValuesAreRoundedToEvenAnd16Bits) {
         {"2.5", 2}, {"3.5", 4}, {"abc", 0}, {" 2 40", 240}, {"&H10", 16}, {"-32768", -32768},
     };
     for (const auto& [text, value] : cases) {
-        form.Screens.clear();
+        form.Screens.Clear();
         Load(std::string("UserButtonBottom=") + text + "\nUserButtonSpacing=" + text + "\n");
         EXPECT_EQ(form.Globals().UserButtonBottom, value) << text;
         EXPECT_EQ(form.Globals().UserButtonSpacing, value) << text;
@@ -178,15 +178,15 @@ TEST_F(GlobalSettingsTest, TwipValuesAreRoundedToEvenAnd16Bits) {
 
 TEST_F(GlobalSettingsTest, TwipValueBeyond16BitsIsOverflowBeforeAnyScreen) {
     for (const char* key : {"UserButtonBottom=32768\n", "UserButtonSpacing=-40000\n"}) {
-        form.Screens.clear();
+        form.Screens.Clear();
         try {
             Load(key);
             ADD_FAILURE() << "no error for " << key;
         } catch (const Error& e) {
-            EXPECT_EQ(e.number(), 6) << key;
-            EXPECT_EQ(e.description(), "Overflow");
+            EXPECT_EQ(e.Number(), 6) << key;
+            EXPECT_EQ(e.Description(), "Overflow");
         }
-        EXPECT_TRUE(form.Screens.empty()) << key;
+        EXPECT_TRUE(form.Screens.Empty()) << key;
     }
 }
 
@@ -197,12 +197,12 @@ TEST_F(GlobalSettingsTest, ScreenErrorsReachTheCaller) {
         {"FirstScreen=gone.ini|Main\n", 1001},
     };
     for (const auto& [global, number] : cases) {
-        form.Screens.clear();
+        form.Screens.Clear();
         try {
             Load(global);
             ADD_FAILURE() << "no error for " << global;
         } catch (const Error& e) {
-            EXPECT_EQ(e.number(), number) << global;
+            EXPECT_EQ(e.Number(), number) << global;
         }
     }
 }
@@ -214,7 +214,7 @@ TEST_F(GlobalSettingsTest, ButtonPictureFromTheProgramFolderForBothTemplates) {
                                      dos::ProgramFolder() + "\\no-such-face.bmp>");
     EXPECT_TRUE(form.UpPic.picture().isNull());
     EXPECT_TRUE(form.UpCntlPic.picture().isNull());
-    ASSERT_EQ(form.Screens.count(), 1u); // start-up goes on
+    ASSERT_EQ(form.Screens.Count(), 1u); // start-up goes on
 }
 
 TEST_F(GlobalSettingsTest, ButtonPictureWithAFolderIsTakenAsWritten) {
@@ -238,7 +238,7 @@ TEST_F(GlobalSettingsTest, ConfigurationPathWithADoubledSeparator) {
     const std::string path = dos::CurrentDirectory() + "\\\\qv.ini";
     LoadGlobalSettings(form, path);
     EXPECT_EQ(form.FirstScreenSpec, path + "|Main");
-    EXPECT_EQ(form.Screens.count(), 1u);
+    EXPECT_EQ(form.Screens.Count(), 1u);
 }
 
 TEST_F(GlobalSettingsTest, TheParsedDefinitionFilesGoOnceEveryScreenIsLoaded) {
@@ -250,7 +250,7 @@ TEST_F(GlobalSettingsTest, TheParsedDefinitionFilesGoOnceEveryScreenIsLoaded) {
     }
     ASSERT_FALSE(screens.expired());
     Load("FirstScreen=screens.ini|Second\n");
-    EXPECT_EQ(form.Screens.count(), 1u);
+    EXPECT_EQ(form.Screens.Count(), 1u);
     EXPECT_TRUE(screens.expired());
 }
 

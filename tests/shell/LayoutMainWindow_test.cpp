@@ -49,9 +49,9 @@ protected:
         for (const std::string& title : s.titles) {
             auto button = std::make_shared<QVButton>();
             button->SetTitle(title);
-            screen->Buttons.add("s.ini|B" + std::to_string(k++), button);
+            screen->Buttons.Add("s.ini|B" + std::to_string(k++), button);
         }
-        form.Screens.add("s.ini|S", std::move(screen));
+        form.Screens.Add("s.ini|S", std::move(screen));
         LayoutMainWindow(form);
     }
 
@@ -147,8 +147,8 @@ TEST_F(LayoutTest, NoStandardButtonIsADivisionByZero) {
         LayOut({.back = false, .help = false, .exit = false});
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), ErrorNumber::DivisionByZero);
-        EXPECT_FALSE(e.description().empty());
+        EXPECT_EQ(e.Number(), ErrorNumber::DivisionByZero);
+        EXPECT_FALSE(e.Description().empty());
     }
 }
 
@@ -183,14 +183,14 @@ TEST_F(LayoutTest, UserButtonsAreAsWideAsTheWidestTitlePlus200ButNoWiderThanTheF
         auto screen = std::make_unique<QVForm>();
         auto button = std::make_shared<QVButton>();
         button->SetTitle(std::string(letters, 'W'));
-        screen->Buttons.add("s.ini|B", button);
-        wide.Screens.add("s.ini|S", std::move(screen));
+        screen->Buttons.Add("s.ini|B", button);
+        wide.Screens.Add("s.ini|S", std::move(screen));
         if (overflow) {
             try {
                 LayoutMainWindow(wide);
                 ADD_FAILURE() << "no overflow";
             } catch (const Error& e) {
-                EXPECT_EQ(e.number(), ErrorNumber::Overflow);
+                EXPECT_EQ(e.Number(), ErrorNumber::Overflow);
             }
         } else {
             LayoutMainWindow(wide);
@@ -211,9 +211,9 @@ TEST_F(LayoutTest, UserButtonsFollowTheWidestTitleOfAllScreens) {
         auto screen = std::make_unique<QVForm>();
         auto own = std::make_shared<QVButton>();
         own->SetTitle(s == 699 ? widestTitle : "Screen " + std::to_string(s));
-        screen->Buttons.add("s.ini|Own" + std::to_string(s), own);
-        screen->Buttons.add("s.ini|Shared", shared);
-        form.Screens.add("s.ini|S" + std::to_string(s), std::move(screen));
+        screen->Buttons.Add("s.ini|Own" + std::to_string(s), own);
+        screen->Buttons.Add("s.ini|Shared", shared);
+        form.Screens.Add("s.ini|S" + std::to_string(s), std::move(screen));
     }
     LayoutMainWindow(form);
     const ui::Label& caption = form.UserButtonCap(0);
@@ -239,6 +239,46 @@ TEST_F(LayoutTest, URLButtonSitsOnTheFrameBottomOnlyWhenThereIsAGlobalOne) {
     EXPECT_EQ(withURL.URLButton.pixel(0, 0), BackgroundAt(325, 431));
     for (int i = 0; i <= 1; ++i)
         ExpectPlace(withURL.URLButtonCap(i), {0, (290 - 375) / 2.0, 4130, 290}, "caption");
+}
+
+// The URL button lies in front of the frame's bottom edge, where the OS version label is: it
+// shows the label behind it, and elsewhere the background, as without the label.
+TEST_F(LayoutTest, TheURLButtonShowsTheOSLabelBehindIt) {
+    for (const bool showOS : {true, false}) {
+        SCOPED_TRACE(showOS ? "label shown" : "label hidden");
+        test::DefinitionDisc folder;
+        MainForm window;
+        window.Globals().StdButtons[3] = std::make_shared<QVButton>();
+        window.Globals().StdURLButton = std::make_shared<QVButton>();
+        window.Globals().OSVersionText = "Linux 6.1 Build 0";
+        window.ShowOSType = showOS;
+        test::WriteBmpFile((folder.folder() / "bg.bmp").string(), BgWidth, BgHeight, BackgroundAt);
+        window.BkgndBitmap = ".\\bg.bmp";
+        LayoutMainWindow(window);
+        const ui::PictureBox& url = window.URLButton;
+        const ui::Label& label = window.OSVersionLabel;
+        // The label's place in the URL button's pixels.
+        const double labelLeft = window.CButtonFrame.left() + label.left() - url.left();
+        const double labelTop = window.CButtonFrame.top() + label.top() - url.top();
+        // Whole pixels only: the last, partly covered column and row are blends.
+        const int width = static_cast<int>(url.width() / ui::TwipsPerPixel);
+        const int height = static_cast<int>(url.height() / ui::TwipsPerPixel);
+        int differing = 0, outsideTheLabel = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int bgX = static_cast<int>(std::lround(url.left() / ui::TwipsPerPixel)) + x;
+                const int bgY = static_cast<int>(std::lround(url.top() / ui::TwipsPerPixel)) + y;
+                if (url.pixel(x, y) == BackgroundAt(bgX, bgY))
+                    continue;
+                ++differing;
+                const double tx = x * ui::TwipsPerPixel, ty = y * ui::TwipsPerPixel;
+                if (tx < labelLeft || tx >= labelLeft + label.width() || ty < labelTop ||
+                    ty >= labelTop + label.height())
+                    ++outsideTheLabel;
+            }
+        EXPECT_EQ(differing > 0, showOS);
+        EXPECT_EQ(outsideTheLabel, 0);
+    }
 }
 
 TEST_F(LayoutTest, TipPaneColourIsReadAsANumber) {

@@ -33,7 +33,7 @@ TEST(MainForm, DesignedWindow) {
     // The hot spot is on the hand, not on its see-through surroundings.
     EXPECT_NE(form.mouseIcon().image.pixel(12, 1), form.mouseIcon().transparent);
     EXPECT_EQ(form.mouseIcon().image.pixel(0, 0), form.mouseIcon().transparent);
-    EXPECT_TRUE(form.Screens.empty());
+    EXPECT_TRUE(form.Screens.Empty());
 }
 
 TEST(MainForm, DesignedControls) {
@@ -142,7 +142,7 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndShowsTheMainWindow) {
     EXPECT_TRUE(form.visible());
     // The main window and the task-bar entry are open; the wait dialog has closed.
     EXPECT_EQ(ui::Window::OpenWindowCount(), before + 2);
-    HiddenForm* hidden = form.hiddenForm();
+    HiddenForm* hidden = form.TaskBarEntry();
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(hidden->caption(), "Kestrane CDROM");
     EXPECT_EQ(hidden->Parent, &form);
@@ -160,7 +160,7 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndShowsTheMainWindow) {
 TEST_F(StartupTest, AnErrorWhileReadingIsReportedAndTheMainWindowNeverShows) {
     failLoad = true;
     steps.reportStartupError = [this](const Error& e, ui::Window& wait, ui::Window& main) {
-        log.push_back("report " + std::to_string(e.number()) + (wait.isOpen() ? " waiting" : ""));
+        log.push_back("report " + std::to_string(e.Number()) + (wait.isOpen() ? " waiting" : ""));
         wait.close();
         main.close();
     };
@@ -170,7 +170,7 @@ TEST_F(StartupTest, AnErrorWhileReadingIsReportedAndTheMainWindowNeverShows) {
     EXPECT_EQ(log, (std::vector<std::string>{"config in " + dos::ProgramFolder(),
                                              "load D:\\menu\\qv.ini", "report 1002 waiting"}));
     EXPECT_FALSE(form.visible());
-    EXPECT_FALSE(form.hiddenForm()->isOpen());
+    EXPECT_FALSE(form.TaskBarEntry()->isOpen());
     EXPECT_EQ(ui::Window::OpenWindowCount(), before);
 }
 
@@ -195,8 +195,8 @@ TEST_F(StartupTest, ErrorsAfterTheSettingsAreReadPassOnUnchanged) {
         form.Form_Load(steps);
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), 11);
-        EXPECT_EQ(e.description(), "Division by zero");
+        EXPECT_EQ(e.Number(), 11);
+        EXPECT_EQ(e.Description(), "Division by zero");
     }
     EXPECT_TRUE(boxes.shown.empty());
     form.close();

@@ -19,9 +19,10 @@ struct Ended {
     std::string output; // what it wrote to standard output and standard error
 };
 
-// Runs the program built beside this test with the X11 platform and the given display
-// (empty: none set), in a runtime folder of its own so that no other copy holds its lock.
-Ended RunQv32(const std::string& display) {
+// Runs the program built beside this test with the platform and the X and Wayland displays
+// given (empty: none named), in a runtime folder of its own so that no other copy holds its lock.
+Ended RunQv32(const std::string& display, const std::string& platform = "xcb",
+              const std::string& wayland = "") {
     const test::ScratchDir scratch;
     const std::string program = test::HelperProgram("Qv32");
     EXPECT_TRUE(std::filesystem::exists(program)) << program;
@@ -30,8 +31,8 @@ Ended RunQv32(const std::string& display) {
     EXPECT_GE(out, 0);
     const std::map<std::string, std::string> environment{
         {"DISPLAY", display},
-        {"QT_QPA_PLATFORM", "xcb"},
-        {"WAYLAND_DISPLAY", ""},
+        {"QT_QPA_PLATFORM", platform},
+        {"WAYLAND_DISPLAY", wayland},
         {"XDG_RUNTIME_DIR", scratch.path().string()},
         {"XDG_STATE_HOME", scratch.path().string()},
         // Its folder holds no menu: the scratch folder stands for the disc, so that it does
@@ -60,6 +61,16 @@ TEST(NoDisplay, TheProgramSaysWhichDisplayAndEndsWithStatusOne) {
         EXPECT_EQ(ended.code, 1) << "DISPLAY=" << display;
         EXPECT_EQ(ended.output, line) << "DISPLAY=" << display;
     }
+}
+
+// No platform named: X11 where a display opens, else the Wayland display; with neither
+// usable the toolkit would abort.
+TEST(NoDisplay, WithoutAnyUsableDisplayOfAnyKindTheProgramSaysSo) {
+    const Ended ended = RunQv32("", "", "no-such-wayland-display");
+    EXPECT_EQ(ended.code, 1);
+    EXPECT_EQ(ended.output,
+              "Qv32: no display could be opened: DISPLAY is not set, and the Wayland display "
+              "\"no-such-wayland-display\" cannot be used\n");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "screens/QVGlobals.h"
 #include "screens/ScreenCatalogue.h"
 #include "screens/ShowScreen.h"
+#include "shell/KeyboardRouting.h"
 #include "shell/MainForm.h"
 #include "shell/PointerRouting.h"
 #include "support/DefinitionDisc.h"
@@ -120,7 +121,7 @@ TEST_F(RoutingTest, PressAndReleaseFromAnyButtonActivate) {
         ShowScreen(form, "m.ini|Main");
         form.UserButtonCap.onMouseDown(ui::MouseEvent{.index = 2, .button = button});
         EXPECT_EQ(form.UserButtonCap(1).top(),
-                  form.Globals().CurrentScreen->Buttons.item("m.ini|One")->CapTop() + 1);
+                  form.Globals().CurrentScreen->Buttons.Item("m.ini|One")->CapTop() + 1);
         // The release is not looked at for its position.
         form.UserButtonCap.onMouseUp(ui::MouseEvent{.index = 2, .button = button, .x = -500});
         EXPECT_EQ(form.Globals().CurrentScreen->ScreenPath(), "m.ini|PLAIN");
@@ -183,6 +184,58 @@ TEST_F(RoutingTest, AMoveThatChangesNothingRepaintsNothing) {
     Move(form.UserButton, 2);
     ui::ProcessPendingEvents();
     EXPECT_GT(counter.paints, 0);
+}
+
+// The keyboard on the main window: the faces on show in screen order (user buttons from the
+// top, the lowest being Button0, then the URL button).
+class KeyboardTest : public RoutingTest {
+protected:
+    void SetUp() override {
+        RoutingTest::SetUp();
+        ConnectKeyboardRouting(form);
+        test::ShowAndWait(form);
+    }
+    // The face that has the focus: "user k", "url" or "none".
+    std::string Focused() const {
+        for (int i = 1; i <= form.UserButton.upperBound(); ++i)
+            if (form.UserButton(i).hasFocus())
+                return "user " + std::to_string(i);
+        return form.URLButton.hasFocus() ? "url" : "none";
+    }
+    std::vector<std::string> After(std::initializer_list<test::TestKey> keys) {
+        std::vector<std::string> seen;
+        for (test::TestKey key : keys) {
+            test::KeyPress(form, key);
+            seen.push_back(Focused());
+        }
+        return seen;
+    }
+};
+
+TEST_F(KeyboardTest, TabAndTheArrowsMoveTheFocusInScreenOrderRoundTheEnds) {
+    using K = test::TestKey;
+    EXPECT_EQ(After({K::Tab, K::Tab, K::Down, K::Right, K::Tab, K::BackTab, K::Up, K::Left}),
+              (std::vector<std::string>{"user 3", "user 2", "user 1", "url", "user 3", "url",
+                                        "user 1", "user 2"}));
+    // Faces take the focus from the keyboard only: they never take it from a click.
+    EXPECT_TRUE(form.UserButton(1).tabStop());
+}
+
+TEST_F(KeyboardTest, ReturnAndSpaceActivateTheFocusedButtonAsAClickDoes) {
+    using K = test::TestKey;
+    for (K key : {K::Return, K::Space}) {
+        ShowScreen(form, "m.ini|Main");
+        form.UserButton(3).setFocus();
+        After({K::Down, K::Down}); // One, the lowest button: SCREEN, Plain
+        ASSERT_EQ(Focused(), "user 1");
+        test::KeyPress(form, key);
+        EXPECT_EQ(form.Globals().CurrentScreen->DefaultTextTip, ""); // Plain
+        // On the new screen the focus starts at its first button.
+        EXPECT_EQ(Focused(), "user 1");
+    }
+    // Escape without a Back button on show does nothing.
+    test::KeyPress(form, K::Escape);
+    EXPECT_EQ(form.Globals().CurrentScreen->DefaultTextTip, ""); // Plain
 }
 
 } // namespace

@@ -42,7 +42,7 @@ private:
 
 namespace detail {
 
-inline constexpr std::chrono::milliseconds kStartBound{30000};
+inline constexpr std::chrono::milliseconds StartBound{30000};
 
 // Starts a program that reports on descriptor 3, and returns its first line there.
 inline std::string StartAndReadLine(std::unique_ptr<TestProcess>& process,
@@ -60,7 +60,7 @@ inline std::string StartAndReadLine(std::unique_ptr<TestProcess>& process,
         throw;
     }
     close(pipe[1]);
-    std::string line = ReadFirstLine(pipe[0], kStartBound);
+    std::string line = ReadFirstLine(pipe[0], StartBound);
     close(pipe[0]);
     return line;
 }

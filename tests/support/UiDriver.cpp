@@ -5,6 +5,7 @@
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -49,6 +50,23 @@ void PointerRelease(ui::Window& window, int x, int y, Button button) {
 
 void PointerMove(ui::Window& window, int x, int y) {
     Send(window, QEvent::MouseMove, x, y, Qt::NoButton);
+}
+
+void KeyPress(ui::Window& window, TestKey key) {
+    static constexpr Qt::Key keys[] = {Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Return,
+                                       Qt::Key_Space, Qt::Key_Escape,  Qt::Key_Up,
+                                       Qt::Key_Down,  Qt::Key_Left,    Qt::Key_Right};
+    QWidget* widget = ui::detail::Access::impl(window).widget;
+    QWidget* focused = widget->focusWidget();
+    QWidget* target = focused && focused->isVisible() ? focused : widget;
+    const Qt::Key code = keys[static_cast<int>(key)];
+    const Qt::KeyboardModifiers shift =
+        key == TestKey::BackTab ? Qt::ShiftModifier : Qt::NoModifier;
+    for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, code, shift);
+        QApplication::sendEvent(target, &event);
+        QApplication::processEvents();
+    }
 }
 
 void ShowAndWait(ui::Window& window) {

@@ -16,6 +16,11 @@ void PointerPress(ui::Window& window, int x, int y, Button button = Button::Left
 void PointerRelease(ui::Window& window, int x, int y, Button button = Button::Left);
 void PointerMove(ui::Window& window, int x, int y);
 
+// A key pressed and released, as the keyboard gives it to the window's focused control (or
+// to the window when none has the focus).
+enum class TestKey { Tab, BackTab, Return, Space, Escape, Up, Down, Left, Right };
+void KeyPress(ui::Window& window, TestKey key);
+
 // Shows the window and waits until the window system has it on screen.
 void ShowAndWait(ui::Window& window);
 

@@ -10,7 +10,7 @@ namespace qv::test {
 namespace {
 
 // How long the server may take to come up.
-constexpr std::chrono::milliseconds kStartBound{30000};
+constexpr std::chrono::milliseconds StartBound{30000};
 
 } // namespace
 
@@ -38,7 +38,7 @@ XvfbServer::XvfbServer() {
         throw;
     }
     close(pipe[1]);
-    const std::string number = ReadFirstLine(pipe[0], kStartBound);
+    const std::string number = ReadFirstLine(pipe[0], StartBound);
     close(pipe[0]);
     if (number.empty()) {
         m_process.reset();

@@ -1,3 +1,7 @@
+#include "platform/ui/Events.h"
+#include "platform/ui/detail/Access.h"
+#include "support/RecordingLaunchHost.h"
+#include "support/RecordingMessageBoxes.h"
 #include "support/UiDriver.h"
 #include "targets/LoadingDBox.h"
 
@@ -130,6 +134,36 @@ TEST(LoadingDBox, TheTimerAnimatesWhileEventsAreProcessed) {
     test::ProcessEventsUntil([&] { return box.FrameIndex() != 0; }, std::chrono::seconds(5));
     EXPECT_NE(box.FrameIndex(), 0);
     box.close();
+}
+
+TEST(LoadingDBox, OffersAWayOutOfTheWaitOnlyWhenItsOwnerDoes) {
+    test::RecordingMessageBoxes boxes;
+    test::RecordingLaunchHost host;
+    LoadingDBox box;
+    test::ShowAndWait(box);
+    test::KeyPress(box, test::TestKey::Escape);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    box.OfferStop(host);
+    boxes.answer(ui::MessageAnswer::No);
+    test::KeyPress(box, test::TestKey::Escape);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Stop waiting?");
+    EXPECT_EQ(boxes.shown[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::Question);
+    EXPECT_EQ(boxes.shown[0].title, "Kestrane CDROM");
+    EXPECT_FALSE(box.StopRequested());
+
+    // Closing it through the window manager asks too; the dialog stays for its owner.
+    boxes.answer(ui::MessageAnswer::Yes);
+    EXPECT_FALSE(ui::detail::Access::runCloseQuery(box, ui::UnloadMode::FromControlMenu));
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(box.StopRequested());
+    EXPECT_TRUE(box.isOpen());
+    test::KeyPress(box, test::TestKey::Escape); // stopped: nothing more to ask
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    box.close();
+    EXPECT_FALSE(box.isOpen());
 }
 
 } // namespace

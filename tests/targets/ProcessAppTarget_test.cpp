@@ -1,6 +1,7 @@
 #include "platform/desktop/WindowSearch.h"
 #include "platform/paths/DosPath.h"
 #include "platform/process/ProcessQuery.h"
+#include "platform/process/ProcessSession.h"
 #include "platform/ui/Window.h"
 #include "support/ChildProgram.h"
 #include "support/CurrentDirectory.h"
@@ -13,12 +14,14 @@
 #include "targets/ProcessAppTarget.h"
 #include "targets/ProcessLaunchTarget.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace qv {
@@ -173,6 +176,34 @@ TEST_F(AppTargetTest, AppWaitWaitsForTheNamedWindowToComeAndGo) {
     EXPECT_FALSE(TopLevelWindowExists("TourWin", ""));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Bye");
+}
+
+// Where the search cannot see the program's windows (no X display; or a Wayland display, on
+// which its windows are its own), the window wait lasts until no process of the program's
+// session is left: here the launcher ends at once and leaves its program running.
+TEST_F(AppTargetTest, AppWaitWithoutASearchThatSeesTheWindowWaitsForTheProgramsSession) {
+    for (const char* wayland : {"", "wayland-test"}) {
+        ::unsetenv("DISPLAY");
+        ::setenv("WAYLAND_DISPLAY", wayland, 1);
+        const fs::path report = m_root / "report.txt";
+        fs::remove(report);
+        InstallChild("TOUR.EXE");
+        m_scratch.write("LAUNCH.SH", "#!/bin/sh\n./TOUR.EXE 400 0 report.txt &\nexit 0\n");
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(
+            ProcessLaunchTarget(Context(), "APPWAIT", "LAUNCH.SH, , Touring, Xmessage, Tour, Bye"));
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400))
+            << "WAYLAND_DISPLAY=" << wayland;
+        ASSERT_TRUE(fs::exists(report));
+        // The program was in the launcher's session, and nothing of it is left.
+        const int session = std::stoi(ReportValue(ReadReport(report), "sid"));
+        EXPECT_NE(session, ::getsid(0));
+        EXPECT_TRUE(SessionProcesses(session).empty());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Bye");
+        boxes.shown.clear();
+    }
+    ::unsetenv("WAYLAND_DISPLAY");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "support/PrivateSystemBus.h"
 #include "support/RecordingLaunchHost.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/ScopedVariable.h"
+#include "support/ScratchDir.h"
 #include "targets/ProcessLaunchTarget.h"
 #include "targets/RebootSystem.h"
 
@@ -17,8 +19,8 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const std::string kPrivilege = "CanReboot";
-const std::string kReboot = "Reboot(true) interactive-authorization";
+const std::string PrivilegeCall = "CanReboot";
+const std::string RebootCall = "Reboot(true) interactive-authorization";
 
 class RebootSystemTest : public test::PrivateSystemBusTest {
 protected:
@@ -31,7 +33,7 @@ TEST_F(RebootSystemTest, AnAcceptedRestartTakesThePrivilegeStepFirst) {
     const test::Login1StandIn login(*bus);
     expectPrivateBus();
     EXPECT_TRUE(RebootSystem(host));
-    EXPECT_EQ(login.calls(), (Calls{kPrivilege, kReboot}));
+    EXPECT_EQ(login.calls(), (Calls{PrivilegeCall, RebootCall}));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(host.enabling.empty());
 }
@@ -41,9 +43,9 @@ TEST_F(RebootSystemTest, ARefusedOrImpossibleRestartFailsWithoutAMessage) {
         std::vector<std::string> options;
         Calls calls;
     } cases[] = {
-        {{"--refuse", "org.freedesktop.DBus.Error.AccessDenied"}, {kPrivilege, kReboot}},
+        {{"--refuse", "org.freedesktop.DBus.Error.AccessDenied"}, {PrivilegeCall, RebootCall}},
         {{"--can-reboot", "no", "--refuse", "org.freedesktop.DBus.Error.AccessDenied"},
-         {kPrivilege, kReboot}},
+         {PrivilegeCall, RebootCall}},
         {{"--unregistered"}, {}}, // logind is not on the bus
     };
     for (const auto& c : cases) {
@@ -59,7 +61,7 @@ TEST_F(RebootSystemTest, ARefusedOrImpossibleRestartFailsWithoutAMessage) {
 TEST_F(RebootSystemTest, ThePrivilegeStepOnAReachableBusShowsNothing) {
     const test::Login1StandIn login(*bus, {"--can-reboot", "challenge"});
     EnableShutdownPrivilege(host);
-    EXPECT_EQ(login.calls(), Calls{kPrivilege});
+    EXPECT_EQ(login.calls(), Calls{PrivilegeCall});
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -93,8 +95,11 @@ TEST_F(RebootSystemTest, ARefusedRebootTargetIsReportedAndTheBatchGoesOn) {
 
 TEST_F(RebootSystemTest, AnAcceptedRebootTargetEndsTheProgramAtOnce) {
     // The program that ends is a fresh copy of this test, with a bus and logind of its own:
-    // a forked one would inherit the bus library's state of the tests before it.
+    // a forked one would inherit the bus library's state of the tests before it. It ends
+    // before its scratch folders are removed, so it makes them inside one of this test's.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const test::ScratchDir copysFolders;
+    const test::ScopedVariable temporary("TMPDIR", copysFolders.path().string());
     const test::Login1StandIn login(*bus);
     expectPrivateBus();
     EXPECT_EXIT(

@@ -117,12 +117,13 @@ int main(int argc, char** argv) {
         std::string text;
         long count = 0;
         if (f[0] == "get" && f.size() == 6) {
-            const qv::profile::Result r =
+            const qv::profile::BufferText r =
                 qv::profile::GetString(cache, path, f[2], f[3], f[4], Number(f[5]));
             text = r.text;
             count = r.count;
         } else if (f[0] == "section" && f.size() == 4) {
-            const qv::profile::Result r = qv::profile::GetSection(cache, path, f[2], Number(f[3]));
+            const qv::profile::BufferText r =
+                qv::profile::GetSection(cache, path, f[2], Number(f[3]));
             text = r.text;
             count = r.count;
         } else if (f[0] == "put" && f.size() == 5) {

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kIntrospection = R"(<node>
+constexpr const char* Introspection = R"(<node>
   <interface name="org.freedesktop.login1.Manager">
     <method name="CanReboot"><arg name="result" type="s" direction="out"/></method>
     <method name="Reboot"><arg name="interactive" type="b" direction="in"/></method>
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::unique_ptr<GDBusNodeInfo, NodeInfoDeleter> node(
-        g_dbus_node_info_new_for_xml(kIntrospection, nullptr));
+        g_dbus_node_info_new_for_xml(Introspection, nullptr));
     if (!service.options.unregistered) {
         const GDBusInterfaceVTable vtable{HandleMethod, nullptr, nullptr, {}};
         if (g_dbus_connection_register_object(connection.get(), "/org/freedesktop/login1",

@@ -8,8 +8,8 @@
 #include "platform/ini/ProfileFile.h"
 #include "platform/ini/RegistryStore.h"
 #include "platform/media/MountTable.h"
-#include "platform/paths/DiscFolder.h"
 #include "platform/paths/DosPath.h"
+#include "platform/paths/Folder.h"
 #include "platform/paths/PrivateCopy.h"
 #include "platform/paths/RegularFile.h"
 #include "platform/paths/UserFolders.h"
@@ -170,7 +170,8 @@ TEST(WindowsProfile, TheSystemsFunctionsOverPaths) {
     EXPECT_TRUE(profile::FilePresent(cache, path));
     EXPECT_TRUE(profile::WriteString(cache, path, "Global", "FirstScreen", "main.ini|Main"));
     EXPECT_TRUE(profile::WriteString(cache, path, "Global", "Other", "x"));
-    const profile::Result value = profile::GetString(cache, path, "GLOBAL", "firstscreen", "", 256);
+    const profile::BufferText value =
+        profile::GetString(cache, path, "GLOBAL", "firstscreen", "", 256);
     EXPECT_EQ(value.text, "main.ini|Main");
     EXPECT_EQ(value.count, 13);
     EXPECT_EQ(profile::GetString(cache, path, "Global", "FirstScreen", "", 5).text, "main");
@@ -227,7 +228,7 @@ TEST(WindowsRegistry, KeysAndValuesOfTheSystemsRegistry) {
         uint32_t type = 0;
         EXPECT_EQ(store->QueryString(*opened, "first", 256, data, type), RegStatus::Success);
         EXPECT_EQ(data, "one");
-        EXPECT_EQ(type, REG_SZ_TYPE);
+        EXPECT_EQ(type, RegStringType);
         EXPECT_EQ(store->QueryString(*opened, "Long", 256, data, type), RegStatus::MoreData);
         EXPECT_EQ(data, std::string(255, 'x'));
         EXPECT_EQ(store->QueryString(*opened, "Missing", 256, data, type), RegStatus::NotFound);
@@ -258,31 +259,26 @@ TEST(WindowsProcesses, CommandLinesAsWrittenAndTheirExitCodes) {
     const std::string echo = BesideTheTest("argument_echo.exe");
     ASSERT_TRUE(fs::exists(echo));
     const std::string out = folder.file("words.txt");
-    const int pid = StartCommandLine("  \"" + echo + "\" \"" + out + "\" 7 \"two words\" a\\\"b");
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(EndOf(pid), 7u);
-    EXPECT_EQ(ProcessExitCode(pid), 7u); // asked again
+    const Result<int> pid =
+        StartCommandLine("  \"" + echo + "\" \"" + out + "\" 7 \"two words\" a\\\"b");
+    ASSERT_TRUE(pid);
+    EXPECT_EQ(EndOf(pid.Value()), 7u);
+    EXPECT_EQ(ProcessExitCode(pid.Value()), 7u); // asked again
     EXPECT_EQ(folder.read("words.txt"), "7\ntwo words\na\"b\n");
 
     // Arguments passed as they stand, whatever they hold.
-    const int second = StartProgram(echo, {out, "3", "with \"quotes\"", "trailing\\", ""});
-    EXPECT_EQ(EndOf(second), 3u);
+    const Result<int> second = StartProgram(echo, {out, "3", "with \"quotes\"", "trailing\\", ""});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(EndOf(second.Value()), 3u);
     EXPECT_EQ(folder.read("words.txt"), "3\nwith \"quotes\"\ntrailing\\\n\n");
 
-    try {
-        StartCommandLine(folder.file("missing.exe") + " x");
-        ADD_FAILURE() << "no error";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.number(), ErrorNumber::FileNotFound);
-    }
-    EXPECT_THROW(StartCommandLine(""), Error);
-    const std::string notProgram = folder.write("text.exe", "not a program");
-    try {
-        StartCommandLine(notProgram);
-        ADD_FAILURE() << "no error";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.number(), ErrorNumber::NotAProgram);
-    }
+    const Result<int> missing = StartCommandLine(folder.file("missing.exe") + " x");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.Failure().Number(), ErrorNumber::FileNotFound);
+    EXPECT_FALSE(StartCommandLine(""));
+    const Result<int> notProgram = StartCommandLine(folder.write("text.exe", "not a program"));
+    ASSERT_FALSE(notProgram);
+    EXPECT_EQ(notProgram.Failure().Number(), ErrorNumber::NotAProgram);
     EXPECT_FALSE(ProcessExitCode(0));
     EXPECT_FALSE(ProcessExitCode(-5));
 }
@@ -338,7 +334,7 @@ TEST(WindowsSystem, VersionDirectoriesAndPrivilege) {
     const std::string windows = sys::WindowsDirectory();
     EXPECT_TRUE(fs::is_directory(windows)) << windows;
     EXPECT_EQ(sys::WineWindowsDirectory(), windows);
-    EXPECT_TRUE(sys::EnableShutdownPrivilege().tokenOpened);
+    EXPECT_TRUE(sys::EnableShutdownPrivilege());
     EXPECT_EQ(SystemCodePage(), static_cast<int>(GetACP()));
 }
 
@@ -354,7 +350,7 @@ TEST(WindowsSystem, BitShimFromTheProgramsFolder) {
         library.SimpleCalc(1, 1);
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
-        EXPECT_EQ(error.number(), ErrorNumber::FileNotFound);
+        EXPECT_EQ(error.Number(), ErrorNumber::FileNotFound);
     }
     empty.write("bitshim.dll", "not a library");
     EXPECT_THROW(library.SimpleCalc(1, 1), Error);
@@ -393,21 +389,20 @@ TEST(WindowsDesktop, DocumentsAndTheirPrograms) {
     const TestDocumentType type;
     TempFolder folder;
     const std::string document = folder.write("manual.qvtestdoc", "hello");
-    const AssociationLookup found = FindAssociatedProgram(document);
-    EXPECT_EQ(found.status, AssociationStatus::Found);
-    EXPECT_TRUE(EqualsNoCase(found.programPath, BesideTheTest("argument_echo.exe")))
-        << found.programPath;
-    EXPECT_EQ(FindAssociatedProgram(folder.file("missing.qvtestdoc")).status,
+    const Result<std::string> found = FindAssociatedProgram(document);
+    ASSERT_TRUE(found) << found.Failure().Description();
+    EXPECT_TRUE(EqualsNoCase(found.Value(), BesideTheTest("argument_echo.exe"))) << found.Value();
+    EXPECT_EQ(FindAssociatedProgram(folder.file("missing.qvtestdoc")).Failure().Number(),
               AssociationStatus::FileNotFound);
-    EXPECT_EQ(FindAssociatedProgram(folder.write("data.qvnothing", "x")).status,
+    EXPECT_EQ(FindAssociatedProgram(folder.write("data.qvnothing", "x")).Failure().Number(),
               AssociationStatus::NoAssociation);
 
-    EXPECT_EQ(OpenWithAssociation(document), AssociationStatus::Found);
+    EXPECT_TRUE(OpenWithAssociation(document));
     for (int i = 0; i < 500 && !fs::exists(document + ".out"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(folder.read("manual.qvtestdoc.out"), "0\n");
-    EXPECT_EQ(OpenWithAssociation(folder.file("missing.qvtestdoc")),
+    EXPECT_EQ(OpenWithAssociation(folder.file("missing.qvtestdoc")).Failure().Number(),
               AssociationStatus::FileNotFound);
 }
 

@@ -35,12 +35,12 @@ int RunDiscCheck(const CheckRequest& options, int& argc, char** argv) {
         return 2;
     }
     const std::string report =
-        options.json ? CheckReportJson(problems.problems()) : CheckReportText(problems.problems());
+        options.json ? CheckReportJson(problems.Problems()) : CheckReportText(problems.Problems());
     std::fputs(report.c_str(), stdout);
     if (!options.json)
         std::fprintf(stderr, "Qv32: %zu error(s), %zu warning(s) in %zu configuration(s)\n",
-                     problems.errorCount(), problems.warningCount(), configurations->size());
-    return problems.errorCount() > 0 ? 1 : 0;
+                     problems.ErrorCount(), problems.WarningCount(), configurations->size());
+    return problems.ErrorCount() > 0 ? 1 : 0;
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include "platform/text/TextCase.h"
 #include "platform/ui/FontMatch.h"
 #include "services/QVUniqueUtils.h"
+#include "services/QVUtilities.h"
 
 #include <vector>
 

@@ -61,7 +61,7 @@ void CheckProblems::Add(CheckProblem problem) {
     m_problems.push_back(std::move(problem));
 }
 
-std::size_t CheckProblems::errorCount() const {
+std::size_t CheckProblems::ErrorCount() const {
     return static_cast<std::size_t>(
         std::count_if(m_problems.begin(), m_problems.end(),
                       [](const CheckProblem& p) { return p.severity == DiscSeverity::Error; }));

@@ -32,9 +32,9 @@ public:
     void ReportAtLine(DiscSeverity severity, const std::string& dosFile, std::size_t line,
                       std::string text);
 
-    const std::vector<CheckProblem>& problems() const { return m_problems; }
-    std::size_t errorCount() const;
-    std::size_t warningCount() const { return m_problems.size() - errorCount(); }
+    const std::vector<CheckProblem>& Problems() const { return m_problems; }
+    std::size_t ErrorCount() const;
+    std::size_t WarningCount() const { return m_problems.size() - ErrorCount(); }
 
 private:
     std::optional<std::size_t> LineOf(const DiscPlace& place);

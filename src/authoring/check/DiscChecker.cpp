@@ -132,7 +132,7 @@ void ConfigurationCheck::Run() {
     m_laidOut = LayOut();
     for (const auto& entry : m_form.Screens)
         CheckScreen(*entry.item);
-    if (m_form.Screens.count() == 0)
+    if (m_form.Screens.Count() == 0)
         m_disc.everyFirstScreenLoaded = false;
     // The global buttons, also those that no screen holds.
     const QVGlobals& globals = m_form.Globals();
@@ -171,7 +171,7 @@ bool ConfigurationCheck::LoadSettings() {
     } catch (const Error& e) {
         // What the loading code does not report itself still shows, as start-up would say it.
         m_disc.problems.Report(DiscSeverity::Error, {m_path, Global, {}},
-                               e.description() + " (" + std::to_string(e.number()) + ")");
+                               e.Description() + " (" + std::to_string(e.Number()) + ")");
         return false;
     }
     return true;
@@ -209,7 +209,7 @@ bool ConfigurationCheck::LayOut() {
         LayoutMainWindow(m_form);
     } catch (const Error& e) {
         atBackground.Error("the window cannot be laid out on this background" + sizeText() + ": " +
-                           e.description() + " (" + std::to_string(e.number()) + ")");
+                           e.Description() + " (" + std::to_string(e.Number()) + ")");
         return false;
     }
     // The first user button's top, which the display holds in 16 bits.
@@ -396,7 +396,7 @@ void ReportScreensNeverReached(DiscState& disc) {
             continue;
         const IniDocument doc = IniDocument::Parse(std::move(snapshot->bytes), SystemCodePage());
         std::set<std::string> seen;
-        for (const IniDocument::Line& line : doc.lines()) {
+        for (const IniDocument::Line& line : doc.Lines()) {
             if (line.kind != IniDocument::Line::Kind::Section ||
                 !seen.insert(FoldCase(line.name)).second)
                 continue;

@@ -30,7 +30,7 @@ std::string OneLine(std::string text) {
 
 // An error as one line: its description and its number.
 std::string ErrorLine(const Error& error) {
-    return OneLine(error.description()) + " (error " + std::to_string(error.number()) + ")";
+    return OneLine(error.Description()) + " (error " + std::to_string(error.Number()) + ")";
 }
 
 // Message boxes raised while a configuration loads (a picture that cannot be read) go to

@@ -33,7 +33,7 @@ Error DllLoadError() {
 
 std::string RunTimeErrorText(const std::exception& error) {
     if (const auto* e = dynamic_cast<const Error*>(&error))
-        return "Run-time error '" + std::to_string(e->number()) + "':\r\n\r\n" + e->description();
+        return "Run-time error '" + std::to_string(e->Number()) + "':\r\n\r\n" + e->Description();
     return std::string("Run-time error:\r\n\r\n") + error.what();
 }
 

@@ -13,9 +13,9 @@ public:
     Error(int number, std::string description, std::string source = {})
         : m_number(number), m_description(std::move(description)), m_source(std::move(source)) {}
 
-    int number() const { return m_number; }
-    const std::string& description() const { return m_description; }
-    const std::string& source() const { return m_source; }
+    int Number() const { return m_number; }
+    const std::string& Description() const { return m_description; }
+    const std::string& Source() const { return m_source; }
     const char* what() const noexcept override { return m_description.c_str(); }
 
 private:

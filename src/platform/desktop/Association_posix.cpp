@@ -1,11 +1,11 @@
 #include "platform/desktop/Association.h"
 #include "platform/paths/DosPath.h"
+#include "platform/paths/RegularFile.h"
+#include "platform/system/detail/GLibOwnership.h"
 
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <gio/gio.h>
-#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,31 +14,29 @@ namespace qv {
 
 namespace {
 
-struct GFreeDeleter {
-    void operator()(gpointer p) const { g_free(p); }
-};
-using GText = std::unique_ptr<gchar, GFreeDeleter>;
-
-struct GObjectDeleter {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <class T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
-
-struct GErrorDeleter {
-    void operator()(GError* error) const { g_error_free(error); }
-};
+using glib::Object;
+using glib::Text;
 
 // Enough of a file's start for the content sniffing of the MIME database.
-constexpr std::size_t kSniffBytes = 4096;
+constexpr std::size_t SniffBytes = 4096;
+
+// The application's name, for a message.
+std::string NameOf(GAppInfo* application) {
+    const char* name = g_app_info_get_name(application);
+    return name ? name : "the application";
+}
 
 // The POSIX path of the regular file a DOS path names. Folders, FIFOs and devices are no
 // documents; stat does not open them, so nothing blocks.
-std::optional<std::string> DocumentFile(std::string_view dosPath) {
+Result<std::string> DocumentFile(std::string_view dosPath) {
     auto path = dos::ResolveExisting(dosPath);
-    struct stat st {};
-    if (!path || stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return path;
+    if (!path)
+        return Error(AssociationStatus::FileNotFound,
+                     "the document " + std::string(dosPath) + " was not found");
+    if (!IsRegularFile(*path))
+        return Error(AssociationStatus::FileNotFound,
+                     "the document " + std::string(dosPath) + " is not a regular file");
+    return std::move(*path);
 }
 
 // The first bytes of a regular file. Opened without blocking and read only while it is
@@ -50,7 +48,7 @@ std::string LeadingBytes(const std::string& path) {
     std::string bytes;
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        std::array<char, kSniffBytes> buffer{};
+        std::array<char, SniffBytes> buffer{};
         ssize_t got = 0;
         do
             got = read(fd, buffer.data(), buffer.size());
@@ -65,21 +63,20 @@ std::string LeadingBytes(const std::string& path) {
 // The content type of a document: by its name first, as Windows goes by the extension
 // (so an empty 'dummy.htm' is a web page); by its first bytes only when the name tells
 // nothing.
-GText ContentTypeOf(const std::string& path) {
-    GText type(g_content_type_guess(path.c_str(), nullptr, 0, nullptr));
+Text ContentTypeOf(const std::string& path) {
+    Text type(g_content_type_guess(path.c_str(), nullptr, 0, nullptr));
     if (type && !g_content_type_is_unknown(type.get()))
         return type;
     const std::string bytes = LeadingBytes(path);
     if (bytes.empty())
         return type;
-    return GText(g_content_type_guess(path.c_str(), reinterpret_cast<const guchar*>(bytes.data()),
-                                      bytes.size(), nullptr));
+    return Text(g_content_type_guess(path.c_str(), reinterpret_cast<const guchar*>(bytes.data()),
+                                     bytes.size(), nullptr));
 }
 
 struct DefaultApplication {
-    int status{AssociationStatus::FileNotFound};
     std::string document;
-    GObjectPtr<GAppInfo> application;
+    Object<GAppInfo> application;
 };
 
 // Whether the application names the type itself (or an alias of it) among its types, not
@@ -92,20 +89,25 @@ bool HandlesTypeItself(GAppInfo* application, const char* type) {
     return false;
 }
 
-DefaultApplication DefaultApplicationFor(std::string_view dosDocumentPath, TypeMatch match) {
-    DefaultApplication found;
-    auto document = DocumentFile(dosDocumentPath);
+Result<DefaultApplication> DefaultApplicationFor(std::string_view dosDocumentPath,
+                                                 TypeMatch match) {
+    Result<std::string> document = DocumentFile(dosDocumentPath);
     if (!document)
-        return found;
-    const GText type = ContentTypeOf(*document);
+        return document.Failure();
+    const Text type = ContentTypeOf(document.Value());
     if (!type)
-        return found;
-    found.document = std::move(*document);
+        return Error(AssociationStatus::FileNotFound,
+                     "the type of " + document.Value() + " cannot be told");
+    DefaultApplication found;
+    found.document = std::move(document).Value();
     found.application.reset(g_app_info_get_default_for_type(type.get(), FALSE));
-    if (found.application && match == TypeMatch::Exact &&
-        !HandlesTypeItself(found.application.get(), type.get()))
-        found.application.reset();
-    found.status = found.application ? AssociationStatus::Found : AssociationStatus::NoAssociation;
+    if (!found.application)
+        return Error(AssociationStatus::NoAssociation,
+                     "no application opens " + std::string(type.get()));
+    if (match == TypeMatch::Exact && !HandlesTypeItself(found.application.get(), type.get()))
+        return Error(AssociationStatus::NoAssociation, NameOf(found.application.get()) + " opens " +
+                                                           type.get() +
+                                                           " only as a type it derives from");
     return found;
 }
 
@@ -123,7 +125,7 @@ std::string ProgramOf(GAppInfo* application) {
     const char* executable = g_app_info_get_executable(application);
     if (!executable || !*executable)
         return {};
-    const GText program(g_find_program_in_path(executable));
+    const Text program(g_find_program_in_path(executable));
     if (!program || program.get()[0] != '/')
         return {};
     std::string dosPath = dos::ToDosPath(program.get());
@@ -135,30 +137,38 @@ std::string ProgramOf(GAppInfo* application) {
 
 } // namespace
 
-AssociationLookup FindAssociatedProgram(std::string_view dosDocumentPath, TypeMatch match) {
-    const DefaultApplication found = DefaultApplicationFor(dosDocumentPath, match);
-    if (found.status != AssociationStatus::Found)
-        return {found.status, {}};
-    std::string program = ProgramOf(found.application.get());
+Result<std::string> FindAssociatedProgram(std::string_view dosDocumentPath, TypeMatch match) {
+    const Result<DefaultApplication> found = DefaultApplicationFor(dosDocumentPath, match);
+    if (!found)
+        return found.Failure();
+    std::string program = ProgramOf(found.Value().application.get());
     if (program.empty())
-        return {AssociationStatus::NoAssociation, {}};
-    return {AssociationStatus::Found, std::move(program)};
+        return Error(AssociationStatus::NoAssociation, "the program of " +
+                                                           NameOf(found.Value().application.get()) +
+                                                           " cannot be found or has no DOS path");
+    return program;
 }
 
-int OpenWithAssociation(std::string_view dosDocumentPath) {
-    const DefaultApplication found = DefaultApplicationFor(dosDocumentPath, TypeMatch::OrBaseType);
-    if (found.status != AssociationStatus::Found)
-        return found.status;
+Result<void> OpenWithAssociation(std::string_view dosDocumentPath) {
+    const Result<DefaultApplication> found =
+        DefaultApplicationFor(dosDocumentPath, TypeMatch::OrBaseType);
+    if (!found)
+        return found.Failure();
     // The document goes as a GFile: the application gets an absolute path (%f) or a file
     // URI (%u), so a name that begins with '-' is never read as an option. GIO starts the
     // program without a shell, through an intermediate child that exits at once, so the
     // program is not our child, and closes every descriptor above 2 in it.
-    const GObjectPtr<GFile> file(g_file_new_for_path(found.document.c_str()));
+    GAppInfo* application = found.Value().application.get();
+    const Object<GFile> file(g_file_new_for_path(found.Value().document.c_str()));
     GList files{file.get(), nullptr, nullptr};
-    GError* rawError = nullptr;
-    const bool started = g_app_info_launch(found.application.get(), &files, nullptr, &rawError);
-    const std::unique_ptr<GError, GErrorDeleter> error(rawError);
-    return started ? AssociationStatus::Found : AssociationStatus::LaunchFailed;
+    GError* raw = nullptr;
+    const bool started = g_app_info_launch(application, &files, nullptr, &raw);
+    const glib::ErrorPtr error(raw);
+    if (!started)
+        return Error(AssociationStatus::LaunchFailed,
+                     NameOf(application) + " cannot be started: " +
+                         glib::MessageOf(error.get(), "GIO gave no reason"));
+    return {};
 }
 
 } // namespace qv

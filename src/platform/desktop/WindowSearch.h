@@ -43,4 +43,9 @@ private:
 bool WindowSearchAvailable();
 bool TopLevelWindowExists(std::string_view windowClass, std::string_view title);
 
+// Whether the search can see the windows of programs started now: it is available, and
+// no Wayland display is announced to them (WAYLAND_DISPLAY), where their toolkits show
+// native Wayland windows, which no X display holds.
+bool SearchSeesStartedPrograms();
+
 } // namespace qv

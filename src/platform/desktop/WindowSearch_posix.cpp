@@ -19,7 +19,7 @@ namespace qv {
 namespace {
 
 // How many windows the connection remembers watching before it starts over.
-constexpr std::size_t kMaxWatched = 4096;
+constexpr std::size_t MaxWatched = 4096;
 
 struct CloseDisplay {
     void operator()(Display* display) const { XCloseDisplay(display); }
@@ -34,9 +34,9 @@ struct XFreeDeleter {
 template <class T> using XPointer = std::unique_ptr<T, XFreeDeleter>;
 
 // Long enough for any title and any window list, in the 32-bit units of the protocol.
-constexpr long kPropertyLength = 1L << 16;
+constexpr long PropertyLength = 1L << 16;
 // How deep below a window manager's frame the client is looked for.
-constexpr int kFrameDepth = 3;
+constexpr int FrameDepth = 3;
 
 // Xlib's error handlers are process-wide, so one search (or connection set-up or close)
 // runs at a time, whatever the object.
@@ -102,7 +102,7 @@ struct Property {
 
 // A window's property, nothing when it has none or is gone.
 std::optional<Property> ReadProperty(Display* display, Window window, Atom name, Atom type,
-                                     long length = kPropertyLength) {
+                                     long length = PropertyLength) {
     Property property;
     unsigned long after = 0;
     unsigned char* data = nullptr;
@@ -185,7 +185,7 @@ struct WindowSearch::Connection {
 
     // Asks to be told of the window's property changes and of changes to its children.
     void Watch(Window window) {
-        if (watched.size() > kMaxWatched)
+        if (watched.size() > MaxWatched)
             watched.clear(); // asking again does no harm
         if (watched.insert(window).second)
             XSelectInput(display.get(), window, PropertyChangeMask | SubstructureNotifyMask);
@@ -242,7 +242,7 @@ struct WindowSearch::Connection {
             if (!XGetWindowAttributes(display.get(), child, &attributes) ||
                 attributes.map_state != IsViewable)
                 continue;
-            clients.push_back(ClientBelow(child, kFrameDepth).value_or(child));
+            clients.push_back(ClientBelow(child, FrameDepth).value_or(child));
         }
         return clients;
     }
@@ -383,6 +383,11 @@ bool WindowSearchAvailable() {
 
 bool TopLevelWindowExists(std::string_view windowClass, std::string_view title) {
     return ProcessWindowSearch().TopLevelWindowExists(windowClass, title);
+}
+
+bool SearchSeesStartedPrograms() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (!wayland || !*wayland) && WindowSearchAvailable();
 }
 
 } // namespace qv

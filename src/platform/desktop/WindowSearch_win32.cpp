@@ -32,6 +32,11 @@ bool WindowSearchAvailable() {
     return true;
 }
 
+// Every program's top-level windows are the system's.
+bool SearchSeesStartedPrograms() {
+    return true;
+}
+
 bool TopLevelWindowExists(std::string_view windowClass, std::string_view title) {
     static WindowSearch search;
     return search.TopLevelWindowExists(windowClass, title);

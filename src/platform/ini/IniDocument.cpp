@@ -1,5 +1,7 @@
 #include "platform/ini/IniDocument.h"
 
+#include "platform/text/CodePage.h"
+#include "platform/text/FoldedHash.h"
 #include "platform/text/TextCase.h"
 
 #include <algorithm>
@@ -46,41 +48,24 @@ bool HasAsciiByte(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Folded names are compared often: plain ASCII is folded without ICU.
 std::string Fold(std::string_view text) {
     if (HasHighByte(text))
         return FoldCase(text);
     std::string out(text);
     for (char& c : out)
-        c = FoldAscii(c);
+        c = LowerAscii(c);
     return out;
-}
-
-// FNV-1a over the folded bytes: names are short, and this can run while folding.
-constexpr std::uint32_t HashSeed = 2166136261u;
-constexpr std::uint32_t HashStep(std::uint32_t hash, char c) {
-    return (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-}
-
-std::uint32_t HashName(std::string_view folded) {
-    std::uint32_t hash = HashSeed;
-    for (char c : folded)
-        hash = HashStep(hash, c);
-    return hash;
 }
 
 // The hash of a name's folded form when it is ASCII, folded in the same pass; nothing for
 // a name with other characters.
 QV_EVERY_LINE std::optional<std::uint32_t> AsciiNameHash(std::string_view name) {
-    std::uint32_t hash = HashSeed;
+    std::uint32_t hash = FoldedHashSeed;
     unsigned char high = 0;
     for (char c : name) {
         high |= static_cast<unsigned char>(c);
-        hash = HashStep(hash, FoldAscii(c));
+        hash = FoldedHashStep(hash, LowerAscii(c));
     }
     return high < 0x80 ? std::optional(hash) : std::nullopt;
 }
@@ -92,12 +77,12 @@ public:
     explicit FoldedName(std::string_view text) {
         if (text.size() <= sizeof m_inline) {
             // Folded and hashed in one pass; a name with other characters starts again.
-            std::uint32_t hash = HashSeed;
+            std::uint32_t hash = FoldedHashSeed;
             unsigned char high = 0;
             for (std::size_t i = 0; i < text.size(); ++i) {
                 high |= static_cast<unsigned char>(text[i]);
-                m_inline[i] = FoldAscii(text[i]);
-                hash = HashStep(hash, m_inline[i]);
+                m_inline[i] = LowerAscii(text[i]);
+                hash = FoldedHashStep(hash, m_inline[i]);
             }
             if (high < 0x80) {
                 m_view = std::string_view(m_inline, text.size());
@@ -107,13 +92,13 @@ public:
         }
         m_other = Fold(text);
         m_view = m_other;
-        m_hash = HashName(m_view);
+        m_hash = HashOfFolded(m_view);
     }
     FoldedName(const FoldedName&) = delete;
     FoldedName& operator=(const FoldedName&) = delete;
 
-    std::string_view view() const { return m_view; }
-    std::uint32_t hash() const { return m_hash; }
+    std::string_view View() const { return m_view; }
+    std::uint32_t Hash() const { return m_hash; }
 
 private:
     char m_inline[64];
@@ -127,7 +112,7 @@ bool AsciiFoldsTo(std::string_view name, std::string_view folded) {
     if (name.size() != folded.size())
         return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (FoldAscii(name[i]) != folded[i])
+        if (LowerAscii(name[i]) != folded[i])
             return false;
     return true;
 }
@@ -276,7 +261,7 @@ bool KeepsAsciiApart(int codePage) {
 }
 
 // Sections with up to this many keys are scanned; larger ones get a hash table.
-constexpr std::size_t kScanLimit = 32;
+constexpr std::size_t ScanLimit = 32;
 
 // A power of two at least twice the entry count, so a probe always meets an empty slot.
 std::size_t TableSize(std::size_t count) {
@@ -451,7 +436,7 @@ void IniDocument::AddLine(const Span& span, std::uint32_t lineNumber, ParseState
     std::string decodedName;
     if (!hash) {
         decodedName = decoded ? std::string(parts.name) : Decode(parts.name);
-        hash = HashName(Fold(decodedName));
+        hash = HashOfFolded(Fold(decodedName));
     }
     AddKey({static_cast<std::uint32_t>(span.begin), *hash},
            decodedName.empty() ? parts.name : std::string_view(decodedName), state);
@@ -464,7 +449,7 @@ void IniDocument::AddKey(const Key& key, std::string_view name, ParseState& stat
     const std::size_t count = m_keys.size() - first;
     const auto hashOf = [&](std::size_t i) { return m_keys[first + i].hash; };
     const auto sameName = [&](std::size_t i) {
-        return NameAtIs(m_keys[first + i].begin, FoldedName(name).view(), false);
+        return NameAtIs(m_keys[first + i].begin, FoldedName(name).View(), false);
     };
     if (state.keyTable.empty()) {
         const Key* keys = m_keys.data() + first;
@@ -476,7 +461,7 @@ void IniDocument::AddKey(const Key& key, std::string_view name, ParseState& stat
     }
     m_keys.push_back(key);
     const std::size_t kept = count + 1;
-    if (kept <= kScanLimit)
+    if (kept <= ScanLimit)
         return;
     if (TableSize(kept) > state.keyTable.size()) {
         state.keyTable.assign(TableSize(kept), 0);
@@ -498,22 +483,22 @@ bool IniDocument::AddSection(const Span& span, std::string_view name, std::uint3
     const FoldedName folded(name);
     const auto hashOf = [&](std::size_t i) { return m_sections[i].hash; };
     if (!m_sectionSlots.empty() && Probe(m_sectionSlots.data(), m_sectionSlots.size(),
-                                         folded.hash(), hashOf, [&](std::size_t i) {
+                                         folded.Hash(), hashOf, [&](std::size_t i) {
                                              return NameAtIs(m_sections[i].headerBegin,
-                                                             folded.view(), true);
+                                                             folded.View(), true);
                                          }))
         return false;
     if (!FitsTable(m_sections.size() + 1))
         return false;
     m_sections.push_back({static_cast<std::uint32_t>(span.begin),
-                          static_cast<std::uint32_t>(m_size), folded.hash(), lineNumber,
+                          static_cast<std::uint32_t>(m_size), folded.Hash(), lineNumber,
                           static_cast<std::uint32_t>(m_keys.size()), 0});
     if (TableSize(m_sections.size()) > m_sectionSlots.size()) {
         // Grown by doubling; the kept names are all different.
         m_sectionSlots.assign(std::max<std::size_t>(16, TableSize(m_sections.size())), 0);
         FillTable(m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size(), hashOf);
     } else {
-        FillOne(m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size() - 1, folded.hash());
+        FillOne(m_sectionSlots.data(), m_sectionSlots.size(), m_sections.size() - 1, folded.Hash());
     }
     return true;
 }
@@ -545,7 +530,7 @@ std::optional<bool> IniDocument::AsciiNameAtIs(std::size_t begin, std::string_vi
         if (static_cast<unsigned char>(c) >= 0x80)
             return std::nullopt;
         // A name never holds its own end.
-        if (want == end || FoldAscii(c) != want)
+        if (want == end || LowerAscii(c) != want)
             return false;
     }
     while (at < stop && IsBlank(*at))
@@ -581,8 +566,8 @@ std::size_t IniDocument::IndexBytes() const {
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
     const FoldedName folded(Trim(name));
-    const std::string_view text = folded.view();
-    const std::uint32_t hash = folded.hash();
+    const std::string_view text = folded.View();
+    const std::uint32_t hash = folded.Hash();
     const auto matches = [&](std::size_t i) {
         return NameAtIs(m_sections[i].headerBegin, text, true);
     };
@@ -598,14 +583,14 @@ const IniDocument::Section* IniDocument::FindSection(std::string_view name) cons
 std::optional<std::size_t> IniDocument::FindKey(std::size_t sectionNumber,
                                                 std::string_view key) const {
     const FoldedName folded(Trim(key));
-    const std::string_view text = folded.view();
-    const std::uint32_t hash = folded.hash();
+    const std::string_view text = folded.View();
+    const std::uint32_t hash = folded.Hash();
     const Section& section = m_sections[sectionNumber];
     const Key* keys = m_keys.data() + section.firstKey;
     const std::size_t count = KeyCount(sectionNumber);
     const auto matches = [&](std::size_t i) { return NameAtIs(keys[i].begin, text, false); };
     std::optional<std::size_t> found;
-    if (count <= kScanLimit || !FitsTable(count)) {
+    if (count <= ScanLimit || !FitsTable(count)) {
         for (std::size_t i = 0; i < count && !found; ++i)
             if (keys[i].hash == hash && matches(i))
                 found = i;
@@ -676,7 +661,7 @@ std::optional<std::size_t> IniDocument::KeyLineNumber(std::string_view section,
     return header.lineNumber + LinesBetween(header.headerBegin, m_keys[*found].begin);
 }
 
-std::vector<IniDocument::Line> IniDocument::lines() const {
+std::vector<IniDocument::Line> IniDocument::Lines() const {
     std::vector<Line> out;
     LineRead read;
     for (std::size_t pos = m_bomLength; pos < m_size;) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text/CodePage.h"
+#include "platform/text/TextEncoding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,11 +47,11 @@ public:
     // Never fails: every byte sequence gives some document.
     static IniDocument Parse(std::string bytes, int codePage);
 
-    const std::string& bytes() const { return m_bytes; }
-    TextEncoding encoding() const { return m_encoding; }
-    int codePage() const { return m_codePage; }
+    const std::string& Bytes() const { return m_bytes; }
+    TextEncoding Encoding() const { return m_encoding; }
+    int CodePage() const { return m_codePage; }
     // Every line as parsed, made on each call (for tools and tests: reads need none of it).
-    std::vector<Line> lines() const;
+    std::vector<Line> Lines() const;
     // Bytes held besides the file's bytes, for measuring the parsed form.
     std::size_t IndexBytes() const;
 
@@ -70,7 +70,6 @@ public:
     // missing.
     using LineVisitor = std::function<bool(std::string_view, std::optional<std::string_view>)>;
     bool VisitSectionLines(std::string_view section, const LineVisitor& visit) const;
-    bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
     // Where a definition stands, for reports: the line number (from 1) of a section's header
     // and of the key a read takes (the first of duplicates); nothing when it is missing.
     std::optional<std::size_t> SectionLineNumber(std::string_view section) const;

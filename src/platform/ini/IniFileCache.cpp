@@ -53,13 +53,13 @@ public:
         std::erase_if(m_entries, [&](const Shared& e) {
             return e.pathHash == hash && e.entry->path == entry->path;
         });
-        if (entry->document->bytes().size() > MaxBytes)
+        if (entry->document->Bytes().size() > MaxBytes)
             return;
         m_entries.push_back({entry, hash, ++m_clock});
         for (;;) {
             std::size_t bytes = 0;
             for (const Shared& e : m_entries)
-                bytes += e.entry->document->bytes().size();
+                bytes += e.entry->document->Bytes().size();
             if (m_entries.size() <= MaxDocuments && bytes <= MaxBytes)
                 return;
             m_entries.erase(std::min_element(
@@ -146,7 +146,7 @@ std::shared_ptr<const IniDocument> IniFileCache::Reload(const std::string& path)
     // when it was read tell so, otherwise the bytes themselves.
     std::shared_ptr<const IniDocument> document;
     if (m_entry && m_entry->path == path && m_entry->fingerprint == read &&
-        (m_entry->settled || m_entry->document->bytes() == snapshot->bytes))
+        (m_entry->settled || m_entry->document->Bytes() == snapshot->bytes))
         document = m_entry->document;
     else
         document = std::make_shared<const IniDocument>(

@@ -1,5 +1,6 @@
-// The profile functions' reads over a parsed document (the program's own INI engine):
-// the same on every system.
+// Reading values and sections of a parsed document as the profile functions give them, the
+// same on every system; the reads over paths and the files themselves are the system's
+// (ProfileFile_posix.cpp, ProfileFile_win32.cpp).
 #include "platform/ini/ProfileFile.h"
 
 #include "platform/text/CodePage.h"
@@ -13,7 +14,7 @@ std::string_view TrimEnd(std::string_view text) {
     return text;
 }
 
-Result CutResult(std::string_view text, std::size_t bufferChars, int codePage) {
+BufferText CutText(std::string_view text, std::size_t bufferChars, int codePage) {
     if (bufferChars == 0)
         return {};
     const std::string_view cut = CutToEightBit(text, bufferChars - 1, codePage);
@@ -21,7 +22,7 @@ Result CutResult(std::string_view text, std::size_t bufferChars, int codePage) {
 }
 
 // The same for a text of our own: kept without a copy when it fits.
-Result CutResult(std::string&& text, std::size_t bufferChars, int codePage) {
+BufferText CutText(std::string&& text, std::size_t bufferChars, int codePage) {
     if (bufferChars == 0)
         return {};
     const std::size_t cut = CutToEightBit(text, bufferChars - 1, codePage).size();
@@ -32,26 +33,27 @@ Result CutResult(std::string&& text, std::size_t bufferChars, int codePage) {
 
 } // namespace
 
-Result GetString(const IniDocument* doc, std::string_view section, std::string_view key,
-                 std::string_view defaultValue, std::size_t bufferChars) {
+BufferText GetString(const IniDocument* doc, std::string_view section, std::string_view key,
+                     std::string_view defaultValue, std::size_t bufferChars) {
     return GetStringIn(doc, doc ? doc->SectionNumber(section) : std::nullopt, key, defaultValue,
                        bufferChars);
 }
 
-Result GetStringIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
-                   std::string_view key, std::string_view defaultValue, std::size_t bufferChars) {
-    const int codePage = doc ? doc->codePage() : SystemCodePage();
+BufferText GetStringIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
+                       std::string_view key, std::string_view defaultValue,
+                       std::size_t bufferChars) {
+    const int codePage = doc ? doc->CodePage() : SystemCodePage();
     if (doc && sectionNumber)
         if (std::optional<std::string> value = doc->FindValueIn(*sectionNumber, key))
-            return CutResult(std::move(*value), bufferChars, codePage);
-    return CutResult(TrimEnd(defaultValue), bufferChars, codePage);
+            return CutText(std::move(*value), bufferChars, codePage);
+    return CutText(TrimEnd(defaultValue), bufferChars, codePage);
 }
 
-Result GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars) {
+BufferText GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars) {
     if (!doc || bufferChars < 2)
         return {};
-    const int codePage = doc->codePage();
-    Result result;
+    const int codePage = doc->CodePage();
+    BufferText result;
     std::size_t used = 0; // 8-bit characters, without the final NUL
     const bool found = doc->VisitSectionLines(
         section, [&](std::string_view name, std::optional<std::string_view> value) {
@@ -87,7 +89,7 @@ Result GetSection(const IniDocument* doc, std::string_view section, std::size_t 
 bool SectionGivesLine(const IniDocument* doc, std::string_view section, std::size_t bufferChars) {
     if (!doc || bufferChars < 2)
         return false;
-    const int codePage = doc->codePage();
+    const int codePage = doc->CodePage();
     bool fits = false;
     // Only the first line counts: it either fits whole or is the part that is cut.
     doc->VisitSectionLines(

@@ -16,21 +16,21 @@
 // holds nothing. Those that take a document are the program's engine on every system.
 namespace qv::profile {
 
-struct Result {
+struct BufferText {
     std::string text; // UTF-8
     int count{0};     // characters given, counted in the 8-bit form
 };
 
 // A key's value (one pair of quotes dropped), or `defaultValue` without its trailing
 // blanks when the file, section or key is missing; cut to bufferChars - 1 characters.
-Result GetString(IniFileCache& cache, const std::string& path, std::string_view section,
-                 std::string_view key, std::string_view defaultValue, std::size_t bufferChars);
+BufferText GetString(IniFileCache& cache, const std::string& path, std::string_view section,
+                     std::string_view key, std::string_view defaultValue, std::size_t bufferChars);
 
 // The lines of a section, each followed by a NUL. When they do not fit in bufferChars
 // (which also holds the final NUL), the text ends with what fits of the first line that
 // does not, without its NUL, and the count is bufferChars - 2.
-Result GetSection(IniFileCache& cache, const std::string& path, std::string_view section,
-                  std::size_t bufferChars);
+BufferText GetSection(IniFileCache& cache, const std::string& path, std::string_view section,
+                      std::size_t bufferChars);
 
 // Whether the section read above would give at least one whole line with its NUL.
 bool SectionGivesLine(IniFileCache& cache, const std::string& path, std::string_view section,
@@ -40,15 +40,16 @@ bool SectionGivesLine(IniFileCache& cache, const std::string& path, std::string_
 bool FilePresent(IniFileCache& cache, const std::string& path);
 
 // The same reads on a document already loaded (nullptr: no file).
-Result GetString(const IniDocument* doc, std::string_view section, std::string_view key,
-                 std::string_view defaultValue, std::size_t bufferChars);
-Result GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars);
+BufferText GetString(const IniDocument* doc, std::string_view section, std::string_view key,
+                     std::string_view defaultValue, std::size_t bufferChars);
+BufferText GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars);
 // Whether that section read would give at least one whole line with its NUL (the section
 // exists and its first line fits), without making the text.
 bool SectionGivesLine(const IniDocument* doc, std::string_view section, std::size_t bufferChars);
 // A key of a section already found in the document (its SectionNumber; nothing: missing).
-Result GetStringIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
-                   std::string_view key, std::string_view defaultValue, std::size_t bufferChars);
+BufferText GetStringIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
+                       std::string_view key, std::string_view defaultValue,
+                       std::size_t bufferChars);
 
 // Sets a key, creating the file, the section and the key as needed. Every other line of
 // the file stays byte for byte, in the file's encoding. The file is replaced atomically.

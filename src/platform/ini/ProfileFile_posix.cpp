@@ -36,15 +36,15 @@ std::string TargetOf(const std::string& path) {
 
 } // namespace
 
-Result GetString(IniFileCache& cache, const std::string& path, std::string_view section,
-                 std::string_view key, std::string_view defaultValue, std::size_t bufferChars) {
+BufferText GetString(IniFileCache& cache, const std::string& path, std::string_view section,
+                     std::string_view key, std::string_view defaultValue, std::size_t bufferChars) {
     const std::shared_ptr<const IniDocument> doc = cache.Load(path);
     return GetStringIn(doc.get(), cache.SectionNumber(doc, section), key, defaultValue,
                        bufferChars);
 }
 
-Result GetSection(IniFileCache& cache, const std::string& path, std::string_view section,
-                  std::size_t bufferChars) {
+BufferText GetSection(IniFileCache& cache, const std::string& path, std::string_view section,
+                      std::size_t bufferChars) {
     return GetSection(cache.Load(path).get(), section, bufferChars);
 }
 

@@ -29,7 +29,7 @@ std::vector<char> Buffer(std::size_t chars) {
     return std::vector<char>(std::min<std::size_t>(chars, 0x7FFFFFFF));
 }
 
-Result Decoded(const char* text, DWORD count) {
+BufferText Decoded(const char* text, DWORD count) {
     return {FromAnsi(std::string_view(text, count)), static_cast<int>(count)};
 }
 
@@ -59,8 +59,8 @@ bool HasSection(const std::string& path, std::string_view section) {
 
 } // namespace
 
-Result GetString(IniFileCache& /*cache*/, const std::string& path, std::string_view section,
-                 std::string_view key, std::string_view defaultValue, std::size_t bufferChars) {
+BufferText GetString(IniFileCache& /*cache*/, const std::string& path, std::string_view section,
+                     std::string_view key, std::string_view defaultValue, std::size_t bufferChars) {
     if (bufferChars == 0)
         return {};
     if (!Usable(path) || HasNul(section) || HasNul(key)) {
@@ -75,8 +75,8 @@ Result GetString(IniFileCache& /*cache*/, const std::string& path, std::string_v
     return Decoded(buffer.data(), count);
 }
 
-Result GetSection(IniFileCache& /*cache*/, const std::string& path, std::string_view section,
-                  std::size_t bufferChars) {
+BufferText GetSection(IniFileCache& /*cache*/, const std::string& path, std::string_view section,
+                      std::size_t bufferChars) {
     if (bufferChars < 2 || !Usable(path) || HasNul(section))
         return {};
     std::vector<char> buffer = Buffer(bufferChars);
@@ -88,7 +88,7 @@ Result GetSection(IniFileCache& /*cache*/, const std::string& path, std::string_
 
 bool SectionGivesLine(IniFileCache& cache, const std::string& path, std::string_view section,
                       std::size_t bufferChars) {
-    const Result lines = GetSection(cache, path, section, bufferChars);
+    const BufferText lines = GetSection(cache, path, section, bufferChars);
     // A whole line ends with its NUL; a cut first line has none.
     return lines.text.find('\0') != std::string::npos;
 }

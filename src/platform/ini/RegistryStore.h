@@ -24,7 +24,8 @@ enum class RegStatus : uint32_t {
     NoMoreItems = 259,
 };
 
-inline constexpr uint32_t REG_SZ_TYPE = 1;
+// The type of a string value (REG_SZ).
+inline constexpr uint32_t RegStringType = 1;
 
 // An open key: the key's row (Linux) or handle (Windows). The store that gave it keeps
 // whatever it holds and lets go of it when the store goes; closing a key is a no-op.

@@ -21,19 +21,19 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    bool ok() const { return m_statement != nullptr; }
-    Statement& bind(int i, int64_t v) {
+    bool Ok() const { return m_statement != nullptr; }
+    Statement& Bind(int i, int64_t v) {
         sqlite3_bind_int64(m_statement, i, v);
         return *this;
     }
-    Statement& bind(int i, std::string_view v) {
+    Statement& Bind(int i, std::string_view v) {
         sqlite3_bind_text(m_statement, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
     // SQLITE_ROW, SQLITE_DONE or an error.
-    int step() { return m_statement ? sqlite3_step(m_statement) : SQLITE_ERROR; }
-    int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-    std::string text(int column) const {
+    int Step() { return m_statement ? sqlite3_step(m_statement) : SQLITE_ERROR; }
+    int64_t Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    std::string Text(int column) const {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
         return p ? std::string(p,
                                static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
@@ -56,8 +56,8 @@ public:
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
-    bool active() const { return m_active; }
-    bool commit() {
+    bool Active() const { return m_active; }
+    bool Commit() {
         if (!m_active)
             return false;
         m_active = false;
@@ -139,27 +139,27 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& databasePa
         Statement insert(
             store->m_db.get(),
             "INSERT OR IGNORE INTO reg_keys(id, parent, name, folded) VALUES(?, 0, ?, ?)");
-        insert.bind(1, int64_t{i + 1}).bind(2, RootNames[i]).bind(3, FoldCase(RootNames[i]));
-        if (insert.step() != SQLITE_DONE)
+        insert.Bind(1, int64_t{i + 1}).Bind(2, RootNames[i]).Bind(3, FoldCase(RootNames[i]));
+        if (insert.Step() != SQLITE_DONE)
             return nullptr;
     }
-    if (!transaction.commit())
+    if (!transaction.Commit())
         return nullptr;
     return store;
 }
 
 std::optional<int64_t> RegistryStore::FindChild(int64_t parent, std::string_view name) {
     Statement find(m_db.get(), "SELECT id FROM reg_keys WHERE parent = ? AND folded = ?");
-    find.bind(1, parent).bind(2, FoldCase(name));
-    if (find.step() != SQLITE_ROW)
+    find.Bind(1, parent).Bind(2, FoldCase(name));
+    if (find.Step() != SQLITE_ROW)
         return std::nullopt;
-    return find.integer(0);
+    return find.Integer(0);
 }
 
 bool RegistryStore::KeyExists(int64_t id) {
     Statement find(m_db.get(), "SELECT 1 FROM reg_keys WHERE id = ?");
-    find.bind(1, id);
-    return find.step() == SQLITE_ROW;
+    find.Bind(1, id);
+    return find.Step() == SQLITE_ROW;
 }
 
 std::optional<RegKey> RegistryStore::OpenKey(RegistryRoot root, std::string_view path) {
@@ -179,7 +179,7 @@ std::optional<RegKey> RegistryStore::CreateKey(RegistryRoot root, std::string_vi
 
 std::optional<RegKey> RegistryStore::CreateKey(const RegKey& parent, std::string_view path) {
     Transaction transaction(m_db.get());
-    if (!transaction.active() || !KeyExists(parent.id))
+    if (!transaction.Active() || !KeyExists(parent.id))
         return std::nullopt;
     int64_t id = parent.id;
     for (std::string_view part : Components(path)) {
@@ -190,12 +190,12 @@ std::optional<RegKey> RegistryStore::CreateKey(const RegKey& parent, std::string
         if (StoredBytes(part) > 256)
             return std::nullopt; // a key name longer than the name limit
         Statement insert(m_db.get(), "INSERT INTO reg_keys(parent, name, folded) VALUES(?, ?, ?)");
-        insert.bind(1, id).bind(2, part).bind(3, FoldCase(part));
-        if (insert.step() != SQLITE_DONE)
+        insert.Bind(1, id).Bind(2, part).Bind(3, FoldCase(part));
+        if (insert.Step() != SQLITE_DONE)
             return std::nullopt;
         id = sqlite3_last_insert_rowid(m_db.get());
     }
-    if (!transaction.commit())
+    if (!transaction.Commit())
         return std::nullopt;
     return RegKey{id};
 }
@@ -203,11 +203,11 @@ std::optional<RegKey> RegistryStore::CreateKey(const RegKey& parent, std::string
 RegStatus RegistryStore::QueryString(const RegKey& key, std::string_view name,
                                      std::size_t bufferBytes, std::string& data, uint32_t& type) {
     Statement find(m_db.get(), "SELECT type, data FROM reg_values WHERE key = ? AND folded = ?");
-    find.bind(1, key.id).bind(2, FoldCase(name));
-    if (find.step() != SQLITE_ROW)
+    find.Bind(1, key.id).Bind(2, FoldCase(name));
+    if (find.Step() != SQLITE_ROW)
         return RegStatus::NotFound;
-    type = static_cast<uint32_t>(find.integer(0));
-    const std::string stored = find.text(1);
+    type = static_cast<uint32_t>(find.Integer(0));
+    const std::string stored = find.Text(1);
     if (StoredBytes(stored) <= bufferBytes) {
         data = stored;
         return RegStatus::Success;
@@ -222,10 +222,10 @@ RegStatus RegistryStore::EnumKey(const RegKey& key, uint32_t index, std::size_t 
     Statement find(
         m_db.get(),
         "SELECT name FROM reg_keys WHERE parent = ? ORDER BY folded, id LIMIT 1 OFFSET ?");
-    find.bind(1, key.id).bind(2, int64_t{index});
-    if (find.step() != SQLITE_ROW)
+    find.Bind(1, key.id).Bind(2, int64_t{index});
+    if (find.Step() != SQLITE_ROW)
         return RegStatus::NoMoreItems;
-    std::string found = find.text(0);
+    std::string found = find.Text(0);
     if (StoredBytes(found) > nameChars)
         return RegStatus::MoreData;
     name = std::move(found);
@@ -236,11 +236,11 @@ RegStatus RegistryStore::EnumValue(const RegKey& key, uint32_t index, std::size_
                                    std::size_t dataBytes, std::string& name, std::string& data) {
     Statement find(m_db.get(),
                    "SELECT name, data FROM reg_values WHERE key = ? ORDER BY seq LIMIT 1 OFFSET ?");
-    find.bind(1, key.id).bind(2, int64_t{index});
-    if (find.step() != SQLITE_ROW)
+    find.Bind(1, key.id).Bind(2, int64_t{index});
+    if (find.Step() != SQLITE_ROW)
         return RegStatus::NoMoreItems;
-    std::string foundName = find.text(0);
-    std::string foundData = find.text(1);
+    std::string foundName = find.Text(0);
+    std::string foundData = find.Text(1);
     if (StoredBytes(foundName) > nameChars || StoredBytes(foundData) > dataBytes)
         return RegStatus::MoreData;
     name = std::move(foundName);
@@ -251,7 +251,7 @@ RegStatus RegistryStore::EnumValue(const RegKey& key, uint32_t index, std::size_
 RegStatus RegistryStore::SetString(const RegKey& key, std::string_view name,
                                    std::string_view value) {
     Transaction transaction(m_db.get());
-    if (!transaction.active())
+    if (!transaction.Active())
         return RegStatus::Failed;
     if (!KeyExists(key.id))
         return RegStatus::NotFound;
@@ -259,33 +259,33 @@ RegStatus RegistryStore::SetString(const RegKey& key, std::string_view name,
         m_db.get(),
         "INSERT INTO reg_values(key, name, folded, type, data) VALUES(?, ?, ?, ?, ?)"
         " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
-    upsert.bind(1, key.id)
-        .bind(2, name)
-        .bind(3, FoldCase(name))
-        .bind(4, int64_t{REG_SZ_TYPE})
-        .bind(5, value);
-    if (upsert.step() != SQLITE_DONE)
+    upsert.Bind(1, key.id)
+        .Bind(2, name)
+        .Bind(3, FoldCase(name))
+        .Bind(4, int64_t{RegStringType})
+        .Bind(5, value);
+    if (upsert.Step() != SQLITE_DONE)
         return RegStatus::Failed;
-    return transaction.commit() ? RegStatus::Success : RegStatus::Failed;
+    return transaction.Commit() ? RegStatus::Success : RegStatus::Failed;
 }
 
 RegStatus RegistryStore::DeleteValue(const RegKey& key, std::string_view name) {
     Transaction transaction(m_db.get());
-    if (!transaction.active())
+    if (!transaction.Active())
         return RegStatus::Failed;
     Statement remove(m_db.get(), "DELETE FROM reg_values WHERE key = ? AND folded = ?");
-    remove.bind(1, key.id).bind(2, FoldCase(name));
-    if (remove.step() != SQLITE_DONE)
+    remove.Bind(1, key.id).Bind(2, FoldCase(name));
+    if (remove.Step() != SQLITE_DONE)
         return RegStatus::Failed;
     const bool removed = sqlite3_changes(m_db.get()) > 0;
-    if (!transaction.commit())
+    if (!transaction.Commit())
         return RegStatus::Failed;
     return removed ? RegStatus::Success : RegStatus::NotFound;
 }
 
 RegStatus RegistryStore::DeleteKey(const RegKey& key, std::string_view subkey) {
     Transaction transaction(m_db.get());
-    if (!transaction.active())
+    if (!transaction.Active())
         return RegStatus::Failed;
     int64_t id = key.id;
     const std::vector<std::string_view> parts = Components(subkey);
@@ -298,16 +298,16 @@ RegStatus RegistryStore::DeleteKey(const RegKey& key, std::string_view subkey) {
         id = *child;
     }
     Statement children(m_db.get(), "SELECT 1 FROM reg_keys WHERE parent = ? LIMIT 1");
-    children.bind(1, id);
-    if (children.step() == SQLITE_ROW)
+    children.Bind(1, id);
+    if (children.Step() == SQLITE_ROW)
         return RegStatus::AccessDenied;
     Statement values(m_db.get(), "DELETE FROM reg_values WHERE key = ?");
-    values.bind(1, id);
+    values.Bind(1, id);
     Statement self(m_db.get(), "DELETE FROM reg_keys WHERE id = ?");
-    self.bind(1, id);
-    if (values.step() != SQLITE_DONE || self.step() != SQLITE_DONE)
+    self.Bind(1, id);
+    if (values.Step() != SQLITE_DONE || self.Step() != SQLITE_DONE)
         return RegStatus::Failed;
-    return transaction.commit() ? RegStatus::Success : RegStatus::Failed;
+    return transaction.Commit() ? RegStatus::Success : RegStatus::Failed;
 }
 
 } // namespace qv

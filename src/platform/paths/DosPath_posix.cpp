@@ -1,6 +1,8 @@
 #include "platform/media/MountTable.h"
 #include "platform/paths/DosPath.h"
 #include "platform/paths/DosPathMemo.h"
+#include "platform/paths/DosPathText.h"
+#include "platform/paths/Folder.h"
 #include "platform/text/TextCase.h"
 
 #include <atomic>
@@ -19,103 +21,12 @@
 namespace qv::dos {
 namespace {
 
-// Longest DOS path accepted; anything longer names nothing (Windows' own limit for
-// extended paths). Keeps the walk cheap on hostile input.
-constexpr size_t MaxDosPathLength = 32767;
-constexpr size_t MaxComponentLength = 255;
-
 // Test hook and override: a folder that stands in for drive D:. Set but empty means no D:.
 constexpr const char* DriveDOverride = "QUORVEL_DRIVE_D";
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool IsDirectory(const std::string& posixPath) {
-    struct stat st {};
-    return ::stat(posixPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool Exists(const std::string& posixPath) {
     struct stat st {};
     return ::stat(posixPath.c_str(), &st) == 0;
-}
-
-// Characters that no Windows file name can hold: such a component names nothing, as the
-// wildcards '*' and '?' never name a file there.
-bool IsValidComponent(std::string_view name) {
-    if (name.empty() || name.size() > MaxComponentLength)
-        return false;
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' ||
-            c == '*')
-            return false;
-    }
-    return true;
-}
-
-std::vector<std::string_view> SplitComponents(std::string_view path, char separator) {
-    std::vector<std::string_view> parts;
-    size_t begin = 0;
-    while (begin <= path.size()) {
-        size_t end = begin;
-        while (end < path.size() && path[end] != separator &&
-               !(separator == '\\' && path[end] == '/'))
-            ++end;
-        if (end > begin)
-            parts.push_back(path.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    return parts;
-}
-
-// Applies '.' and '..' lexically; '..' never climbs above the root.
-void ApplyComponents(std::vector<std::string>& stack, const std::vector<std::string_view>& parts) {
-    for (const auto part : parts) {
-        if (part == ".")
-            continue;
-        if (part == "..") {
-            if (!stack.empty())
-                stack.pop_back();
-            continue;
-        }
-        stack.emplace_back(part);
-    }
-}
-
-// The same for a path as text, empty components skipped.
-void AppendComponents(std::vector<std::string>& stack, std::string_view path, char separator) {
-    ApplyComponents(stack, SplitComponents(path, separator));
-}
-
-// The name a written component stands for: Windows drops the blanks and dots that end it
-// ('m.ini ' and 'm.ini.' are 'm.ini'), but '.' and '..' keep their meaning. A component of
-// blanks and dots alone becomes empty.
-std::string_view WindowsName(std::string_view component) {
-    if (component == "." || component == "..")
-        return component;
-    while (!component.empty() && (component.back() == ' ' || component.back() == '.'))
-        component.remove_suffix(1);
-    return component;
-}
-
-// The components of a written path as Windows reads them; those that end up empty are
-// skipped like empty ones.
-std::vector<std::string_view> WrittenComponents(std::string_view path) {
-    std::vector<std::string_view> parts;
-    for (const auto part : SplitComponents(path, '\\'))
-        if (const std::string_view name = WindowsName(part); !name.empty())
-            parts.push_back(name);
-    return parts;
 }
 
 std::string JoinPosix(const std::string& root, std::string_view name) {
@@ -195,7 +106,7 @@ std::string DriveDRoot() {
     if (program.empty())
         return {};
     std::string mount = mounts::MountPointOf(program);
-    if (mount == "/" || !IsDirectory(mount))
+    if (mount == "/" || !IsFolder(mount))
         return {};
     return mount;
 }
@@ -327,7 +238,7 @@ struct CloseDir {
 std::optional<std::string> FindEntry(const std::string& folder, std::string_view name,
                                      bool wantDirectory) {
     const std::string exact = JoinPosix(folder, name);
-    if (wantDirectory ? IsDirectory(exact) : Exists(exact))
+    if (wantDirectory ? IsFolder(exact) : Exists(exact))
         return exact;
 
     std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
@@ -341,7 +252,7 @@ std::optional<std::string> FindEntry(const std::string& folder, std::string_view
             continue;
         if ((best && candidate >= *best) || FoldCase(candidate) != folded)
             continue;
-        if (wantDirectory && !IsDirectory(JoinPosix(folder, candidate)))
+        if (wantDirectory && !IsFolder(JoinPosix(folder, candidate)))
             continue;
         best = std::string(candidate);
     }
@@ -367,27 +278,21 @@ struct Dependencies {
 };
 
 Dependencies DependenciesOf(std::string_view dosPath) {
-    const bool hasDrive = dosPath.size() >= 2 && dosPath[1] == ':';
+    const bool hasDrive = HasDrive(dosPath);
     const std::string_view rest = hasDrive ? dosPath.substr(2) : dosPath;
     const bool relative = rest.empty() || !IsSeparator(rest.front());
-    return {!hasDrive || relative, !hasDrive || relative || UpperAscii(dosPath[0]) == 'D'};
+    return {!hasDrive || relative, !hasDrive || relative || dosPath[0] == 'D' || dosPath[0] == 'd'};
 }
 
 // `knownCwd`: the current directory as the caller read it (POSIX form); read here when null.
 std::optional<ParsedPath> Parse(std::string_view dosPath, const std::string* knownCwd = nullptr) {
-    if (dosPath.empty() || dosPath.size() > MaxDosPathLength ||
-        dosPath.find('\0') != std::string_view::npos)
+    const std::optional<WrittenPath> written = ReadWrittenPath(dosPath);
+    if (!written)
         return std::nullopt;
-    if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1]))
-        return std::nullopt; // UNC: no network shares here
-
     ParsedPath parsed;
-    const bool hasDrive = dosPath.size() >= 2 && dosPath[1] == ':';
-    if (hasDrive && !IsAsciiLetter(dosPath[0]))
-        return std::nullopt;
-    const std::string_view rest = hasDrive ? dosPath.substr(2) : dosPath;
-    const bool relative = rest.empty() || !IsSeparator(rest.front());
-    char drive = hasDrive ? UpperAscii(dosPath[0]) : '\0';
+    const bool hasDrive = written->drive != '\0';
+    const bool relative = written->relative;
+    char drive = written->drive;
 
     // The current directory (and so drive D:) matters only to a path without a drive or a
     // relative one; an absolute path on Z: needs neither.
@@ -413,21 +318,12 @@ std::optional<ParsedPath> Parse(std::string_view dosPath, const std::string* kno
         return std::nullopt;
 
     // A relative path starts at the current directory when that lies on the same drive,
-    // else at the drive's root.
+    // else at the drive's root. Only the names written here are checked (and trimmed): the
+    // current directory is what it is.
     if (relative && drive == cwdDrive)
         AppendComponents(parsed.components, std::string_view(cwd).substr(2), '\\');
-    const auto written = WrittenComponents(rest);
-    ApplyComponents(parsed.components, written);
-
-    const auto raw = SplitComponents(rest, '\\');
-    const std::string_view last = raw.empty() ? std::string_view() : WindowsName(raw.back());
-    parsed.endsWithName =
-        !rest.empty() && !IsSeparator(rest.back()) && !last.empty() && last != "." && last != "..";
-    // Only the names written here are checked (and trimmed): the current directory is what
-    // it is.
-    for (const auto component : written)
-        if (component != "." && component != ".." && !IsValidComponent(component))
-            return std::nullopt;
+    ApplyComponents(parsed.components, written->components);
+    parsed.endsWithName = written->endsWithName;
     return parsed;
 }
 
@@ -536,20 +432,18 @@ std::optional<RememberedFile> RememberedRegularFile(std::string_view dosPath) {
 
 std::optional<std::string> ResolveExistingIn(const std::string& posixFolder,
                                              std::string_view relativePath) {
-    if (posixFolder.empty() || posixFolder.front() != '/' || !IsDirectory(posixFolder) ||
+    if (posixFolder.empty() || posixFolder.front() != '/' || !IsFolder(posixFolder) ||
         relativePath.size() > MaxDosPathLength || relativePath.find('\0') != std::string_view::npos)
         return std::nullopt;
     // A drive names another root; two separators a network share.
-    if ((relativePath.size() >= 2 && relativePath[1] == ':') ||
-        (relativePath.size() >= 2 && IsSeparator(relativePath[0]) && IsSeparator(relativePath[1])))
+    if (HasDrive(relativePath) || IsUncPath(relativePath))
+        return std::nullopt;
+    const auto written = WrittenComponents(relativePath);
+    if (!written)
         return std::nullopt;
     ParsedPath parsed;
     parsed.root = posixFolder;
-    const auto written = WrittenComponents(relativePath);
-    for (const auto component : written)
-        if (component != "." && component != ".." && !IsValidComponent(component))
-            return std::nullopt;
-    ApplyComponents(parsed.components, written);
+    ApplyComponents(parsed.components, *written);
     if (parsed.components.empty())
         return parsed.root;
     return FindWalked(parsed);
@@ -561,7 +455,7 @@ std::optional<std::string> ResolveForCreate(std::string_view dosPath) {
         return std::nullopt;
     if (!parsed->endsWithName || parsed->components.empty())
         return ResolveExisting(dosPath);
-    if (!IsDirectory(parsed->root))
+    if (!IsFolder(parsed->root))
         return std::nullopt;
     const auto folder = WalkFolders(*parsed, parsed->components.size() - 1);
     if (!folder)
@@ -604,7 +498,7 @@ std::string CurrentDirectory() {
 
 bool SetCurrentDirectory(std::string_view dosPath) {
     const auto target = ResolveExisting(dosPath);
-    if (!target || !IsDirectory(*target))
+    if (!target || !IsFolder(*target))
         return false;
     return KnownCurrentDirectory::Instance().Change(
         *target, [](const std::string& posix) { return DosFormOf(posix, DriveDRoot()); });

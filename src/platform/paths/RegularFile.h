@@ -48,13 +48,16 @@ public:
     OpenedFile& operator=(const OpenedFile&) = delete;
     ~OpenedFile();
 
-    int fd() const { return m_fd; }
-    const FileStamps& stamps() const { return m_stamps; }
+    int Descriptor() const { return m_fd; }
+    const FileStamps& Stamps() const { return m_stamps; }
 
 private:
     int m_fd{-1};
     FileStamps m_stamps;
 };
+
+// True when a POSIX path names a regular file (after links); nothing is opened.
+bool IsRegularFile(const std::string& path);
 
 // Opens a regular file (POSIX path) for reading without blocking on special files: a FIFO,
 // a device or a folder gives nothing, as does a file that cannot be opened.

@@ -27,6 +27,11 @@ OpenedFile::~OpenedFile() {
         close(m_fd);
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::optional<OpenedFile> OpenRegularFile(const std::string& path) {
     // O_NONBLOCK: opening a FIFO without a writer, or a device that waits for a carrier,
     // returns at once, and the type check below refuses it.
@@ -65,13 +70,13 @@ std::optional<FileSnapshot> ReadRegularFile(const std::string& path) {
     if (!file)
         return std::nullopt;
     FileSnapshot snapshot;
-    static_cast<FileStamps&>(snapshot) = file->stamps();
+    static_cast<FileStamps&>(snapshot) = file->Stamps();
     const std::size_t expected =
         std::min<std::size_t>(static_cast<std::size_t>(snapshot.size), MaxFileBytes);
     snapshot.bytes.resize(expected);
     std::size_t got = 0;
     while (got < expected) {
-        const ssize_t n = read(file->fd(), snapshot.bytes.data() + got, expected - got);
+        const ssize_t n = read(file->Descriptor(), snapshot.bytes.data() + got, expected - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -78,6 +78,14 @@ HANDLE OpenShared(const std::string& path, DWORD access) {
 
 } // namespace
 
+bool IsRegularFile(const std::string& path) {
+    if (path.find('\0') != std::string::npos)
+        return false;
+    const DWORD attributes = GetFileAttributesA(ToAnsi(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
 std::optional<OpenedFile> OpenRegularFile(const std::string& path) {
     // A device (CON, COM1), a pipe or a folder is no regular file.
     const HANDLE file = OpenShared(path, GENERIC_READ);
@@ -108,13 +116,13 @@ std::optional<FileSnapshot> ReadRegularFile(const std::string& path) {
     if (!file)
         return std::nullopt;
     FileSnapshot snapshot;
-    static_cast<FileStamps&>(snapshot) = file->stamps();
+    static_cast<FileStamps&>(snapshot) = file->Stamps();
     const std::size_t expected =
         std::min<std::size_t>(static_cast<std::size_t>(snapshot.size), MaxFileBytes);
     snapshot.bytes.resize(expected);
     std::size_t got = 0;
     while (got < expected) {
-        const int n = _read(file->fd(), snapshot.bytes.data() + got,
+        const int n = _read(file->Descriptor(), snapshot.bytes.data() + got,
                             static_cast<unsigned>(std::min<std::size_t>(expected - got, 1u << 30)));
         if (n <= 0)
             break;

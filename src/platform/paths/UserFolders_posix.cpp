@@ -1,3 +1,4 @@
+#include "platform/paths/Folder.h"
 #include "platform/paths/UserFolders.h"
 
 #include <cerrno>
@@ -60,8 +61,7 @@ bool MakeFolders(const std::string& path, mode_t mode) {
         if (slash == std::string::npos)
             break;
     }
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return IsFolder(path);
 }
 
 } // namespace qv

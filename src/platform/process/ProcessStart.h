@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,14 +19,17 @@ enum class Reaping {
     WhenDone,
 };
 
-// The window style of a program started the usual way: a normal window with the focus.
-inline constexpr int NormalFocusWindow = 1;
+// How a started program shows its first window, as a Windows start is told (its show-window
+// style). The Linux start leaves that to the program and the window manager.
+enum class WindowShow {
+    NormalFocus = 1, // a normal window with the focus
+};
 
-// Starts a command line and returns the new program's pid.
+// Starts a command line and gives the new program's pid.
 // On Windows the line goes to CreateProcessA exactly as written: the system splits it and
 // finds the program (the program's folder, the current directory, the system folders,
-// PATH; '.exe' added). Everything below that concerns finding, mapping and running
-// programs is the Linux build's way of doing the same.
+// PATH; '.exe' added), and `show` is its show-window style. What follows about finding,
+// mapping and running programs is the Linux build's way of doing the same.
 // - The line is split by SplitCommandLine (CommandLine.h), after any leading blanks; the
 //   first word is the program.
 // - The program is a DOS path taken from the current directory that the platform layer
@@ -40,17 +45,17 @@ inline constexpr int NormalFocusWindow = 1;
 // - The program runs in the current directory, in a session of its own, with the default
 //   signal dispositions and no blocked signals, with descriptors 0, 1 and 2 of the menu only
 //   and with QUORVEL_WINDIR set to the Windows directory (SystemInfo.h).
-// Throws qv::Error: FileNotFound (53) "File not found: <program>" when the program names
-// no file, NotAProgram (193) "Cannot run <program>: <reason>" when it cannot be started.
-// `windowStyle` is the window the program is asked to show first (ShowWindow's numbers: 1
-// a normal window with the focus); Linux programs choose their own windows.
-int StartCommandLine(std::string_view commandLine, Reaping reaping = Reaping::ByCaller,
-                     int windowStyle = NormalFocusWindow);
+// The error when nothing was started: FileNotFound (53) "File not found: <program>" when
+// the program names no file, NotAProgram (193) "Cannot run <program>: <reason>" when it
+// cannot be started.
+Result<int> StartCommandLine(std::string_view commandLine, Reaping reaping = Reaping::ByCaller,
+                             WindowShow show = WindowShow::NormalFocus);
 
 // Starts `program`, found as StartCommandLine finds its first word, with `arguments`
-// passed exactly as they stand: no splitting, no path mapping. Throws as StartCommandLine.
-int StartProgram(std::string_view program, const std::vector<std::string>& arguments,
-                 Reaping reaping = Reaping::ByCaller, int windowStyle = NormalFocusWindow);
+// passed exactly as they stand: no splitting, no path mapping. Fails as StartCommandLine.
+Result<int> StartProgram(std::string_view program, const std::vector<std::string>& arguments,
+                         Reaping reaping = Reaping::ByCaller,
+                         WindowShow show = WindowShow::NormalFocus);
 
 // Whether `program`, found as StartCommandLine finds its first word, is a Windows program
 // that would be started through wine.

@@ -1,6 +1,8 @@
 #include "platform/base/Error.h"
-#include "platform/paths/DiscFolder.h"
 #include "platform/paths/DosPath.h"
+#include "platform/paths/DosPathText.h"
+#include "platform/paths/Folder.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/process/ChildTable.h"
 #include "platform/process/ProcessStart.h"
 #include "platform/system/SystemInfo.h"
@@ -29,13 +31,8 @@ constexpr size_t ScriptHeaderBytes = 256;
 constexpr const char* DefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
 constexpr std::string_view WindowsDirectoryVariable = "QUORVEL_WINDIR=";
 
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-bool HasDrive(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':';
-}
+using dos::HasDrive;
+using dos::IsSeparator;
 
 bool NamesFolder(std::string_view program) {
     return HasDrive(program) || program.find_first_of("\\/") != std::string_view::npos;
@@ -54,11 +51,6 @@ bool WantsExeSuffix(std::string_view program) {
 
 std::string SystemMessage(int error) {
     return std::error_code(error, std::generic_category()).message();
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // May this process run the file (its run bit for us, and not on a noexec mount)?
@@ -362,11 +354,11 @@ int Spawn(SpawnRequest& request, int& error) {
 namespace {
 
 // Starts `programText` (a DOS path or a name on PATH) with the arguments as they stand.
-int StartResolved(const std::string& programText, const std::vector<std::string>& arguments,
-                  Reaping reaping) {
+Result<int> StartResolved(const std::string& programText, const std::vector<std::string>& arguments,
+                          Reaping reaping) {
     const std::optional<std::string> program = ResolveProgram(programText);
     if (!program)
-        throw FileNotFoundError(programText);
+        return FileNotFoundError(programText);
     const std::string shown = programText + " (" + *program + ")";
 
     const Inspection inspection = Inspect(*program);
@@ -374,12 +366,12 @@ int StartResolved(const std::string& programText, const std::vector<std::string>
     std::string starter; // what posix_spawn starts, named when it fails
     switch (inspection.kind) {
     case Kind::None:
-        throw NotAProgramError(shown, inspection.reason);
+        return NotAProgramError(shown, inspection.reason);
     case Kind::Windows: {
         const auto wine = FindOnPath("wine", false);
         if (!wine)
-            throw NotAProgramError(shown, "it is a Windows program, and wine, which runs "
-                                          "those, was not found on PATH");
+            return NotAProgramError(shown, "it is a Windows program, and wine, which runs "
+                                           "those, was not found on PATH");
         request.path = *wine;
         request.argv = {"wine", *program};
         starter = "wine (" + *wine + ")";
@@ -408,18 +400,20 @@ int StartResolved(const std::string& programText, const std::vector<std::string>
     if (pid > 0)
         return pid;
     if (!request.folder.empty() && !IsFolder(request.folder))
-        throw NotAProgramError(shown, "the current directory " + request.folder + " is gone");
+        return NotAProgramError(shown, "the current directory " + request.folder + " is gone");
     if (starter.empty() && error == ENOEXEC)
-        throw NotAProgramError(shown, "it is not a program this system can run (" +
-                                          SystemMessage(error) + ")");
+        return NotAProgramError(shown, "it is not a program this system can run (" +
+                                           SystemMessage(error) + ")");
     if (starter.empty())
-        throw NotAProgramError(shown, SystemMessage(error));
-    throw NotAProgramError(shown, starter + " cannot be started: " + SystemMessage(error));
+        return NotAProgramError(shown, SystemMessage(error));
+    return NotAProgramError(shown, starter + " cannot be started: " + SystemMessage(error));
 }
 
 } // namespace
 
-int StartCommandLine(std::string_view commandLine, Reaping reaping, int /*windowStyle*/) {
+// The show-window style is for the Windows start: here the window manager places and
+// focuses the program's windows.
+Result<int> StartCommandLine(std::string_view commandLine, Reaping reaping, WindowShow /*show*/) {
     // Blanks before the program are skipped, as CreateProcess skips them.
     const size_t start = commandLine.find_first_not_of(" \t");
     const std::vector<std::string> words = SplitCommandLine(
@@ -430,8 +424,8 @@ int StartCommandLine(std::string_view commandLine, Reaping reaping, int /*window
     return StartResolved(words.empty() ? std::string() : words.front(), arguments, reaping);
 }
 
-int StartProgram(std::string_view program, const std::vector<std::string>& arguments,
-                 Reaping reaping, int /*windowStyle*/) {
+Result<int> StartProgram(std::string_view program, const std::vector<std::string>& arguments,
+                         Reaping reaping, WindowShow /*show*/) {
     return StartResolved(std::string(program), arguments, reaping);
 }
 

@@ -48,16 +48,16 @@ std::string Quoted(const std::string& word) {
     return out;
 }
 
-int Start(std::string_view commandLine, const std::string& program, Reaping reaping,
-          int windowStyle) {
+Result<int> Start(std::string_view commandLine, const std::string& program, Reaping reaping,
+                  WindowShow show) {
     const std::string line = ToAnsi(commandLine.substr(0, commandLine.find('\0')));
     if (program.empty())
-        throw FileNotFoundError(program);
+        return FileNotFoundError(program);
     std::string writable = line; // CreateProcessA may write into the text
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = static_cast<WORD>(windowStyle);
+    startup.wShowWindow = static_cast<WORD>(show);
     PROCESS_INFORMATION process{};
     // No handle of the menu is inherited; the program runs in the current directory.
     if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
@@ -65,8 +65,8 @@ int Start(std::string_view commandLine, const std::string& program, Reaping reap
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
             error == ERROR_INVALID_NAME)
-            throw FileNotFoundError(program);
-        throw NotAProgramError(program, SystemMessage(error));
+            return FileNotFoundError(program);
+        return NotAProgramError(program, SystemMessage(error));
     }
     CloseHandle(process.hThread);
     if (reaping == Reaping::ByCaller)
@@ -83,21 +83,21 @@ bool IsFile(const std::string& path) {
 
 } // namespace
 
-int StartCommandLine(std::string_view commandLine, Reaping reaping, int windowStyle) {
+Result<int> StartCommandLine(std::string_view commandLine, Reaping reaping, WindowShow show) {
     // Blanks before the program are skipped, as CreateProcess skips them.
     const std::size_t start = commandLine.find_first_not_of(" \t");
     const std::string_view line =
         start == std::string_view::npos ? std::string_view() : commandLine.substr(start);
     const std::vector<std::string> words = SplitCommandLine(line);
-    return Start(line, words.empty() ? std::string() : words.front(), reaping, windowStyle);
+    return Start(line, words.empty() ? std::string() : words.front(), reaping, show);
 }
 
-int StartProgram(std::string_view program, const std::vector<std::string>& arguments,
-                 Reaping reaping, int windowStyle) {
+Result<int> StartProgram(std::string_view program, const std::vector<std::string>& arguments,
+                         Reaping reaping, WindowShow show) {
     std::string line = Quoted(std::string(program));
     for (const std::string& argument : arguments)
         line += " " + Quoted(argument);
-    return Start(line, std::string(program), reaping, windowStyle);
+    return Start(line, std::string(program), reaping, show);
 }
 
 bool StartsThroughWine(std::string_view) {

@@ -30,7 +30,7 @@ public:
 
     // Counts the times the library was closed: answers given while it stays the same came
     // from the library now loaded.
-    std::uint64_t binding() const { return m_binding; }
+    std::uint64_t Binding() const { return m_binding; }
 
     // libbitshim.so on Linux, bitshim.dll on Windows.
     static const char* const FileName;

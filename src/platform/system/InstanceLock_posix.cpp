@@ -54,8 +54,8 @@ public:
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
 
-    State state() const { return m_state; }
-    int release() { return std::exchange(m_fd, -1); }
+    State Current() const { return m_state; }
+    int Release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd{-1};
@@ -72,17 +72,17 @@ private:
 // lock go again once it holds the other.
 std::unique_ptr<InstanceLock> InstanceLock::Acquire() {
     HeldFile state(StateLockPath());
-    if (state.state() == HeldFile::State::Busy)
+    if (state.Current() == HeldFile::State::Busy)
         return nullptr;
     if (const std::string runtime = RuntimeFolder(); !runtime.empty()) {
         HeldFile own(runtime + LockFileName);
-        if (own.state() == HeldFile::State::Busy)
+        if (own.Current() == HeldFile::State::Busy)
             return nullptr;
-        if (own.state() == HeldFile::State::Held)
-            return std::unique_ptr<InstanceLock>(new InstanceLock(own.release()));
+        if (own.Current() == HeldFile::State::Held)
+            return std::unique_ptr<InstanceLock>(new InstanceLock(own.Release()));
     }
     // The state folder's lock, or none at all: then the program runs unguarded.
-    return std::unique_ptr<InstanceLock>(new InstanceLock(state.release()));
+    return std::unique_ptr<InstanceLock>(new InstanceLock(state.Release()));
 }
 
 InstanceLock::~InstanceLock() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/Result.h"
 #include "platform/system/SystemInfo.h"
 
 #include <chrono>
@@ -22,23 +23,23 @@ bool IsWindowsNT(uint32_t versionWord);
 // chooses screens and targets for the desktop family, which is a different question.
 bool IsWindowsNT();
 
-// The outcome of the privilege step.
-struct PrivilegeResult {
-    // False when the system bus cannot be reached: the process has nothing to ask.
-    bool tokenOpened{false};
-    // Why the bus cannot be reached, as an errno number: 2 ENOENT (no socket at the bus
-    // address), 111 ECONNREFUSED (nobody listens there), 13 EACCES, 22 EINVAL (an address
-    // that cannot be used), ENOTDIR, ETIMEDOUT, EMFILE, and 5 EIO for any other failure.
-    // Never 0 when tokenOpened is false; 0 otherwise.
-    uint32_t error{0};
-    // logind's CanReboot answer ("yes", "challenge", "no", "na"); empty when the bus was
-    // reached but logind gave none (not running, or the call failed).
+// What the privilege step found on the system bus.
+struct RebootPermission {
+    // logind's CanReboot answer ("yes", "challenge", "no", "na"); empty when logind gave
+    // none (not running, or the call failed).
     std::string canReboot{};
+    // Why logind gave none: the D-Bus message; empty when it answered.
+    std::string noAnswer{};
 };
 
 // Asks logind whether this user may restart the computer (CanReboot), over a connection of
 // its own to the system bus (DBUS_SYSTEM_BUS_ADDRESS when set), closed before it returns.
-PrivilegeResult EnableShutdownPrivilege();
+// The error when the bus cannot be reached, so that the process has nothing to ask: its
+// number the errno number that names why (2 ENOENT: no socket at the bus address, 111
+// ECONNREFUSED: nobody listens there, 13 EACCES, 22 EINVAL: an address that cannot be
+// used, ENOTDIR, ETIMEDOUT, EMFILE, and 5 EIO for any other failure), its description
+// GIO's message.
+Result<RebootPermission> EnableShutdownPrivilege();
 
 // How long a restart request waits for logind's answer. Interactive authorization lets the
 // desktop ask the user for a password before logind answers, which may take a while; the
@@ -46,9 +47,10 @@ PrivilegeResult EnableShutdownPrivilege();
 inline constexpr std::chrono::milliseconds RebootCallTimeout{std::chrono::seconds(120)};
 
 // Asks logind to restart the computer: Reboot(interactive = true), allowing interactive
-// authorization, over a connection of its own. True when logind accepted the request;
-// false when it refused or failed, when nobody answered within the timeout, or when the
-// bus or logind cannot be reached. Synchronous.
-bool RequestReboot(std::chrono::milliseconds timeout = RebootCallTimeout);
+// authorization, over a connection of its own. Done when logind accepted the request; the
+// error when it refused or failed, when nobody answered within the timeout, or when the
+// bus or logind cannot be reached: an errno number as above (EACCES for a refusal of
+// access, ETIMEDOUT) and the D-Bus message. Synchronous.
+Result<void> RequestReboot(std::chrono::milliseconds timeout = RebootCallTimeout);
 
 } // namespace qv::sys

@@ -1,32 +1,21 @@
 #include "platform/system/SystemRestart.h"
+#include "platform/system/detail/GLibOwnership.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <gio/gio.h>
 #include <memory>
 
 namespace qv::sys {
 
 namespace {
 
-constexpr const char* kLoginService = "org.freedesktop.login1";
-constexpr const char* kLoginObject = "/org/freedesktop/login1";
-constexpr const char* kLoginManager = "org.freedesktop.login1.Manager";
+using glib::ErrorPtr;
+using glib::Text;
+using glib::Variant;
 
-struct GErrorDeleter {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
-
-struct GFreeDeleter {
-    void operator()(gpointer p) const { g_free(p); }
-};
-using GText = std::unique_ptr<gchar, GFreeDeleter>;
-
-struct VariantDeleter {
-    void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using VariantPtr = std::unique_ptr<GVariant, VariantDeleter>;
+constexpr const char* LoginService = "org.freedesktop.login1";
+constexpr const char* LoginObject = "/org/freedesktop/login1";
+constexpr const char* LoginManager = "org.freedesktop.login1.Manager";
 
 // A connection is closed (its messages flushed, its socket shut) before its last reference
 // goes, so nothing of it outlives the call that opened it.
@@ -67,17 +56,21 @@ uint32_t ErrnoOf(const GError* error) {
     return EIO;
 }
 
+// The error of a failed connection or call: the errno number that names why, and GLib's
+// message.
+Error ErrorOf(const GError* error) {
+    return Error(static_cast<int>(ErrnoOf(error)), glib::MessageOf(error, "no reason given"));
+}
+
 // A fresh connection to the system bus, as its address reads now. GDBus would keep the
 // shared system bus connection of g_bus_get for the life of the process; a connection of
 // our own sees the address of the moment and ends with the call.
-ConnectionPtr ConnectToSystemBus(uint32_t& errorNumber) {
+Result<ConnectionPtr> ConnectToSystemBus() {
     GError* raw = nullptr;
-    const GText address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &raw));
+    const Text address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &raw));
     ErrorPtr error(raw);
-    if (!address) {
-        errorNumber = ErrnoOf(error.get());
-        return nullptr;
-    }
+    if (!address)
+        return ErrorOf(error.get());
     raw = nullptr;
     ConnectionPtr connection(g_dbus_connection_new_for_address_sync(
         address.get(),
@@ -86,18 +79,20 @@ ConnectionPtr ConnectToSystemBus(uint32_t& errorNumber) {
         nullptr, nullptr, &raw));
     error.reset(raw);
     if (!connection)
-        errorNumber = ErrnoOf(error.get());
+        return ErrorOf(error.get());
     return connection;
 }
 
-// A method of logind's manager; the reply, or none when the call failed or timed out.
-VariantPtr CallManager(GDBusConnection* connection, const char* method, GVariant* arguments,
-                       const GVariantType* replyType, GDBusCallFlags flags, int timeoutMs) {
+// A method of logind's manager: the reply, or the error when the call failed or timed out.
+Result<Variant> CallManager(GDBusConnection* connection, const char* method, GVariant* arguments,
+                            const GVariantType* replyType, GDBusCallFlags flags, int timeoutMs) {
     GError* raw = nullptr;
-    VariantPtr reply(g_dbus_connection_call_sync(connection, kLoginService, kLoginObject,
-                                                 kLoginManager, method, arguments, replyType, flags,
-                                                 timeoutMs, nullptr, &raw));
-    ErrorPtr error(raw); // why it failed is not reported: callers tell only whether it answered
+    Variant reply(g_dbus_connection_call_sync(connection, LoginService, LoginObject, LoginManager,
+                                              method, arguments, replyType, flags, timeoutMs,
+                                              nullptr, &raw));
+    const ErrorPtr error(raw);
+    if (!reply)
+        return ErrorOf(error.get());
     return reply;
 }
 
@@ -107,34 +102,36 @@ bool IsWindowsNT() {
     return IsWindowsNT(PlatformVersionWord(GetOsVersion()));
 }
 
-PrivilegeResult EnableShutdownPrivilege() {
-    PrivilegeResult result;
-    const ConnectionPtr connection = ConnectToSystemBus(result.error);
+Result<RebootPermission> EnableShutdownPrivilege() {
+    const Result<ConnectionPtr> connection = ConnectToSystemBus();
     if (!connection)
-        return result;
-    result.tokenOpened = true;
+        return connection.Failure();
+    RebootPermission permission;
     // CanReboot never prompts; GDBus's default timeout applies.
-    const VariantPtr reply = CallManager(connection.get(), "CanReboot", nullptr,
-                                         G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1);
+    const Result<Variant> reply = CallManager(connection.Value().get(), "CanReboot", nullptr,
+                                              G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1);
     if (reply) {
         const gchar* answer = nullptr;
-        g_variant_get(reply.get(), "(&s)", &answer);
-        result.canReboot = answer;
+        g_variant_get(reply.Value().get(), "(&s)", &answer);
+        permission.canReboot = answer;
+    } else {
+        permission.noAnswer = reply.Failure().Description();
     }
-    return result;
+    return permission;
 }
 
-bool RequestReboot(std::chrono::milliseconds timeout) {
-    uint32_t ignored = 0;
-    const ConnectionPtr connection = ConnectToSystemBus(ignored);
+Result<void> RequestReboot(std::chrono::milliseconds timeout) {
+    const Result<ConnectionPtr> connection = ConnectToSystemBus();
     if (!connection)
-        return false;
+        return connection.Failure();
     const auto timeoutMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(
         1, std::min<std::chrono::milliseconds::rep>(timeout.count(), G_MAXINT)));
-    const VariantPtr reply =
-        CallManager(connection.get(), "Reboot", g_variant_new("(b)", TRUE), G_VARIANT_TYPE_UNIT,
-                    G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, timeoutMs);
-    return reply != nullptr;
+    const Result<Variant> reply = CallManager(
+        connection.Value().get(), "Reboot", g_variant_new("(b)", TRUE), G_VARIANT_TYPE_UNIT,
+        G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, timeoutMs);
+    if (!reply)
+        return reply.Failure();
+    return {};
 }
 
 } // namespace qv::sys

@@ -5,34 +5,61 @@
 #include <windows.h>
 
 namespace qv::sys {
+namespace {
+
+std::string SystemMessage(DWORD error) {
+    char* text = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = n > 0 && text ? std::string(text, n) : std::string();
+    if (text)
+        LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    return message.empty() ? "error " + std::to_string(error) : message;
+}
+
+} // namespace
 
 bool IsWindowsNT() {
     return (GetVersion() & 0x80000000u) == 0;
 }
 
-PrivilegeResult EnableShutdownPrivilege() {
+Result<RebootPermission> EnableShutdownPrivilege() {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
         const DWORD error = GetLastError();
-        return {false, error != 0 ? static_cast<uint32_t>(error) : 5u, {}};
+        return Error(error != 0 ? static_cast<int>(error) : 5,
+                     "the process's token cannot be opened (" + SystemMessage(error) + ")");
     }
     TOKEN_PRIVILEGES privileges{};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    RebootPermission permission;
     if (LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &privileges.Privileges[0].Luid)) {
         // Success is told by the last error: a privilege the token lacks is no failure of
         // the call (ERROR_NOT_ALL_ASSIGNED); the restart then fails.
         SetLastError(ERROR_SUCCESS);
         AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+        if (GetLastError() == ERROR_NOT_ALL_ASSIGNED)
+            permission.noAnswer = "the user does not hold the shutdown privilege";
+    } else {
+        permission.noAnswer =
+            "the shutdown privilege is unknown (" + SystemMessage(GetLastError()) + ")";
     }
     CloseHandle(token);
-    return {true, 0, {}};
+    return permission;
 }
 
-bool RequestReboot(std::chrono::milliseconds /*timeout*/) {
-    return ExitWindowsEx(EWX_REBOOT, SHTDN_REASON_MAJOR_APPLICATION |
-                                         SHTDN_REASON_MINOR_INSTALLATION |
-                                         SHTDN_REASON_FLAG_PLANNED) != FALSE;
+Result<void> RequestReboot(std::chrono::milliseconds /*timeout*/) {
+    if (ExitWindowsEx(EWX_REBOOT, SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_INSTALLATION |
+                                      SHTDN_REASON_FLAG_PLANNED))
+        return {};
+    const DWORD error = GetLastError();
+    return Error(error != 0 ? static_cast<int>(error) : 5,
+                 "the system refused to restart (" + SystemMessage(error) + ")");
 }
 
 } // namespace qv::sys

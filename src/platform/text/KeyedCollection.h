@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Error.h"
+#include "platform/text/FoldedHash.h"
 #include "platform/text/TextCase.h"
 
 #include <cstdint>
@@ -10,21 +11,6 @@
 #include <vector>
 
 namespace qv {
-
-// The hash of a text's folded form (FoldCase), so that texts equal without regard to case
-// hash alike. ASCII is folded on the way; only what follows the first other byte is folded
-// into a copy.
-inline std::uint32_t FoldedTextHash(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    const auto step = [&](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u; };
-    std::size_t i = 0;
-    for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i)
-        step(text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i]);
-    if (i < text.size())
-        for (char c : FoldCase(text.substr(i)))
-            step(c);
-    return hash;
-}
 
 // A collection of items under text keys: kept in insertion order, keys compared without
 // regard to case. Adding a key that is already there is the duplicate-key error (457);
@@ -43,18 +29,18 @@ public:
     using const_iterator = typename std::vector<Entry>::const_iterator;
     using iterator = typename std::vector<Entry>::iterator;
 
-    void add(std::string key, T item) {
+    void Add(std::string key, T item) {
         const std::uint32_t hash = FoldedTextHash(key);
-        if (indexOf(key, hash) != None)
+        if (IndexOf(key, hash) != None)
             throw DuplicateKeyError();
         m_entries.push_back({std::move(key), std::move(item)});
         try {
             m_hashes.push_back(hash);
             if (m_entries.size() > ScanLimit) {
                 if (m_entries.size() * 4 > m_table.size() * 3)
-                    rebuildTable();
+                    RebuildTable();
                 else
-                    place(m_entries.size() - 1);
+                    Place(m_entries.size() - 1);
             }
         } catch (...) {
             // A table that could not grow is the one before, without the new entry.
@@ -65,49 +51,49 @@ public:
     }
 
     // The item under the key, or nullptr.
-    T* find(std::string_view key) {
-        const std::size_t i = indexOf(key, FoldedTextHash(key));
+    T* Find(std::string_view key) {
+        const std::size_t i = IndexOf(key, FoldedTextHash(key));
         return i == None ? nullptr : &m_entries[i].item;
     }
-    const T* find(std::string_view key) const {
-        const std::size_t i = indexOf(key, FoldedTextHash(key));
+    const T* Find(std::string_view key) const {
+        const std::size_t i = IndexOf(key, FoldedTextHash(key));
         return i == None ? nullptr : &m_entries[i].item;
     }
 
-    const T& item(std::string_view key) const {
-        const T* found = find(key);
+    const T& Item(std::string_view key) const {
+        const T* found = Find(key);
         if (!found)
             throw InvalidArgumentError();
         return *found;
     }
 
-    bool contains(std::string_view key) const { return find(key) != nullptr; }
+    bool Contains(std::string_view key) const { return Find(key) != nullptr; }
 
-    void remove(std::string_view key) {
-        const std::size_t i = indexOf(key, FoldedTextHash(key));
+    void Remove(std::string_view key) {
+        const std::size_t i = IndexOf(key, FoldedTextHash(key));
         if (i == None)
             throw InvalidArgumentError();
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
         m_hashes.erase(m_hashes.begin() + static_cast<std::ptrdiff_t>(i));
         m_table.clear();
         if (m_entries.size() > ScanLimit)
-            rebuildTable();
+            RebuildTable();
     }
 
-    void clear() {
+    void Clear() {
         m_entries.clear();
         m_hashes.clear();
         m_table.clear();
     }
 
     // Gives back the room that growing left unused, for a collection that is complete.
-    void shrink_to_fit() {
+    void ShrinkToFit() {
         m_entries.shrink_to_fit();
         m_hashes.shrink_to_fit();
     }
 
-    std::size_t count() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
+    std::size_t Count() const { return m_entries.size(); }
+    bool Empty() const { return m_entries.empty(); }
 
     iterator begin() { return m_entries.begin(); }
     iterator end() { return m_entries.end(); }
@@ -119,7 +105,7 @@ private:
     // Up to this many entries, the hashes are scanned.
     static constexpr std::size_t ScanLimit = 16;
 
-    std::size_t indexOf(std::string_view key, std::uint32_t hash) const {
+    std::size_t IndexOf(std::string_view key, std::uint32_t hash) const {
         if (m_table.empty()) {
             for (std::size_t i = 0; i < m_hashes.size(); ++i)
                 if (m_hashes[i] == hash && EqualsNoCase(m_entries[i].key, key))
@@ -137,7 +123,7 @@ private:
     }
 
     // Puts entry i into the table (slots hold entry numbers from 1; 0 is free).
-    void place(std::size_t i) {
+    void Place(std::size_t i) {
         const std::size_t mask = m_table.size() - 1;
         std::size_t slot = m_hashes[i] & mask;
         while (m_table[slot] != 0)
@@ -146,13 +132,13 @@ private:
     }
 
     // A table at most three quarters full after the next doubling of the entries.
-    void rebuildTable() {
+    void RebuildTable() {
         std::size_t size = 32;
         while (size * 3 < m_entries.size() * 8)
             size *= 2;
         m_table.assign(size, 0);
         for (std::size_t i = 0; i < m_entries.size(); ++i)
-            place(i);
+            Place(i);
     }
 
     std::vector<Entry> m_entries;

@@ -12,14 +12,6 @@ constexpr bool IsAscii(char c) {
     return static_cast<unsigned char>(c) < 0x80;
 }
 
-constexpr char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-constexpr char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Applies a per-character mapping: ASCII bytes by `ascii` (the system's rules keep ASCII
 // within ASCII), other code points by `map`, the system's mapping (CaseMapping.h);
 // malformed bytes are copied through unchanged.

@@ -1,15 +1,21 @@
 #include "platform/ui/Application.h"
 
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/Accessibility.h"
 #include "platform/ui/detail/X11Support.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 #include <algorithm>
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace qv::ui {
 
@@ -34,15 +40,8 @@ const char* NonEmpty(const char* text) {
     return text && *text ? text : nullptr;
 }
 
-// Whether Qt can only show windows on X11: every platform it is told to try is "xcb"
-// (arguments after a colon aside), or none is named and no Wayland display is announced,
-// so that Qt takes its default, X11. Anything else is left to Qt.
-bool OnlyX11(int argc, char** argv) {
-    const char* named = NonEmpty(OptionValue(argc, argv, "-platform"));
-    if (!named)
-        named = NonEmpty(std::getenv("QT_QPA_PLATFORM"));
-    if (!named)
-        return !NonEmpty(std::getenv("WAYLAND_DISPLAY"));
+// Whether every platform of the list is "xcb" (arguments after a colon aside).
+bool OnlyX11(std::string_view named) {
     std::string_view rest = named;
     while (!rest.empty()) {
         const std::string_view entry = rest.substr(0, rest.find(';'));
@@ -53,12 +52,9 @@ bool OnlyX11(int argc, char** argv) {
     return true;
 }
 
-// A connection to the X display Qt will use, held while Qt connects, so that a server whose
-// only client it is does not reset in between. None when Qt does not need X11; throws
-// NoDisplayError when the display is not set or cannot be opened, where Qt would abort.
+// The X display Qt will use on X11; throws NoDisplayError when it is not set or cannot be
+// opened, where Qt would abort.
 X11Connection ReachX11Display(int argc, char** argv) {
-    if (!OnlyX11(argc, argv))
-        return nullptr;
     const char* name = NonEmpty(OptionValue(argc, argv, "-display"));
     if (!name)
         name = NonEmpty(std::getenv("DISPLAY"));
@@ -69,6 +65,80 @@ X11Connection ReachX11Display(int argc, char** argv) {
         throw NoDisplayError(std::string("no display could be opened: \"") + name + "\"");
     return connection;
 }
+
+// The platform Qt is given, and the X connection held while Qt connects (so that a server
+// whose only client it is does not reset in between).
+struct PlatformChoice {
+    std::string platform;  // passed as -platform; empty: the one named is left as it is
+    bool fallback{false};  // the list ends in "offscreen", which means no display was usable
+    std::string noDisplay; // the message when it comes to that
+    X11Connection display;
+};
+
+// X11 where a display can be opened, in a Wayland session too (through XWayland): there the
+// program places its windows itself, and the window search of the waits sees them. A native
+// Wayland display otherwise. Qt aborts when no platform it tries can be used; the offscreen
+// platform at the end of the list stands for that, and the program then says so itself.
+PlatformChoice ChoosePlatform(int argc, char** argv) {
+    PlatformChoice choice;
+    const char* named = NonEmpty(OptionValue(argc, argv, "-platform"));
+    if (!named)
+        named = NonEmpty(std::getenv("QT_QPA_PLATFORM"));
+    if (named) {
+        if (OnlyX11(named)) {
+            choice.display = ReachX11Display(argc, argv);
+            return choice;
+        }
+        const std::string list = named;
+        if (list.find("offscreen") == std::string::npos &&
+            list.find("minimal") == std::string::npos) {
+            choice.platform = list + ";offscreen";
+            choice.fallback = true;
+            choice.noDisplay =
+                "no display could be opened: the platform \"" + list + "\" cannot be used";
+        }
+        return choice;
+    }
+    const char* wayland = NonEmpty(std::getenv("WAYLAND_DISPLAY"));
+    try {
+        choice.display = ReachX11Display(argc, argv);
+        choice.platform = "xcb";
+        return choice;
+    } catch (const NoDisplayError& e) {
+        if (!wayland)
+            throw;
+        choice.noDisplay =
+            std::string(e.what()) + ", and the Wayland display \"" + wayland + "\" cannot be used";
+    }
+    choice.platform = "wayland;offscreen";
+    choice.fallback = true;
+    return choice;
+}
+
+// The toolkit's command line: the program's own with the platform chosen and the instance
+// name of the windows' WM_CLASS.
+struct ToolkitArguments {
+    ToolkitArguments(int argc, char** argv, const std::string& platform) {
+        for (int i = 0; i < argc; ++i)
+            words.emplace_back(argv[i]);
+        if (!platform.empty()) {
+            words.emplace_back("-platform");
+            words.push_back(platform);
+        }
+        if (!OptionValue(argc, argv, "-name")) {
+            words.emplace_back("-name");
+            words.emplace_back(ProgramClass);
+        }
+        for (std::string& word : words)
+            pointers.push_back(word.data());
+        pointers.push_back(nullptr);
+        count = static_cast<int>(words.size());
+    }
+    static constexpr const char* ProgramClass = "quorvel";
+    std::vector<std::string> words;
+    std::vector<char*> pointers;
+    int count{0};
+};
 
 // Reads fontconfig's configuration and font caches on a thread of its own while the
 // toolkit connects to the display: the first text measured (the wait dialog's) would
@@ -90,20 +160,73 @@ private:
 
 } // namespace
 
+bool InstallToolkitTranslations(const std::string& locale) {
+    // One translator of the toolkit's own texts at a time, owned by the application.
+    static QPointer<QTranslator> installed;
+    if (!qApp)
+        return false;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed.data();
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(QString::fromStdString(locale)), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    translator->setParent(qApp);
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
+}
+
+// While the toolkit tries platforms that may not be usable, its messages about each
+// failure are held back: when none is, the program's own line says so.
+class QuietWhileTrying {
+public:
+    explicit QuietWhileTrying(bool on) : m_on(on) {
+        if (m_on)
+            m_previous = qInstallMessageHandler(Drop);
+    }
+    ~QuietWhileTrying() { release(); }
+    QuietWhileTrying(const QuietWhileTrying&) = delete;
+    QuietWhileTrying& operator=(const QuietWhileTrying&) = delete;
+    void release() {
+        if (m_on)
+            qInstallMessageHandler(m_previous);
+        m_on = false;
+    }
+
+private:
+    static void Drop(QtMsgType, const QMessageLogContext&, const QString&) {}
+    bool m_on;
+    QtMessageHandler m_previous{nullptr};
+};
+
 struct Application::Impl {
-    Impl(int& argc, char** argv) : display(ReachX11Display(argc, argv)), app(argc, argv) {
-        display.reset();
+    Impl(int argc, char** argv)
+        : choice(ChoosePlatform(argc, argv)), arguments(argc, argv, choice.platform),
+          quiet(choice.fallback), app(arguments.count, arguments.pointers.data()) {
+        quiet.release();
+        choice.display.reset();
         fonts.finish();
+        if (choice.fallback && QGuiApplication::platformName() == QLatin1String("offscreen"))
+            throw NoDisplayError(choice.noDisplay);
     }
     FontconfigWarmUp fonts;
-    X11Connection display;
+    PlatformChoice choice;
+    ToolkitArguments arguments;
+    QuietWhileTrying quiet;
     QApplication app;
 };
 
 Application::Application(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {
-    QApplication::setApplicationName(QStringLiteral("Qv32"));
+    // WM_CLASS and the Wayland app id name the desktop entry, quorvel.desktop.
+    QApplication::setApplicationName(QString::fromLatin1(ToolkitArguments::ProgramClass));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(ToolkitArguments::ProgramClass));
     // The program ends when its own windows say so (the hidden task-bar window included).
     QApplication::setQuitOnLastWindowClosed(false);
+    detail::InstallAccessibility();
+    InstallToolkitTranslations(QLocale::system().name().toStdString());
 }
 
 Application::~Application() = default;

@@ -4,6 +4,7 @@
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStringList>
 
@@ -61,7 +62,47 @@ void ControlImpl::resizeSurface() {
         widget->update();
 }
 
+bool PaintsEveryPixel() {
+    return !qGuiApp || qGuiApp->devicePixelRatio() == 1.0;
+}
+
+namespace {
+
+// The rectangle of the widget grown to whole device pixels, in the painter's coordinates:
+// painting it covers every device pixel the widget touches, which a picture drawn at the
+// widget's own size does not where its edges fall between device pixels.
+QRectF DeviceAligned(const QPainter& painter, const QRect& rect) {
+    const QTransform& toDevice = painter.deviceTransform();
+    const QRect aligned = toDevice.mapRect(QRectF(rect)).toAlignedRect();
+    return toDevice.inverted().mapRect(QRectF(aligned));
+}
+
+} // namespace
+
 void ControlImpl::paintCanvas(QPainter& painter, const QRect& rect) const {
+    if (painter.deviceTransform().type() > QTransform::TxTranslate) {
+        // Scaled: the whole canvas, stretched over every device pixel it touches, so that no
+        // line between it and its neighbours is left unpainted.
+        const QRect all(0, 0, pixelWidth(), pixelHeight());
+        if (all.isEmpty())
+            return;
+        const QRectF target = DeviceAligned(painter, all);
+        const QImage* pic = ImageOf(picture);
+        if (!surface.isNull()) {
+            painter.drawImage(target, surface, QRectF(surface.rect()));
+            return;
+        }
+        painter.fillRect(target, MakeQColor(back));
+        if (pic && !pic->isNull()) {
+            const QRect covered = all & pic->rect();
+            const qreal sx = target.width() / all.width(), sy = target.height() / all.height();
+            painter.drawImage(QRectF(target.left() + covered.left() * sx,
+                                     target.top() + covered.top() * sy, covered.width() * sx,
+                                     covered.height() * sy),
+                              *pic, QRectF(covered));
+        }
+        return;
+    }
     if (!surface.isNull()) {
         painter.drawImage(rect.topLeft(), surface, rect);
         return;
@@ -173,6 +214,14 @@ void Canvas::paintPicture(const Picture& source, double dx, double dy) {
 
 void Canvas::clear() {
     impl().redrawSurface();
+}
+
+void Canvas::setFocusMark(const FocusMark& mark) {
+    ControlImpl& d = impl();
+    d.hasFocusMark = true;
+    d.focusMark = mark;
+    if (d.widget && d.widget->hasFocus())
+        d.widget->update();
 }
 
 double Canvas::textWidth(std::string_view text) const {

@@ -13,6 +13,14 @@ namespace qv::ui {
 //
 // Inner size: in twips it is the outer size; in pixels it is the whole number of pixels the
 // control covers on the screen.
+// A mark drawn over a canvas while it has the focus: a dotted rectangle `inset` pixels inside
+// its edges, its dots alternately in the two colours, so that it shows on any picture.
+struct FocusMark {
+    int inset{0};
+    Colour first{0};
+    Colour second{0};
+};
+
 class Canvas : public Control {
 public:
     ScaleMode scaleMode() const;
@@ -44,6 +52,9 @@ public:
                       double sy, double sw, double sh, uint32_t rop = SRCCOPY);
     void paintPicture(const Picture& source, double dx, double dy);
     void clear();
+
+    // The mark shown while the canvas has the focus; none until one is set.
+    void setFocusMark(const FocusMark& mark);
 
     // Width and height of a text in this canvas's font, in its own units. A text of several
     // lines measures its widest line and all its lines; the empty text is one line high.

@@ -1,10 +1,14 @@
 #include "platform/ui/Control.h"
 
 #include "platform/base/Error.h"
+#include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace qv::ui {
@@ -58,6 +62,31 @@ int ShiftOf(Qt::KeyboardModifiers m) {
     return bits;
 }
 
+Key KeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return Key::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return Key::Return;
+    case Qt::Key_Space:
+        return Key::Space;
+    case Qt::Key_Escape:
+        return Key::Escape;
+    case Qt::Key_Left:
+        return Key::Left;
+    case Qt::Key_Up:
+        return Key::Up;
+    case Qt::Key_Right:
+        return Key::Right;
+    case Qt::Key_Down:
+        return Key::Down;
+    default:
+        return Key::Other;
+    }
+}
+
 } // namespace
 
 ControlImpl::~ControlImpl() {
@@ -96,8 +125,52 @@ void ControlImpl::flushFont() {
     if (!fontQueued)
         return;
     fontQueued = false;
-    if (widget)
+    if (!widget)
+        return;
+    const double zoom = windowZoom();
+    if (zoom == 1) {
         widget->setFont(MakeQFont(font));
+        return;
+    }
+    FontRecord shown = font;
+    shown.size = std::max(1.0, font.size * zoom);
+    widget->setFont(MakeQFont(shown));
+}
+
+double ControlImpl::windowZoom() const {
+    const ControlImpl* top = this;
+    while (top->container)
+        top = &detail::Access::impl(*top->container);
+    return top->ownZoom();
+}
+
+QRect ControlImpl::shownGeometry() const {
+    const int x = TwipsToPixels(left), y = TwipsToPixels(top);
+    const int w = pixelWidth(), h = pixelHeight();
+    const double zoom = windowZoom();
+    if (zoom == 1)
+        return {x, y, w, h};
+    if (!container) // a window: on the screen where it is, smaller
+        return {x, y, std::max(1, RoundEven(w * zoom)), std::max(1, RoundEven(h * zoom))};
+    const int x0 = RoundEven(x * zoom), y0 = RoundEven(y * zoom);
+    return {x0, y0, RoundEven((x + w) * zoom) - x0, RoundEven((y + h) * zoom) - y0};
+}
+
+void ApplyScaleBelowOne(QPainter& painter) {
+    const qreal ratio = painter.device()->devicePixelRatio();
+    if (ratio >= 1)
+        return;
+    // The toolkit places the widget at its unscaled offset: the offset is scaled too.
+    const QTransform t = painter.deviceTransform();
+    painter.setWorldTransform(
+        QTransform(ratio, 0, 0, ratio, -t.dx() * (1 - ratio), -t.dy() * (1 - ratio)));
+}
+
+void ControlImpl::beginPaint(QPainter& painter) const {
+    ApplyScaleBelowOne(painter);
+    const double zoom = windowZoom();
+    if (zoom != 1)
+        painter.scale(zoom, zoom);
 }
 
 void ControlImpl::applyColours() {
@@ -113,7 +186,7 @@ void ControlImpl::applyGeometry() {
     if (!widget)
         return;
     const QSize before = widget->size();
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), pixelWidth(), pixelHeight());
+    widget->setGeometry(shownGeometry());
     if (isCanvas && widget->size() != before)
         resizeSurface();
     geometryChanged();
@@ -132,7 +205,7 @@ void ControlImpl::mouseEvent(QMouseEvent* event, bool press, bool release, bool 
     e.button =
         move ? static_cast<MouseButton>(ButtonsOf(event->buttons())) : ButtonOf(event->button());
     e.shift = ShiftOf(event->modifiers());
-    const QPointF pos = event->position();
+    const QPointF pos = event->position() / windowZoom();
     if (isCanvas) {
         const auto* canvas = static_cast<const Canvas*>(self);
         e.x = canvas->fromPixels(pos.x());
@@ -149,8 +222,60 @@ void ControlImpl::mouseEvent(QMouseEvent* event, bool press, bool release, bool 
     if (move && c.onMouseMove)
         InvokeHandler([&] { c.onMouseMove(e); });
     if (release && ownsClick && e.button == MouseButton::Left && widget &&
-        widget->rect().contains(pos.toPoint()) && c.onClick)
+        widget->rect().contains(event->position().toPoint()) && c.onClick)
         InvokeHandler([&] { c.onClick(e); });
+}
+
+namespace {
+// Focus marks show from the first key the program handles on, as the platform the program
+// was written for hides them while only the mouse is used.
+bool g_keyboardUsed = false;
+} // namespace
+
+bool ControlImpl::keyEvent(QKeyEvent* event) {
+    if (!self)
+        return false;
+    const bool press = event->type() == QEvent::KeyPress;
+    const auto& handler = press ? self->onKeyDown : self->onKeyUp;
+    KeyEvent e;
+    e.key = KeyOf(event->key());
+    // Ctrl and Alt with a key are the desktop's or the toolkit's.
+    if (!handler || e.key == Key::Other ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    if (!g_keyboardUsed) {
+        g_keyboardUsed = true;
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->update();
+    }
+    e.index = index;
+    e.shift = ShiftOf(event->modifiers());
+    if (event->key() == Qt::Key_Backtab)
+        e.shift |= ShiftState::Shift;
+    e.autoRepeat = event->isAutoRepeat();
+    InvokeHandler([&] { handler(e); });
+    return true;
+}
+
+void ControlImpl::paintFocusMark(QPainter& painter) const {
+    if (!hasFocusMark || !g_keyboardUsed || !widget || !widget->hasFocus())
+        return;
+    const int inset = focusMark.inset;
+    const QRect r =
+        QRect(0, 0, pixelWidth(), pixelHeight()).adjusted(inset, inset, -inset - 1, -inset - 1);
+    if (r.width() < 1 || r.height() < 1)
+        return;
+    // Dots of one pixel, every other one in the second colour, all round the rectangle.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(MakeQColor(focusMark.first), 0);
+    painter.setPen(pen);
+    painter.drawRect(r);
+    pen.setColor(MakeQColor(focusMark.second));
+    pen.setDashPattern({1, 1});
+    painter.setPen(pen);
+    painter.drawRect(r);
+    painter.restore();
 }
 
 Control::Control(std::unique_ptr<ControlImpl> impl) : m_impl(std::move(impl)) {
@@ -175,15 +300,6 @@ double Control::height() const {
     return ToContainerUnits(m_impl->container, m_impl->height);
 }
 
-void Control::setLeft(double v) {
-    move(v, top(), width(), height());
-}
-void Control::setTop(double v) {
-    move(left(), v, width(), height());
-}
-void Control::setWidth(double v) {
-    move(left(), top(), v, height());
-}
 void Control::setHeight(double v) {
     move(left(), top(), width(), v);
 }
@@ -242,10 +358,14 @@ void Control::setToolTipText(const std::string& text) {
         return;
     m_impl->toolTip = text;
     if (m_impl->widget) {
-        // Plain text: a tip that looks like markup is shown as its characters.
-        QString tip = QString::fromStdString(text);
+        // Plain text, which the toolkit wraps only where it is wider than the screen. A tip
+        // that the toolkit would take for markup is escaped instead, kept on its lines.
+        const QString tip = QString::fromStdString(text);
         m_impl->widget->setToolTip(
-            tip.isEmpty() ? tip : tip.toHtmlEscaped().prepend("<p style='white-space:pre-wrap'>"));
+            Qt::mightBeRichText(tip)
+                ? tip.toHtmlEscaped().prepend(QStringLiteral("<p style='white-space:pre'>"))
+                : tip);
+        m_impl->widget->setAccessibleDescription(tip);
     }
 }
 
@@ -298,12 +418,49 @@ void Control::setFocus() {
     QWidget* w = m_impl->widget;
     if (!w || !m_impl->visible || !m_impl->enabled || !w->isVisible())
         throw InvalidArgumentError();
-    w->setFocusPolicy(Qt::StrongFocus);
+    if (!w->isWindow() && w->focusPolicy() == Qt::NoFocus)
+        w->setFocusPolicy(Qt::TabFocus); // a click does not take the focus there
     if (w->isWindow()) {
         w->raise();
         w->activateWindow();
     }
     w->setFocus(Qt::OtherFocusReason);
+}
+
+bool Control::hasFocus() const {
+    return m_impl->widget && m_impl->widget->hasFocus();
+}
+
+bool Control::tabStop() const {
+    return m_impl->tabStop;
+}
+void Control::setTabStop(bool on) {
+    m_impl->tabStop = on;
+    if (QWidget* w = m_impl->widget)
+        w->setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+}
+
+AccessibleRole Control::accessibleRole() const {
+    return m_impl->accessibleRole;
+}
+void Control::setAccessibleRole(AccessibleRole role) {
+    m_impl->accessibleRole = role;
+}
+
+const std::string& Control::accessibleName() const {
+    return m_impl->accessibleName;
+}
+void Control::setAccessibleName(const std::string& name) {
+    if (name == m_impl->accessibleName)
+        return;
+    m_impl->accessibleName = name;
+    if (QWidget* w = m_impl->widget) {
+        w->setAccessibleName(QString::fromStdString(name));
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(w, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
 }
 
 std::string Control::fontName() const {
@@ -383,6 +540,9 @@ void Control::copyStateFrom(const Control& model) {
     d.height = m.height;
     d.enabled = m.enabled;
     d.tag = m.tag;
+    d.accessibleRole = m.accessibleRole;
+    d.hasFocusMark = m.hasFocusMark;
+    d.focusMark = m.focusMark;
     d.fore = m.fore;
     d.back = m.back;
     d.font = m.font;
@@ -390,6 +550,8 @@ void Control::copyStateFrom(const Control& model) {
     d.visible = false;
     if (d.widget)
         d.widget->setEnabled(d.enabled);
+    setTabStop(m.tabStop);
+    setAccessibleName(m.accessibleName);
     setToolTipText(m.toolTip);
     d.applyFont();
     d.applyColours();

@@ -36,6 +36,22 @@ struct MouseEvent {
     double y{0};
 };
 
+// The keys the program handles itself; every other key is left to the toolkit.
+enum class Key { Other, Tab, Return, Space, Escape, Left, Up, Right, Down };
+
+// A key event: the element index of the control that has the focus (-1 outside a control
+// array), the key, the shift state, and whether it repeats a key held down.
+struct KeyEvent {
+    int index{-1};
+    Key key{Key::Other};
+    int shift{0};
+    bool autoRepeat{false};
+};
+
+// How assistive technology (a screen reader) presents a control: as the toolkit sees it,
+// or as one push button (its name, its tool tip as the description, nothing inside it).
+enum class AccessibleRole { Default, PushButton };
+
 // One control of a window: position and size in its container's units, visibility, enabling,
 // tag, tool tip, font and colours, stacking, and the pointer events it raises. A release is
 // always delivered to the control that got the press. Writing a property with the value it
@@ -50,9 +66,6 @@ public:
     double top() const;
     double width() const;
     double height() const;
-    void setLeft(double v);
-    void setTop(double v);
-    void setWidth(double v);
     void setHeight(double v);
     void move(double left, double top);
     void move(double left, double top, double width, double height);
@@ -67,8 +80,6 @@ public:
     const std::string& toolTipText() const;
     void setToolTipText(const std::string& text);
 
-    Colour foreColour() const { return textColour(); }
-    void setForeColour(Colour c) { setTextColour(c); }
     Colour backColour() const;
     virtual void setBackColour(Colour c);
 
@@ -85,6 +96,16 @@ public:
     void refresh();
     // Input focus; the invalid-argument error (5) when the control is hidden or disabled.
     void setFocus();
+    bool hasFocus() const;
+    // Whether the user may give the control the focus from the keyboard. A click never
+    // moves the focus to it.
+    bool tabStop() const;
+    void setTabStop(bool on);
+
+    AccessibleRole accessibleRole() const;
+    void setAccessibleRole(AccessibleRole role);
+    const std::string& accessibleName() const;
+    void setAccessibleName(const std::string& name);
 
     // FontProperties. The size must lie in 1..2048 points, else error 380.
     std::string fontName() const override;
@@ -107,6 +128,11 @@ public:
     std::function<void(const MouseEvent&)> onMouseMove;
     std::function<void(const MouseEvent&)> onClick;
     std::function<void()> onGotFocus;
+    // Keys pressed and released while the control (or a window without a focused control)
+    // has the focus. With a handler, the keys of `Key` other than Other are the handler's
+    // (Tab included); without one, or for other keys, the toolkit handles them.
+    std::function<void(const KeyEvent&)> onKeyDown;
+    std::function<void(const KeyEvent&)> onKeyUp;
 
 protected:
     explicit Control(std::unique_ptr<ControlImpl> impl);

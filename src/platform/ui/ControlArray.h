@@ -12,8 +12,8 @@ namespace qv::ui {
 
 // Numbered controls of one kind. Element 0 is created with the array; further elements are
 // loaded on demand as hidden copies of element 0 in its state at that moment (size, scale,
-// colours, font, container, caption) and live as long as the array. The pointer handlers of
-// the array receive every element's events with the element's index.
+// colours, font, container, caption) and live as long as the array. The pointer and key
+// handlers of the array receive every element's events with the element's index.
 template <typename T> class ControlArray {
 public:
     // Element 0, in `container`.
@@ -46,6 +46,8 @@ public:
     std::function<void(const MouseEvent&)> onMouseUp;
     std::function<void(const MouseEvent&)> onMouseMove;
     std::function<void(const MouseEvent&)> onClick;
+    std::function<void(const KeyEvent&)> onKeyDown;
+    std::function<void(const KeyEvent&)> onKeyUp;
 
 private:
     T& adopt(int index, std::unique_ptr<T> element) {
@@ -55,11 +57,13 @@ private:
         c.onMouseUp = [this](const MouseEvent& e) { forward(onMouseUp, e); };
         c.onMouseMove = [this](const MouseEvent& e) { forward(onMouseMove, e); };
         c.onClick = [this](const MouseEvent& e) { forward(onClick, e); };
+        c.onKeyDown = [this](const KeyEvent& e) { forward(onKeyDown, e); };
+        c.onKeyUp = [this](const KeyEvent& e) { forward(onKeyUp, e); };
         m_elements.emplace(index, std::move(element));
         return c;
     }
-    static void forward(const std::function<void(const MouseEvent&)>& handler,
-                        const MouseEvent& e) {
+    template <typename Event>
+    static void forward(const std::function<void(const Event&)>& handler, const Event& e) {
         if (handler)
             handler(e);
     }

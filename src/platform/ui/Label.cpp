@@ -4,6 +4,8 @@
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 
 namespace qv::ui {
 
@@ -31,6 +33,27 @@ struct LabelImpl : ControlImpl {
     }
 };
 
+// A label's widget. Under a scale factor below 1, which the toolkit's own painting leaves
+// out, it draws its text itself, as the toolkit does, at the factor.
+class LabelWidget : public EventWidget<QLabel, true> {
+public:
+    using EventWidget::EventWidget;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (devicePixelRatio() >= 1) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QPainter painter(this);
+        ApplyScaleBelowOne(painter);
+        style()->drawItemText(&painter, contentsRect(),
+                              static_cast<int>(alignment()) |
+                                  (wordWrap() ? static_cast<int>(Qt::TextWordWrap) : 0),
+                              palette(), isEnabled(), text(), foregroundRole());
+    }
+};
+
 LabelImpl& Of(const Control& c) {
     return static_cast<LabelImpl&>(detail::Access::impl(c));
 }
@@ -41,7 +64,7 @@ std::unique_ptr<ControlImpl> MakeLabelImpl(Canvas& container) {
     impl->width = 1200;
     impl->height = 255;
     impl->back = SystemColour::ButtonFace;
-    auto* w = new EventWidget<QLabel, true>(*impl, detail::Access::impl(container).childHost());
+    auto* w = new LabelWidget(*impl, detail::Access::impl(container).childHost());
     w->setTextFormat(Qt::PlainText);
     w->setWordWrap(true);
     w->setContentsMargins(0, 0, 0, 0);

@@ -13,7 +13,7 @@ std::unique_ptr<ControlImpl> MakePictureImpl(Canvas& container) {
     impl->width = 1500;
     impl->height = 1500;
     impl->widget = new CanvasWidget<QWidget>(*impl, detail::Access::impl(container).childHost());
-    impl->widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    impl->widget->setAttribute(Qt::WA_OpaquePaintEvent, PaintsEveryPixel());
     impl->resizeSurface();
     return impl;
 }

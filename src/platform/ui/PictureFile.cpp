@@ -1,6 +1,5 @@
 #include "platform/ui/PictureFile.h"
 
-#include "platform/paths/DiscFolder.h"
 #include "platform/paths/DosPath.h"
 #include "platform/paths/RegularFile.h"
 #include "platform/ui/detail/Access.h"
@@ -422,7 +421,7 @@ Picture LoadPictureFile(std::string_view dosPath, PictureFailure& why) {
         why = IsRegularFile(*path) ? PictureFailure::Unreadable : PictureFailure::NotAFile;
         return {};
     }
-    const FileStamps& stamps = opened->stamps();
+    const FileStamps& stamps = opened->Stamps();
     const Fingerprint fingerprint{stamps.device, stamps.inode, stamps.size,
                                   StampNanoseconds(stamps.modified),
                                   StampNanoseconds(stamps.changed)};
@@ -430,7 +429,7 @@ Picture LoadPictureFile(std::string_view dosPath, PictureFailure& why) {
     bool hashed = false;
     auto hashNow = [&] {
         if (!hashed) {
-            hash = HashOfFile(opened->fd());
+            hash = HashOfFile(opened->Descriptor());
             hashed = true;
         }
         return hash;
@@ -443,7 +442,7 @@ Picture LoadPictureFile(std::string_view dosPath, PictureFailure& why) {
     if (!LoadedPictures::Settled(fingerprint, openedAt))
         hashNow();
     QFile file;
-    if (!file.open(opened->fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+    if (!file.open(opened->Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         why = PictureFailure::Unreadable;
         return {};
     }

@@ -1,11 +1,13 @@
 #include "platform/ui/TextBox.h"
 
 #include "platform/ui/detail/Access.h"
+#include "platform/ui/detail/Accessibility.h"
 #include "platform/ui/detail/ControlImpl.h"
 #include "platform/ui/detail/TextPaneWidget.h"
 
 #include <QFocusEvent>
 #include <QPainter>
+#include <utility>
 
 namespace qv::ui {
 
@@ -16,14 +18,15 @@ TextPaneWidget::TextPaneWidget(ControlImpl& impl, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
     // The pane paints every pixel of itself: what lies behind it is not painted first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_OpaquePaintEvent, PaintsEveryPixel());
 }
 
 void TextPaneWidget::setShownText(QString text) {
     if (text == m_text)
         return;
-    m_text = std::move(text);
+    const QString before = std::exchange(m_text, std::move(text));
     update();
+    AnnounceTextChange(this, before, m_text);
 }
 
 void TextPaneWidget::setTextAlignment(Qt::Alignment alignment) {
@@ -35,6 +38,8 @@ void TextPaneWidget::setTextAlignment(Qt::Alignment alignment) {
 
 void TextPaneWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // In the widget's own pixels: a zoomed window gives the pane a smaller font instead.
+    ApplyScaleBelowOne(painter);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     drawFrame(&painter);
     painter.setPen(palette().color(QPalette::Text));

@@ -28,9 +28,15 @@ struct WindowImpl : ControlImpl {
     bool inResize{false};
     double lastWidth{0};
     double lastHeight{0};
+    // Below 1 while the window is larger than the screen's work area: it is shown that much
+    // smaller, all of it, and its controls with it. Its own pixels stay as they are.
+    double zoom{1};
+    double ownZoom() const override { return zoom; }
 
     void applyGeometry() override;
     void applyVisible() override;
+    // Whether the window's place or zoom changed.
+    bool keepOnScreen();
     void geometryChanged() override;
 };
 
@@ -77,11 +83,56 @@ void WindowImpl::applyVisible() {
 }
 
 void WindowImpl::applyGeometry() {
+    if (widget && widget->isVisible())
+        keepOnScreen();
     // A window the user may not resize keeps the size the program gives it: the window
     // manager is told its smallest and largest size are that size.
     if (widget && !style.resizable)
-        widget->setFixedSize(pixelWidth(), pixelHeight());
+        widget->setFixedSize(shownGeometry().size());
     ControlImpl::applyGeometry();
+}
+
+// A window on show lies inside the screen's work area: a borderless window cannot be moved
+// by the user, and one that reaches past the screen's edge hides what lies there. One larger
+// than the area is shown smaller, to fit (the offscreen platform's windows, drawn in memory
+// for pictures of them, keep their size).
+bool WindowImpl::keepOnScreen() {
+    const QScreen* screen = widget ? widget->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen || pixelWidth() == 0 || pixelHeight() == 0)
+        return false;
+    const QRect area = screen->availableGeometry();
+    double fit = 1;
+    if ((pixelWidth() > area.width() || pixelHeight() > area.height()) &&
+        QGuiApplication::platformName() != QLatin1String("offscreen"))
+        fit = std::min(static_cast<double>(area.width()) / pixelWidth(),
+                       static_cast<double>(area.height()) / pixelHeight());
+    bool changed = false;
+    if (fit != zoom) {
+        zoom = fit;
+        changed = true;
+        // Every control of the window takes its place, size and font anew.
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            if (auto* control = dynamic_cast<ControlWidget*>(child)) {
+                control->controlImpl().applyGeometry();
+                control->controlImpl().applyFont();
+                control->controlImpl().flushFont();
+            }
+    }
+    const QSize shown = shownGeometry().size();
+    const int x = TwipsToPixels(left), y = TwipsToPixels(top);
+    const int keptX = std::max(area.left(), std::min(x, area.right() + 1 - shown.width()));
+    const int keptY = std::max(area.top(), std::min(y, area.bottom() + 1 - shown.height()));
+    if (keptX != x) {
+        left = keptX * TwipsPerPixel;
+        changed = true;
+    }
+    if (keptY != y) {
+        top = keptY * TwipsPerPixel;
+        changed = true;
+    }
+    return changed;
 }
 
 void WindowImpl::geometryChanged() {
@@ -135,7 +186,7 @@ std::unique_ptr<ControlImpl> MakeWindowImpl(const WindowStyle& style) {
             flags |= Qt::WindowCloseButtonHint;
     }
     w->setWindowFlags(flags);
-    w->setAttribute(Qt::WA_OpaquePaintEvent);
+    w->setAttribute(Qt::WA_OpaquePaintEvent, PaintsEveryPixel());
     w->setAttribute(Qt::WA_QuitOnClose, false);
     impl->widget = w;
     impl->resizeSurface();
@@ -199,6 +250,11 @@ void Window::show() {
         MarkSkipTaskbar(w);
     if (d.style.border)
         SetFrameHints(w, d.style);
+    if (!w->isVisible() && d.keepOnScreen()) {
+        if (!d.style.resizable)
+            w->setFixedSize(d.shownGeometry().size());
+        d.ControlImpl::applyGeometry();
+    }
     w->show();
     if (!d.style.taskBarEntry)
         MarkSkipTaskbar(w);

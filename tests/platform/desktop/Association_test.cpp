@@ -38,6 +38,16 @@ const test::StandInDesktop& Desktop() {
     });
 }
 
+// The status a Windows program sees: Found, or the failure's number.
+template <typename T> int StatusOf(const Result<T>& result) {
+    return result ? AssociationStatus::Found : result.Failure().Number();
+}
+
+// The program found, or the empty text a Windows program sees without one.
+std::string ProgramOf(const Result<std::string>& found) {
+    return found ? found.Value() : std::string();
+}
+
 class Association : public testing::Test {
 protected:
     void SetUp() override { QV_SKIP_WITHOUT_MIME_DATABASE(desktop); }
@@ -66,18 +76,19 @@ TEST_F(Association, DocumentsResolveToTheirTypesDefaultProgram) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.document);
-        const AssociationLookup found = FindAssociatedProgram("Z:" + desktop.document(c.document));
-        EXPECT_EQ(found.status, AssociationStatus::Found);
-        EXPECT_EQ(found.programPath, c.program);
+        const Result<std::string> found =
+            FindAssociatedProgram("Z:" + desktop.document(c.document));
+        EXPECT_EQ(StatusOf(found), AssociationStatus::Found);
+        EXPECT_EQ(ProgramOf(found), c.program);
     }
 }
 
 TEST_F(Association, ARelativePathIsTakenFromTheCurrentDirectoryWithoutRegardToCase) {
     makeDocument("sub/notes.txt", "text\n");
     test::ScopedCurrentDirectory inDocuments(desktop.documents());
-    const AssociationLookup found = FindAssociatedProgram("SUB\\NOTES.TXT");
-    EXPECT_EQ(found.status, AssociationStatus::Found);
-    EXPECT_EQ(found.programPath, dos::ToDosPath(desktop.program("viewer")));
+    const Result<std::string> found = FindAssociatedProgram("SUB\\NOTES.TXT");
+    EXPECT_EQ(StatusOf(found), AssociationStatus::Found);
+    EXPECT_EQ(ProgramOf(found), dos::ToDosPath(desktop.program("viewer")));
 }
 
 TEST_F(Association, NoAssociationIsToldApartFromOtherFailures) {
@@ -100,13 +111,13 @@ TEST_F(Association, NoAssociationIsToldApartFromOtherFailures) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.document);
         const std::string dosPath = "Z:" + desktop.document(c.document);
-        const AssociationLookup found = FindAssociatedProgram(dosPath);
-        EXPECT_EQ(found.status, c.status);
-        EXPECT_EQ(found.programPath, "");
-        EXPECT_EQ(OpenWithAssociation(dosPath), c.status);
+        const Result<std::string> found = FindAssociatedProgram(dosPath);
+        EXPECT_EQ(StatusOf(found), c.status);
+        EXPECT_EQ(ProgramOf(found), "");
+        EXPECT_EQ(StatusOf(OpenWithAssociation(dosPath)), c.status);
     }
-    EXPECT_EQ(FindAssociatedProgram("").status, AssociationStatus::FileNotFound);
-    EXPECT_EQ(FindAssociatedProgram("\\\\server\\share\\a.txt").status,
+    EXPECT_EQ(StatusOf(FindAssociatedProgram("")), AssociationStatus::FileNotFound);
+    EXPECT_EQ(StatusOf(FindAssociatedProgram("\\\\server\\share\\a.txt")),
               AssociationStatus::FileNotFound);
 }
 
@@ -126,7 +137,7 @@ TEST_F(Association, OpeningGivesTheProgramTheAbsolutePathOfTheDocument) {
         SCOPED_TRACE(c.document);
         makeDocument(c.document, "text\n");
         desktop.forgetStarts(c.program);
-        EXPECT_EQ(OpenWithAssociation(c.document), AssociationStatus::Found);
+        EXPECT_EQ(StatusOf(OpenWithAssociation(c.document)), AssociationStatus::Found);
         const auto started = desktop.waitForStart(c.program);
         ASSERT_TRUE(started) << c.program << " did not start";
         ASSERT_GE(started->size(), 2u);
@@ -141,7 +152,8 @@ TEST_F(Association, TheStartedProgramIsNoChildOfOursAndHoldsNoDescriptorOfOurs) 
     const int probe = open(desktop.probe().c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(probe, 0);
     desktop.forgetStarts("viewer");
-    EXPECT_EQ(OpenWithAssociation("Z:" + desktop.document("notes.txt")), AssociationStatus::Found);
+    EXPECT_EQ(StatusOf(OpenWithAssociation("Z:" + desktop.document("notes.txt"))),
+              AssociationStatus::Found);
     // No child of ours at all: GIO's intermediate child is gone and the program is not ours.
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);

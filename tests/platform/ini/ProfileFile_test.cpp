@@ -1,4 +1,5 @@
 #include "platform/ini/ProfileFile.h"
+#include "platform/text/CodePage.h"
 #include "support/ScratchDir.h"
 
 #include <fcntl.h>
@@ -11,8 +12,8 @@ namespace {
 
 class ProfileFileTest : public testing::Test {
 protected:
-    profile::Result get(std::string_view section, std::string_view key,
-                        std::string_view def = "dflt", std::size_t buffer = 256) {
+    profile::BufferText get(std::string_view section, std::string_view key,
+                            std::string_view def = "dflt", std::size_t buffer = 256) {
         return profile::GetString(cache, dir.file("t.ini"), section, key, def, buffer);
     }
     void write(const std::string& bytes) { dir.write("t.ini", bytes); }
@@ -39,7 +40,7 @@ TEST_F(ProfileFileTest, KeyReadsGiveTheValueOrTheDefaultWithTheirCount) {
         {"s", "missing", "", 256, "", 0},
     };
     for (const Case& c : cases) {
-        const profile::Result r = get(c.section, c.key, c.def, c.buffer);
+        const profile::BufferText r = get(c.section, c.key, c.def, c.buffer);
         EXPECT_EQ(r.text, c.text) << c.section << "/" << c.key << "/" << c.buffer;
         EXPECT_EQ(r.count, c.count) << c.section << "/" << c.key << "/" << c.buffer;
     }
@@ -64,7 +65,7 @@ TEST_F(ProfileFileTest, SectionReadsFillTheBufferLikeTheWindowsFunction) {
     EXPECT_EQ(profile::GetSection(cache, dir.file("t.ini"), "s", 100).text, full);
     EXPECT_EQ(profile::GetSection(cache, dir.file("t.ini"), "s", 100).count, 35);
     // Too small: what fits of the first line that does not, and a count of size - 2.
-    const profile::Result cut = profile::GetSection(cache, dir.file("t.ini"), "s", 24);
+    const profile::BufferText cut = profile::GetSection(cache, dir.file("t.ini"), "s", 24);
     EXPECT_EQ(cut.text, std::string("name1=val1\0name2=\0name", 22));
     EXPECT_EQ(cut.count, 22);
     EXPECT_EQ(profile::GetSection(cache, dir.file("t.ini"), "e", 100).count, 0);
@@ -98,7 +99,7 @@ TEST_F(ProfileFileTest, ANulEndsAValueAndTheEntryOfASectionRead) {
     write(std::string("[N]\r\na=before\0after\r\nb=second\r\n", 31));
     EXPECT_EQ(get("N", "a").text, "before");
     EXPECT_EQ(get("N", "a").count, 6);
-    const profile::Result section = profile::GetSection(cache, dir.file("t.ini"), "N", 100);
+    const profile::BufferText section = profile::GetSection(cache, dir.file("t.ini"), "N", 100);
     EXPECT_EQ(section.text, std::string("a=before\0b=second\0", 18));
     EXPECT_EQ(section.count, 18);
 }
@@ -108,7 +109,7 @@ TEST_F(ProfileFileTest, SectionOf32000CharactersIsCutThere) {
     for (int i = 0; i < 2000; ++i)
         file += "key" + std::to_string(i) + "=" + std::string(20, '\xE9') + "\r\n";
     write(file);
-    const profile::Result r = profile::GetSection(cache, dir.file("t.ini"), "big", 32000);
+    const profile::BufferText r = profile::GetSection(cache, dir.file("t.ini"), "big", 32000);
     EXPECT_EQ(r.count, 31998);
     EXPECT_EQ(EightBitLength(r.text, 1252), std::size_t{31998});
 }

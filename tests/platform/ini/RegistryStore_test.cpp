@@ -90,7 +90,7 @@ TEST_F(RegistryStoreTest, DataLongerThanTheBufferGivesWhatFits) {
     uint32_t type = 0;
     EXPECT_EQ(store->QueryString(key, "long", 256, data, type), RegStatus::MoreData);
     EXPECT_EQ(data, std::string(255, 'b'));
-    EXPECT_EQ(type, REG_SZ_TYPE);
+    EXPECT_EQ(type, RegStringType);
     EXPECT_EQ(store->QueryString(key, "missing", 256, data, type), RegStatus::NotFound);
 }
 

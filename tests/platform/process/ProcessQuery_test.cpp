@@ -23,7 +23,7 @@ std::string ExitAfter(int milliseconds, int code) {
 
 TEST(ProcessExitCode, IsStillActiveWhileTheChildRuns) {
     EXPECT_EQ(StillActive, 259u);
-    const int pid = StartCommandLine(ExitAfter(10000, 0));
+    const int pid = StartCommandLine(ExitAfter(10000, 0)).Value();
     ASSERT_GT(pid, 0);
     EXPECT_EQ(ProcessExitCode(pid), StillActive);
     EXPECT_EQ(ProcessExitCode(pid), StillActive);
@@ -36,12 +36,12 @@ TEST(ProcessExitCode, IsStillActiveWhileTheChildRuns) {
 }
 
 TEST(ProcessExitCode, GivesTheCodeOfAnEndedChildAgainAndAgain) {
-    const int pid = StartCommandLine(ExitAfter(50, 7));
+    const int pid = StartCommandLine(ExitAfter(50, 7)).Value();
     EXPECT_EQ(WaitForExitCode(pid), 7u);
     EXPECT_EQ(ProcessExitCode(pid), 7u);
     EXPECT_EQ(ProcessExitCode(pid), 7u);
 
-    const int terminated = StartCommandLine(ExitAfter(10000, 0));
+    const int terminated = StartCommandLine(ExitAfter(10000, 0)).Value();
     ASSERT_EQ(::kill(terminated, SIGTERM), 0);
     EXPECT_EQ(WaitForExitCode(terminated), 128u + SIGTERM);
     EXPECT_EQ(ProcessExitCode(terminated), 128u + SIGTERM);
@@ -72,18 +72,18 @@ TEST(ProcessExitCode, AnswersNothingForAProcessThatIsNoChildStartedHere) {
 // bits of an exit status, so a child that exits with 259 ends with 3, and no ended child can
 // read as 259: the caller sees it end.
 TEST(ProcessExitCode, AnExitCodeKeepsItsLowEightBitsSoNoEndedChildReadsAsStillActive) {
-    const int pid = StartCommandLine(ExitAfter(0, 259));
+    const int pid = StartCommandLine(ExitAfter(0, 259)).Value();
     EXPECT_EQ(WaitForExitCode(pid), 259u & 0xffu);
-    EXPECT_EQ(WaitForExitCode(StartCommandLine(ExitAfter(0, 255))), 255u);
-    EXPECT_EQ(WaitForExitCode(StartCommandLine(ExitAfter(0, 256))), 0u);
+    EXPECT_EQ(WaitForExitCode(StartCommandLine(ExitAfter(0, 255)).Value()), 255u);
+    EXPECT_EQ(WaitForExitCode(StartCommandLine(ExitAfter(0, 256)).Value()), 0u);
 }
 
 TEST(ProcessExitCode, RemembersTheCodesOfTheLast64EndedChildren) {
-    const int first = StartCommandLine(ExitAfter(0, 11));
+    const int first = StartCommandLine(ExitAfter(0, 11)).Value();
     ASSERT_EQ(WaitForExitCode(first), 11u);
     std::vector<int> later;
     for (int i = 0; i < 64; ++i) {
-        later.push_back(StartCommandLine(ExitAfter(0, i)));
+        later.push_back(StartCommandLine(ExitAfter(0, i)).Value());
         ASSERT_EQ(WaitForExitCode(later.back()), static_cast<uint32_t>(i));
     }
     EXPECT_EQ(ProcessExitCode(first), std::nullopt);
@@ -92,7 +92,7 @@ TEST(ProcessExitCode, RemembersTheCodesOfTheLast64EndedChildren) {
 }
 
 TEST(ProcessExitCode, AnswersForChildrenReapedWhenDone) {
-    const int running = StartCommandLine(ExitAfter(10000, 0), qv::Reaping::WhenDone);
+    const int running = StartCommandLine(ExitAfter(10000, 0), qv::Reaping::WhenDone).Value();
     EXPECT_EQ(ProcessExitCode(running), StillActive);
     ASSERT_EQ(::kill(running, SIGTERM), 0);
     EXPECT_EQ(WaitForExitCode(running), 128u + SIGTERM);

@@ -59,7 +59,7 @@ protected:
 
     // Starts a command line, waits for its end and gives its exit code.
     static uint32_t RunToEnd(const std::string& commandLine) {
-        const int pid = StartCommandLine(commandLine);
+        const int pid = StartCommandLine(commandLine).Value();
         EXPECT_GT(pid, 0);
         const auto code = WaitForExitCode(pid);
         EXPECT_TRUE(code.has_value());
@@ -75,13 +75,11 @@ protected:
     }
 
     static Error StartFailure(const std::string& commandLine) {
-        try {
-            const int pid = StartCommandLine(commandLine);
-            ADD_FAILURE() << commandLine << " started as pid " << pid;
-            WaitForExitCode(pid);
-        } catch (const Error& error) {
-            return error;
-        }
+        const qv::Result<int> pid = StartCommandLine(commandLine);
+        if (!pid)
+            return pid.Failure();
+        ADD_FAILURE() << commandLine << " started as pid " << pid.Value();
+        WaitForExitCode(pid.Value());
         return Error(0, "");
     }
 
@@ -154,7 +152,7 @@ TEST_F(ProcessStartTest, StartProgramPassesItsArgumentsExactlyAsTheyStand) {
     Write("Data/File.txt", "x");
     const std::vector<std::string> arguments = {
         "0", "0", "report.txt", "http://x/?a=\"b c\"&d", "DATA\\FILE.TXT", "-x", ""};
-    const int pid = qv::StartProgram("TOOLS\\EXIT_AFTER", arguments);
+    const int pid = qv::StartProgram("TOOLS\\EXIT_AFTER", arguments).Value();
     EXPECT_EQ(WaitForExitCode(pid), 0u);
     ASSERT_TRUE(WaitForFile(m_root / "report.txt"));
     std::vector<std::string> expected = {(m_root / "Tools/exit_after").string()};
@@ -200,10 +198,10 @@ TEST_F(ProcessStartTest, AWindowsProgramFailsWithoutWine) {
     fs::create_directories(m_root / "empty");
     const qv::test::ScopedVariable path("PATH", (m_root / "empty").string());
     const Error error = StartFailure("SETUP\\SETUP.EXE /S");
-    EXPECT_EQ(error.number(), NotAProgram);
-    EXPECT_NE(error.description().find("SETUP\\SETUP.EXE"), std::string::npos)
-        << error.description();
-    EXPECT_NE(error.description().find("wine"), std::string::npos) << error.description();
+    EXPECT_EQ(error.Number(), NotAProgram);
+    EXPECT_NE(error.Description().find("SETUP\\SETUP.EXE"), std::string::npos)
+        << error.Description();
+    EXPECT_NE(error.Description().find("wine"), std::string::npos) << error.Description();
 }
 
 TEST_F(ProcessStartTest, RunsAScriptWithoutItsRunBitThroughItsInterpreter) {
@@ -227,35 +225,35 @@ TEST_F(ProcessStartTest, ReadsTheScriptLineAsTheKernelDoesWithOneOptionalArgumen
     EXPECT_EQ(m_scratch.read("b.out"), "b.out\ny\n");
     // A "#!" line that names nothing is no program.
     Write("c.sh", "#!   \nexit 0\n");
-    EXPECT_EQ(StartFailure("c.sh").number(), NotAProgram);
+    EXPECT_EQ(StartFailure("c.sh").Number(), NotAProgram);
     // An interpreter that is not there.
     Write("d.sh", "#!/no/such/interpreter\n");
     const Error missing = StartFailure("d.sh");
-    EXPECT_EQ(missing.number(), NotAProgram);
-    EXPECT_NE(missing.description().find("/no/such/interpreter"), std::string::npos)
-        << missing.description();
+    EXPECT_EQ(missing.Number(), NotAProgram);
+    EXPECT_NE(missing.Description().find("/no/such/interpreter"), std::string::npos)
+        << missing.Description();
 }
 
 TEST_F(ProcessStartTest, RefusesFilesThatAreNoPrograms) {
     Write("ReadMe.txt", "Read me first.\n");
     const Error text = StartFailure("README.TXT arg");
-    EXPECT_EQ(text.number(), NotAProgram);
-    EXPECT_NE(text.description().find("README.TXT"), std::string::npos) << text.description();
+    EXPECT_EQ(text.Number(), NotAProgram);
+    EXPECT_NE(text.Description().find("README.TXT"), std::string::npos) << text.Description();
 
     // A text file with its run bit is started and refused by the system.
     Write("run-me.txt", "Read me first.\n", fs::perms::owner_all);
-    EXPECT_EQ(StartFailure("run-me.txt").number(), NotAProgram);
+    EXPECT_EQ(StartFailure("run-me.txt").Number(), NotAProgram);
 
     fs::create_directories(m_root / "Data");
     const Error folder = StartFailure(".\\DATA");
-    EXPECT_EQ(folder.number(), NotAProgram);
-    EXPECT_NE(folder.description().find("folder"), std::string::npos) << folder.description();
+    EXPECT_EQ(folder.Number(), NotAProgram);
+    EXPECT_NE(folder.Description().find("folder"), std::string::npos) << folder.Description();
 }
 
 TEST_F(ProcessStartTest, RefusesAFifoWithoutBlocking) {
     const fs::path fifo = m_root / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    auto attempt = std::async(std::launch::async, [] { return StartFailure(".\\PIPE").number(); });
+    auto attempt = std::async(std::launch::async, [] { return StartFailure(".\\PIPE").Number(); });
     if (attempt.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         // Blocked in an open: a writer lets it go on, so that the test can end.
         const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -272,15 +270,15 @@ TEST_F(ProcessStartTest, AProgramThatNamesNoFileIsFileNotFound) {
     for (const std::string commandLine :
          {"NOSUCH\\PROG.EXE a", "qv-no-such-program-anywhere", "Z:\\no\\such\\prog"}) {
         const Error error = StartFailure(commandLine);
-        EXPECT_EQ(error.number(), FileNotFound) << commandLine;
+        EXPECT_EQ(error.Number(), FileNotFound) << commandLine;
         const std::string program = commandLine.substr(0, commandLine.find(' '));
-        EXPECT_EQ(error.description(), "File not found: " + program);
+        EXPECT_EQ(error.Description(), "File not found: " + program);
     }
-    EXPECT_EQ(StartFailure("").number(), FileNotFound);
-    EXPECT_EQ(StartFailure("   ").number(), FileNotFound);
+    EXPECT_EQ(StartFailure("").Number(), FileNotFound);
+    EXPECT_EQ(StartFailure("   ").Number(), FileNotFound);
     // A blank before the program is skipped: the document is taken for the program.
     Write("doc.pdf", "%PDF-1.4\n");
-    EXPECT_EQ(StartFailure(" doc.pdf").number(), NotAProgram);
+    EXPECT_EQ(StartFailure(" doc.pdf").Number(), NotAProgram);
 }
 
 TEST_F(ProcessStartTest, TheChildHoldsOnlyDescriptorsZeroToTwo) {
@@ -297,7 +295,7 @@ TEST_F(ProcessStartTest, TheChildHoldsOnlyDescriptorsZeroToTwo) {
     ASSERT_GE(savedInput, 0);
     ::close(0);
     fs::remove(m_root / "report.txt");
-    const int pid = StartCommandLine("exit_after 0 0 report.txt");
+    const int pid = StartCommandLine("exit_after 0 0 report.txt").Value();
     ASSERT_EQ(::dup2(savedInput, 0), 0);
     ::close(savedInput);
     EXPECT_EQ(WaitForExitCode(pid), 0u);
@@ -331,7 +329,7 @@ TEST_F(ProcessStartTest, TheChildRunsInItsOwnSessionWithDefaultSignals) {
     sigaddset(&blocked, SIGUSR1);
     sigaddset(&blocked, SIGIO);
     ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previousMask), 0);
-    const int pid = StartCommandLine("exit_after 5000 0 report.txt");
+    const int pid = StartCommandLine("exit_after 5000 0 report.txt").Value();
     ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     ::sigaction(SIGPIPE, &previousPipe, nullptr);
 
@@ -367,8 +365,9 @@ TEST_F(ProcessStartTest, ChildrenReapedWhenDoneNeverStayZombies) {
     for (int i = 0; i < 5; ++i)
         pids.push_back(
             StartCommandLine("exit_after " + std::to_string(i * 20) + " " + std::to_string(20 + i),
-                             Reaping::WhenDone));
-    const int byCaller = StartCommandLine("exit_after 0 9");
+                             Reaping::WhenDone)
+                .Value());
+    const int byCaller = StartCommandLine("exit_after 0 9").Value();
 
     // Nothing is asked of them: each must vanish from the process table on its own.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -388,7 +387,7 @@ TEST_F(ProcessStartTest, ChildrenReapedWhenDoneNeverStayZombies) {
     EXPECT_EQ(WEXITSTATUS(status), 5);
 
     // A child that waits for ByCaller stays a zombie until it is asked.
-    const int unasked = StartCommandLine("exit_after 0 4");
+    const int unasked = StartCommandLine("exit_after 0 4").Value();
     const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (qv::test::ProcessState(unasked) != 'Z' && std::chrono::steady_clock::now() < settle)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

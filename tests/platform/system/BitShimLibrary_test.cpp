@@ -31,8 +31,8 @@ protected:
             BitShimLibrary::Instance().emExists("/", 2);
             FAIL() << "the library should not load";
         } catch (const Error& e) {
-            EXPECT_EQ(e.number(), number);
-            EXPECT_EQ(e.description(), description);
+            EXPECT_EQ(e.Number(), number);
+            EXPECT_EQ(e.Description(), description);
         }
     }
 

@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using Calls = std::vector<std::string>;
 
-const std::string kAcceptedReboot = "Reboot(true) interactive-authorization";
+const std::string AcceptedReboot = "Reboot(true) interactive-authorization";
 
 TEST(PlatformVersionWord, OnlyThe9xFamilySetsTheTopBit) {
     const struct {
@@ -49,10 +49,9 @@ TEST_F(SystemRestart, ThePrivilegeStepKeepsLogindsAnswer) {
     for (const std::string answer : {"yes", "challenge", "no", "na"}) {
         SCOPED_TRACE(answer);
         const test::Login1StandIn login(*bus, {"--can-reboot", answer});
-        const PrivilegeResult result = EnableShutdownPrivilege();
-        EXPECT_TRUE(result.tokenOpened);
-        EXPECT_EQ(result.error, 0u);
-        EXPECT_EQ(result.canReboot, answer);
+        const Result<RebootPermission> result = EnableShutdownPrivilege();
+        ASSERT_TRUE(result) << result.Failure().Description();
+        EXPECT_EQ(result.Value().canReboot, answer);
         EXPECT_EQ(login.calls(), Calls{"CanReboot"});
     }
 }
@@ -61,7 +60,7 @@ TEST_F(SystemRestart, AnAcceptedRequestIsAnInteractiveReboot) {
     const test::Login1StandIn login(*bus);
     expectPrivateBus();
     EXPECT_TRUE(RequestReboot());
-    EXPECT_EQ(login.calls(), Calls{kAcceptedReboot});
+    EXPECT_EQ(login.calls(), Calls{AcceptedReboot});
 }
 
 TEST_F(SystemRestart, ARefusedRequestIsFalse) {
@@ -71,17 +70,22 @@ TEST_F(SystemRestart, ARefusedRequestIsFalse) {
         SCOPED_TRACE(refusal);
         const test::Login1StandIn login(*bus, {"--refuse", refusal});
         expectPrivateBus();
-        EXPECT_FALSE(RequestReboot());
-        EXPECT_EQ(login.calls(), Calls{kAcceptedReboot});
+        const Result<void> refused = RequestReboot();
+        ASSERT_FALSE(refused);
+        // The D-Bus message is kept.
+        EXPECT_NE(refused.Failure().Description().find("The stand-in refuses to restart."),
+                  std::string::npos)
+            << refused.Failure().Description();
+        EXPECT_EQ(login.calls(), Calls{AcceptedReboot});
     }
 }
 
 TEST_F(SystemRestart, WithoutLogindTheBusIsReachedButNothingIsGranted) {
     const test::Login1StandIn other(*bus, {"--unregistered"});
-    const PrivilegeResult result = EnableShutdownPrivilege();
-    EXPECT_TRUE(result.tokenOpened);
-    EXPECT_EQ(result.error, 0u);
-    EXPECT_EQ(result.canReboot, "");
+    const Result<RebootPermission> result = EnableShutdownPrivilege();
+    ASSERT_TRUE(result) << result.Failure().Description();
+    EXPECT_EQ(result.Value().canReboot, "");
+    EXPECT_NE(result.Value().noAnswer, "");
     expectPrivateBus();
     EXPECT_FALSE(RequestReboot());
     EXPECT_TRUE(other.calls().empty());
@@ -93,7 +97,7 @@ TEST_F(SystemRestart, AnUnansweredRequestEndsAtItsBound) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(RequestReboot(300ms));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
-    EXPECT_EQ(login.calls(), Calls{kAcceptedReboot});
+    EXPECT_EQ(login.calls(), Calls{AcceptedReboot});
 }
 
 // A socket file that nothing listens on, as a bus that has crashed leaves behind.
@@ -109,7 +113,7 @@ std::string StaleSocket(const test::ScratchDir& folder) {
     return bound ? "unix:path=" + path : std::string();
 }
 
-TEST_F(SystemRestart, AnUnreachableBusIsATokenThatCannotBeOpened) {
+TEST_F(SystemRestart, AnUnreachableBusIsAnErrorWithItsNumberAndMessage) {
     const test::ScratchDir folder;
     const std::string stale = StaleSocket(folder);
     ASSERT_FALSE(stale.empty());
@@ -124,10 +128,10 @@ TEST_F(SystemRestart, AnUnreachableBusIsATokenThatCannotBeOpened) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         address.set(c.address);
-        const PrivilegeResult result = EnableShutdownPrivilege();
-        EXPECT_FALSE(result.tokenOpened);
-        EXPECT_EQ(result.error, c.error);
-        EXPECT_EQ(result.canReboot, "");
+        const Result<RebootPermission> result = EnableShutdownPrivilege();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.Failure().Number(), static_cast<int>(c.error));
+        EXPECT_NE(result.Failure().Description(), "");
         EXPECT_FALSE(RequestReboot());
     }
 }
@@ -141,13 +145,13 @@ TEST_F(SystemRestart, EachCallFindsTheBusAsItIsNow) {
     const test::Login1StandIn refusing(second, {"--refuse", "org.freedesktop.DBus.Error.Failed"});
     address.set(second.address());
     EXPECT_FALSE(RequestReboot());
-    EXPECT_EQ(accepting.calls(), Calls{kAcceptedReboot});
-    EXPECT_EQ(refusing.calls(), Calls{kAcceptedReboot});
+    EXPECT_EQ(accepting.calls(), Calls{AcceptedReboot});
+    EXPECT_EQ(refusing.calls(), Calls{AcceptedReboot});
 
     second.stop();
-    const PrivilegeResult result = EnableShutdownPrivilege();
-    EXPECT_FALSE(result.tokenOpened);
-    EXPECT_NE(result.error, 0u);
+    const Result<RebootPermission> result = EnableShutdownPrivilege();
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.Failure().Number(), 0);
 }
 
 } // namespace

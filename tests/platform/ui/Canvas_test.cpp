@@ -1,4 +1,5 @@
 #include "platform/base/Error.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Label.h"
@@ -6,9 +7,11 @@
 #include "platform/ui/TextBox.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Access.h"
+#include "platform/ui/detail/Accessibility.h"
 #include "platform/ui/detail/ControlImpl.h"
 #include "platform/ui/detail/TextPaneWidget.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -273,6 +276,59 @@ TEST(Controls, DefinitionTextsAreShownAsPlainText) {
     EXPECT_EQ(ui::detail::Access::impl(window).widget->windowTitle(), QString("<b>x</b>"));
 }
 
+TEST(Controls, ToolTipsArePlainTextUnlessTheToolkitWouldTakeThemForMarkup) {
+    Window window;
+    PictureBox face(window);
+    QWidget* widget = ui::detail::Access::impl(face).widget;
+    face.setToolTipText("Install Quorvel Studio 7");
+    EXPECT_EQ(widget->toolTip(), QString("Install Quorvel Studio 7"));
+    EXPECT_EQ(widget->accessibleDescription(), QString("Install Quorvel Studio 7"));
+    face.setToolTipText("<b>bold</b> & more");
+    EXPECT_EQ(widget->toolTip(),
+              QString("<p style='white-space:pre'>&lt;b&gt;bold&lt;/b&gt; &amp; more"));
+    EXPECT_EQ(widget->accessibleDescription(), QString("<b>bold</b> & more"));
+}
+
+// A screen reader sees a face as one push button named by its caption, with nothing inside
+// it, and the tip pane as its text.
+TEST(Controls, ScreenReadersSeeOnePushButtonAndTheTipPanesText) {
+    detail::InstallAccessibility();
+    Window window;
+    PictureBox face(window);
+    Label caption(face);
+    caption.setCaption("Install");
+    face.setToolTipText("Install it");
+    QAccessibleInterface* plain =
+        QAccessible::queryAccessibleInterface(ui::detail::Access::impl(face).widget);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain->role(), QAccessible::Button);
+    EXPECT_EQ(plain->childCount(), 1);
+    face.setAccessibleRole(AccessibleRole::PushButton);
+    face.setAccessibleName("Install");
+    EXPECT_EQ(plain->role(), QAccessible::Button);
+    EXPECT_EQ(plain->text(QAccessible::Name), QString("Install"));
+    EXPECT_EQ(plain->text(QAccessible::Description), QString("Install it"));
+    EXPECT_EQ(plain->childCount(), 0);
+
+    TextBox tips(window);
+    tips.setText("A tip\r\nand more");
+    QAccessibleInterface* pane =
+        QAccessible::queryAccessibleInterface(ui::detail::Access::impl(tips).widget);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->textInterface(), nullptr);
+    EXPECT_EQ(pane->textInterface()->text(0, -1), QString("A tip\nand more"));
+    EXPECT_EQ(pane->text(QAccessible::Name), QString("A tip\nand more"));
+    EXPECT_TRUE(pane->state().readOnly);
+}
+
+TEST(Application, LoadsTheToolkitsTranslationsForTheLanguage) {
+    const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+    EXPECT_TRUE(InstallToolkitTranslations("de_DE"));
+    EXPECT_EQ(yes(), QString("&Ja"));
+    EXPECT_FALSE(InstallToolkitTranslations("xx_YY"));
+    EXPECT_EQ(yes(), QString("&Yes"));
+}
+
 // The pane paints its text in its own font and colour, on its background, and shows the
 // text of the last write.
 TEST(Controls, TheTextBoxPaintsItsText) {
@@ -333,7 +389,7 @@ TEST(Controls, RefusedFontValuesAreErrors) {
             label.setFontSize(size);
             ADD_FAILURE() << size;
         } catch (const Error& e) {
-            EXPECT_EQ(e.number(), 380);
+            EXPECT_EQ(e.Number(), 380);
         }
     }
     EXPECT_THROW(label.setFontName(""), Error);

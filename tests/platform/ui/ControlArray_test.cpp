@@ -84,7 +84,7 @@ TEST(ControlArray, MissingAndDoubleLoadedElementsAreErrors) {
             c.action();
             ADD_FAILURE() << "no error for " << c.number;
         } catch (const Error& e) {
-            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(e.Number(), c.number);
         }
     }
     caps.load(1);
@@ -92,8 +92,8 @@ TEST(ControlArray, MissingAndDoubleLoadedElementsAreErrors) {
         caps.load(1);
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), 360);
-        EXPECT_EQ(e.description(), "Object already loaded");
+        EXPECT_EQ(e.Number(), 360);
+        EXPECT_EQ(e.Description(), "Object already loaded");
     }
 }
 

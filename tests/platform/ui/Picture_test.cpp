@@ -104,7 +104,7 @@ TEST(StretchCopy, OnlyThePlainCopyIsSupported) {
         StretchCopy(p, 0, 0, 2, 2, p, 0, 0, 2, 2, 0x00EE0086);
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.Number(), 5);
     }
 }
 

@@ -15,17 +15,26 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
+        this->m_impl.beginPaint(p);
+        if (p.deviceTransform().type() > QTransform::TxTranslate) {
+            // Scaled: the whole canvas, which covers every device pixel it touches.
+            this->m_impl.paintCanvas(p, QRect());
+            this->m_impl.paintFocusMark(p);
+            return;
+        }
         // Rectangle by rectangle: under a plain rectangular clip the pixels are copied
         // straight, where the clip of a canvas with children would blend them span by span.
         const QRegion& region = e->region();
         if (region.rectCount() == 1) {
             this->m_impl.paintCanvas(p, region.boundingRect());
-            return;
+        } else {
+            for (const QRect& r : region) {
+                p.setClipRect(r);
+                this->m_impl.paintCanvas(p, r);
+            }
+            p.setClipping(false);
         }
-        for (const QRect& r : region) {
-            p.setClipRect(r);
-            this->m_impl.paintCanvas(p, r);
-        }
+        this->m_impl.paintFocusMark(p);
     }
 };
 

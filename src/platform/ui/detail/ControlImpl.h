@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -64,6 +65,18 @@ QImage SharedRegion(const QImage& source, const QRect& rect);
 void StretchCopyImage(QImage& dst, int dx, int dy, int dw, int dh, const QImage& src, int sx,
                       int sy, int sw, int sh, uint32_t rop);
 
+// Whether the layer's widgets paint every pixel they cover, so that the toolkit paints
+// nothing beneath them: only where a pixel of the screen is a whole pixel of the program's.
+// Under a scale factor other than 1 a widget's pixels and those its container leaves it
+// are rounded apart and may miss a line of device pixels between them; there the
+// container is painted beneath its controls.
+bool PaintsEveryPixel();
+
+// A painter of a device whose scale factor lies below 1 (QT_SCALE_FACTOR=0.8) draws unscaled:
+// the toolkit scales only up. This gives it the factor, so that what it draws covers the
+// widget's pixels on the device.
+void ApplyScaleBelowOne(QPainter& painter);
+
 // Runs an event handler of the program; an error it lets through is the program's
 // unhandled error, which ends it.
 void InvokeHandler(const std::function<void()>& handler);
@@ -81,6 +94,10 @@ struct ControlImpl {
     virtual void geometryChanged() {}
     // The widget that holds child controls (for canvases).
     virtual QWidget* childHost() const { return widget.data(); }
+    // How much smaller than its pixels a window is shown (1: not at all); see Window.cpp.
+    virtual double ownZoom() const { return 1; }
+    // The zoom of the window the control lies in.
+    double windowZoom() const;
 
     Control* self{nullptr};
     QPointer<QWidget> widget;
@@ -94,8 +111,13 @@ struct ControlImpl {
     double height{0};
     bool visible{true};
     bool enabled{true};
+    bool tabStop{false};
     std::string tag;
     std::string toolTip;
+    AccessibleRole accessibleRole{AccessibleRole::Default};
+    std::string accessibleName;
+    bool hasFocusMark{false};
+    FocusMark focusMark;
     Colour fore{0};
     Colour back{Rgb(192, 192, 192)};
     FontRecord font;
@@ -114,6 +136,9 @@ struct ControlImpl {
 
     int pixelWidth() const { return std::max(0, TwipsToPixels(width)); }
     int pixelHeight() const { return std::max(0, TwipsToPixels(height)); }
+    // Where the widget lies and how large it is, on the screen: the control's pixels, zoomed
+    // by its window's zoom (from its edges, so that neighbours stay neighbours).
+    QRect shownGeometry() const;
     // The persistent image, made now if it was not; null for a canvas without pixels.
     const QImage& readSurface();
     // The same, for drawing on: what is drawn stays until the canvas is cleared.
@@ -125,6 +150,13 @@ struct ControlImpl {
 
     // Delivers a pointer event of the widget to the control's handlers.
     void mouseEvent(QMouseEvent* event, bool press, bool release, bool move);
+    // Delivers a key event to the control's handler; false when it is not the handler's.
+    bool keyEvent(QKeyEvent* event);
+    // Draws the focus mark when the widget has the focus and a mark is set.
+    void paintFocusMark(QPainter& painter) const;
+    // Sets a painter of the widget to the control's own pixels: it applies the window's
+    // zoom and, where the toolkit leaves a scale factor below 1 out of its painters, that.
+    void beginPaint(QPainter& painter) const;
 };
 
 // What the layer's widgets have in common: the control they show.
@@ -153,6 +185,17 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override {
+        // Before the toolkit's own handling, which takes Tab to move the focus.
+        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+            m_impl.keyEvent(static_cast<QKeyEvent*>(e))) {
+            e->accept();
+            return true;
+        }
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+            this->update();
+        return Base::event(e);
+    }
     void mousePressEvent(QMouseEvent* e) override {
         m_impl.mouseEvent(e, true, false, false);
         if constexpr (!Passive)

@@ -1,4 +1,4 @@
-#include "platform/paths/DiscFolder.h"
+#include "platform/paths/Folder.h"
 
 #include <climits>
 #include <cstdlib>
@@ -7,13 +7,15 @@
 
 namespace qv {
 
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::optional<std::string> CanonicalFolder(const std::string& path) {
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                                &std::free);
-    if (!resolved)
-        return std::nullopt;
-    struct stat st {};
-    if (::stat(resolved.get(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!resolved || !IsFolder(resolved.get()))
         return std::nullopt;
     return std::string(resolved.get());
 }
@@ -23,11 +25,6 @@ std::string ParentFolder(const std::string& path) {
     if (slash == std::string::npos)
         return path;
     return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace qv

@@ -1,3 +1,4 @@
+// The version word and its family test, which need no system.
 #include "platform/system/SystemRestart.h"
 
 namespace qv::sys {

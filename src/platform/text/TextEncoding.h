@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+// What can be told of a text's encoding without converting it: plain ASCII, a byte-order
+// mark, and the code page a Windows locale uses.
+namespace qv {
+
+// The ANSI code page of a Windows locale id (its primary language decides): 1252 for the
+// Western languages, 932 for Japanese, 1251 for Cyrillic and so on.
+int AnsiCodePageForLocale(uint32_t localeId);
+
+// Whether a text is plain ASCII (so it is its own 8-bit form in every code page). Eight
+// bytes at a time: whole files and every value read are looked at.
+[[gnu::always_inline]] inline bool IsAsciiText(std::string_view text) {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < text.size(); ++i)
+        bits |= static_cast<unsigned char>(text[i]);
+    return (bits & 0x8080808080808080ull) == 0;
+}
+
+// How an INI file's text is stored, told by its byte-order mark.
+enum class TextEncoding { CodePage, Utf8, Utf16LE, Utf16BE };
+
+struct DetectedEncoding {
+    TextEncoding encoding{TextEncoding::CodePage};
+    std::size_t bomLength{0};
+};
+DetectedEncoding DetectByteOrderMark(std::string_view bytes);
+
+} // namespace qv
