@@ -120,8 +120,22 @@ bool EmptySection(IniFileCache& cache, const std::string& path, std::string_view
            FALSE;
 }
 
+namespace {
+
+// Whether the volume that holds a path is read-only (a disc).
+bool OnReadOnlyVolume(const std::string& path) {
+    char volume[MAX_PATH + 1] = {};
+    DWORD flags = 0;
+    return GetVolumePathNameA(ToAnsi(path).c_str(), volume, sizeof volume) &&
+           GetVolumeInformationA(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+           (flags & FILE_READ_ONLY_VOLUME);
+}
+
+} // namespace
+
 bool CreateEmptyFile(const std::string& path) {
-    if (path.find('\0') != std::string::npos)
+    // On a disc nothing is tried: readers see the missing file as an empty one.
+    if (path.find('\0') != std::string::npos || OnReadOnlyVolume(path))
         return false;
     const HANDLE file = CreateFileA(ToAnsi(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
