@@ -33,6 +33,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments,
         return options;
     }
     bool check = false;
+    bool watch = false;
     std::optional<std::string> preview;
     bool language = false;
     std::vector<std::string> positional;
@@ -47,6 +48,8 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments,
             return usageError(argument + " goes alone");
         } else if (argument == "--check") {
             check = true;
+        } else if (argument == "--watch") {
+            watch = true;
         } else if (argument == "--json") {
             options.json = true;
         } else if (argument == "--preview" || argument.rfind("--preview=", 0) == 0) {
@@ -73,12 +76,13 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments,
         }
     }
 
-    if (check && preview)
-        return usageError("--check and --preview cannot be used together");
+    if (int(check) + int(bool(preview)) + int(watch) > 1)
+        return usageError(check && preview ? "--check and --preview cannot be used together"
+                                           : "--watch cannot be used with --check or --preview");
     if (options.json && !check)
         return usageError("--json goes with --check");
-    if (language && !check && !preview)
-        return usageError("--lang goes with --check or --preview");
+    if (language && !check && !preview && !watch)
+        return usageError("--lang goes with --check, --preview or --watch");
     if (positional.size() > 1)
         return usageError("unexpected argument '" + positional[1] + "'");
     if (!positional.empty()) {
@@ -88,6 +92,8 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments,
     }
     if (check)
         options.action = ProgramOptions::Action::CheckDisc;
+    if (watch)
+        options.action = ProgramOptions::Action::WatchDisc;
     if (preview) {
         options.action = ProgramOptions::Action::PreviewDisc;
         options.outputFolder = *preview;
@@ -97,8 +103,8 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments,
 
 std::string HelpText(std::string_view programName) {
     const std::string name(programName);
-    return "Usage: " + name + " [DISC]\n" + "       " + name +
-           " --check [--json] [--lang KEY] [DISC]\n" + "       " + name +
+    return "Usage: " + name + " [DISC]\n" + "       " + name + " --watch [--lang KEY] [DISC]\n" +
+           "       " + name + " --check [--json] [--lang KEY] [DISC]\n" + "       " + name +
            " --preview OUTDIR [--lang KEY] [DISC]\n" + "       " + name +
            " --help | --version\n\n" + ApplicationTitle +
            ", the menu of an installation disc. It reads the language map dolang.ini\n"
@@ -107,14 +113,19 @@ std::string HelpText(std::string_view programName) {
            "the menu's folder). Without it, a disc's own Qv32 runs the menu of its folder;\n"
            "the installed program runs the one mounted disc below /media or /run/media that\n"
            "holds a menu.\n\n"
+           "  --watch           run the menu for its author: when a file of the definitions\n"
+           "                    changes, the menu loads again and shows the same screen; a\n"
+           "                    problem is shown in a note instead of ending the menu\n"
            "  --check           check every configuration of the disc and report each problem\n"
-           "                    as FILE:LINE: error|warning: text; exit status 0 when there is\n"
-           "                    no error, 1 when there are errors, 2 when the check cannot run\n"
+           "                    as FILE:LINE: fatal|error|warning: text; exit status 0 when\n"
+           "                    there are warnings at most, 1 when there are errors, 3 when a\n"
+           "                    fatal problem stops the menu in some language, 2 when the\n"
+           "                    check cannot run\n"
            "  --json            write the report of --check as one JSON document\n"
            "  --preview OUTDIR  draw every screen to a PNG file in OUTDIR, with a storyboard\n"
            "                    page OUTDIR/index.html\n"
            "  --lang KEY        take only the configuration of one language key of the map\n"
-           "                    (such as GERMAN or DEFAULT)\n"
+           "                    (such as GERMAN or DEFAULT); with --watch, show that one\n"
            "  --help            show this text and exit\n"
            "  --version         show the version and exit\n";
 }

@@ -9,13 +9,22 @@ namespace qv {
 // What the command line asks of the program. Without arguments it runs the menu of its
 // own folder.
 struct ProgramOptions {
-    enum class Action { RunMenu, CheckDisc, PreviewDisc, ShowHelp, ShowVersion, UsageError };
+    enum class Action {
+        RunMenu,
+        WatchDisc,
+        CheckDisc,
+        PreviewDisc,
+        ShowHelp,
+        ShowVersion,
+        UsageError
+    };
     Action action{Action::RunMenu};
     // The disc folder as given (a POSIX path); empty when none was given.
     std::string disc;
     // For PreviewDisc: the folder that receives the pictures and index.html.
     std::string outputFolder;
     // For CheckDisc and PreviewDisc: the one language key to take; empty for all of them.
+    // For WatchDisc: the language whose configuration is shown; empty for the system's.
     std::string language;
     // For CheckDisc: the report as one JSON document.
     bool json{false};

@@ -1,6 +1,7 @@
 // Qv32: the menu shell of the installation disc.
 #include "authoring/check/CheckCommand.h"
 #include "authoring/preview/PreviewCommand.h"
+#include "authoring/watch/WatchCommand.h"
 #include "platform/text/TextCase.h"
 #include "program/ProgramOptions.h"
 #include "shell/DiscChoice.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", options.error.c_str());
         return 2;
     case qv::ProgramOptions::Action::RunMenu:
+    case qv::ProgramOptions::Action::WatchDisc:
     case qv::ProgramOptions::Action::CheckDisc:
     case qv::ProgramOptions::Action::PreviewDisc:
         break;
@@ -59,8 +61,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.action == qv::ProgramOptions::Action::CheckDisc)
-        return qv::RunDiscCheck({options.language, options.json}, toolkitArgc, argv);
+        return qv::RunDiscCheck({options.language, options.json, name}, toolkitArgc, argv);
     if (options.action == qv::ProgramOptions::Action::PreviewDisc)
-        return qv::RunDiscPreview({options.outputFolder, options.language}, toolkitArgc, argv);
+        return qv::RunDiscPreview({options.outputFolder, options.language, name}, toolkitArgc,
+                                  argv);
+    if (options.action == qv::ProgramOptions::Action::WatchDisc)
+        return qv::RunWatchedMenu({options.language, name}, toolkitArgc, argv);
     return qv::RunQv32(toolkitArgc, argv);
 }

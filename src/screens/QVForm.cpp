@@ -24,7 +24,7 @@ void AddOrReport(const QVGlobals& globals, const DiscPlace& place, const std::st
     try {
         add();
     } catch (const Error&) {
-        globals.Diagnostics->Report(DiscSeverity::Error, place,
+        globals.Diagnostics->Report(DiscSeverity::Fatal, place, "duplicate-entry",
                                     Quoted(value) + " is on this screen twice (" +
                                         std::to_string(ErrorNumber::DuplicateKey) + ")");
     }

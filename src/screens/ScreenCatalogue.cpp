@@ -55,7 +55,7 @@ QVForm* ScreenCatalogue::LoadOne(const std::string& scrpath, const DiscPlace& fr
         if (!sink)
             throw Error(CatalogueError::ScreenFileMissing,
                         "Unable to find screen file <" + file + ">");
-        sink->Report(DiscSeverity::Error, from,
+        sink->Report(DiscSeverity::Fatal, from, "screen-file-missing",
                      "screen file " + Quoted(file) + " is missing (" +
                          std::to_string(CatalogueError::ScreenFileMissing) + ")");
         return nullptr;
@@ -65,7 +65,7 @@ QVForm* ScreenCatalogue::LoadOne(const std::string& scrpath, const DiscPlace& fr
             throw Error(CatalogueError::ScreenSectionMissing,
                         "Duplicate find screen definition.\r\n <" + file + " : " +
                             SpecSection(scrpath) + ">");
-        sink->Report(DiscSeverity::Error, from,
+        sink->Report(DiscSeverity::Fatal, from, "screen-section-missing",
                      "screen section [" + SpecSection(scrpath) + "] is missing or empty in " +
                          Quoted(file) + " (" +
                          std::to_string(CatalogueError::ScreenSectionMissing) + ")");

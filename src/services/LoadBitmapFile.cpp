@@ -26,8 +26,8 @@ ui::Picture LoadBitmapFile(std::string& name, std::string_view base, const DiscR
     ui::PictureFailure why = ui::PictureFailure::None;
     ui::Picture picture = ui::LoadPictureFile(name, why);
     if (picture.isNull() && report)
-        report.Error("picture " + Quoted(written) +
-                     " cannot be loaded: " + ui::PictureFailureText(why));
+        report.Error("picture-not-loaded", "picture " + Quoted(written) +
+                                               " cannot be loaded: " + ui::PictureFailureText(why));
     else if (picture.isNull())
         ui::ShowMessage("Unable to load bitmap file <" + name + ">", ui::MessageButtons::Ok,
                         ui::MessageIcon::Error, DiscTitle);

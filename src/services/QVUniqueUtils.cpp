@@ -138,13 +138,15 @@ void ApplyFontSpec(FontProperties& control, std::string_view spec, const DiscRep
             // A colour that is not a number is skipped.
             const auto colour = WholeNumericValue(f);
             if (!colour) {
-                report.Warning("colour " + Quoted(f) + " is not a number: the colour is not set");
+                report.Warning("colour-not-a-number",
+                               "colour " + Quoted(f) + " is not a number: the colour is not set");
                 return;
             }
             try {
                 control.setTextColour(RoundToInt32(*colour));
             } catch (const Error&) {
-                report.Error("colour " + Quoted(f) + " is out of range: the colour is not set");
+                report.Error("colour-out-of-range",
+                             "colour " + Quoted(f) + " is out of range: the colour is not set");
                 throw;
             }
         },

@@ -31,7 +31,8 @@ Int ReadReported(std::string_view text, const DiscReport& report, std::string_vi
     try {
         return round(value);
     } catch (const Error&) {
-        report.Error(Subject(what, text) + " is out of range (" + range + ")");
+        report.Raises("number-out-of-range",
+                      Subject(what, text) + " is out of range (" + range + ")");
         return 0;
     }
 }
@@ -42,7 +43,8 @@ void ReportNotANumber(std::string_view what, std::string_view text, double reads
                       const DiscReport& report) {
     if (!report || text.empty() || WholeNumericValue(text))
         return;
-    report.Warning(Subject(what, text) + " is not a number: it reads as " + NumberText(readsAs));
+    report.Warning("not-a-number",
+                   Subject(what, text) + " is not a number: it reads as " + NumberText(readsAs));
 }
 
 int16_t ReadInt16Reported(std::string_view text, const DiscReport& report, std::string_view what) {

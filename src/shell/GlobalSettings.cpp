@@ -40,12 +40,15 @@ void ReportMissingKeys(const SettingsMgr& store, const QVGlobals& globals,
     const bool hasHelp = !store.GetStr(Global, "HelpButton").empty();
     if (showHelp && !hasHelp)
         at("ShowHelpButton")
-            .Warning("ShowHelpButton is Yes but HelpButton is empty: there is "
+            .Warning("help-button-missing",
+                     "ShowHelpButton is Yes but HelpButton is empty: there is "
                      "no Help button");
     if (!showHelp && hasHelp)
-        at("HelpButton").Warning("HelpButton is not used: ShowHelpButton is not Yes");
+        at("HelpButton")
+            .Warning("help-button-unused", "HelpButton is not used: ShowHelpButton is not Yes");
     if (!globals.StdButtons[1] && !globals.StdButtons[2] && !globals.StdButtons[3])
-        at({}).Error("no BackButton, HelpButton or ExitButton: the window needs at least one "
+        at({}).Fatal("no-standard-button",
+                     "no BackButton, HelpButton or ExitButton: the window needs at least one "
                      "standard button");
 }
 
@@ -131,12 +134,14 @@ void LoadGlobalSettings(MainForm& form, const std::string& path) {
 
     if (sink) {
         if (!store.LineNumber(Global)) {
-            sink->Report(DiscSeverity::Error, {path, {}, {}}, "there is no [Global] section");
+            sink->Report(DiscSeverity::Fatal, {path, {}, {}}, "global-section-missing",
+                         "there is no [Global] section");
             return;
         }
         ReportMissingKeys(store, globals, path);
         if (SpecSection(form.FirstScreenSpec).empty()) {
-            at(firstKey).Error(firstKey + " is missing or empty: there is no first screen");
+            at(firstKey).Fatal("first-screen-missing",
+                               firstKey + " is missing or empty: there is no first screen");
             return;
         }
     }

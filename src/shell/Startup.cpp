@@ -48,19 +48,24 @@ int ReportUnhandled(const std::exception& error) {
 
 } // namespace
 
+std::unique_ptr<ui::Application> OpenMenuDisplay(int& argc, char** argv) {
+    try {
+        return std::make_unique<ui::Application>(argc, argv);
+    } catch (const ui::NoDisplayError& e) {
+        // Nothing can be shown, not even a message box: one line for the terminal.
+        std::fprintf(stderr, "Qv32: %s\n", e.what());
+        return nullptr;
+    }
+}
+
 int RunQv32(int& argc, char** argv) {
     // A second copy ends at once, silently.
     std::unique_ptr<InstanceLock> lock = InstanceLock::Acquire();
     if (!lock)
         return 0;
-    std::unique_ptr<ui::Application> app;
-    try {
-        app = std::make_unique<ui::Application>(argc, argv);
-    } catch (const ui::NoDisplayError& e) {
-        // Nothing can be shown, not even a message box: one line for the terminal.
-        std::fprintf(stderr, "Qv32: %s\n", e.what());
+    const std::unique_ptr<ui::Application> app = OpenMenuDisplay(argc, argv);
+    if (!app)
         return 1;
-    }
     int status = 1;
     {
         MainForm mainForm;

@@ -3,12 +3,14 @@
 #include "platform/base/Error.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace qv {
 
 class MainForm;
 namespace ui {
+class Application;
 class Window;
 } // namespace ui
 
@@ -29,6 +31,10 @@ struct StartupSteps {
 
 // The steps the program is built with.
 StartupSteps ProgramStartupSteps();
+
+// The window system connection for the menu, or nullptr after one line on standard error
+// ('Qv32: ...') when no display can be opened.
+std::unique_ptr<ui::Application> OpenMenuDisplay(int& argc, char** argv);
 
 // The whole program: one instance, start-up, the event loop, shutdown. Exit status 0, or 1
 // after the start-up error report or an unhandled error, or when no display can be opened

@@ -48,6 +48,7 @@ std::optional<BatchFile> ReadBatchFile(std::string_view dosPath) {
     std::size_t number = 0;
     for (std::string_view line : SplitLines(text)) {
         ++number;
+        batch.lines.emplace_back(line);
         if (line.find('\n') != std::string_view::npos)
             batch.hasLoneLineFeeds = true;
         const auto comma = line.find(',');
@@ -57,6 +58,12 @@ std::optional<BatchFile> ReadBatchFile(std::string_view dosPath) {
                                  std::string(TrimBlanks(line.substr(comma + 1)))});
     }
     return batch;
+}
+
+bool IsRemark(const BatchLine& line) {
+    const std::string_view kind = line.kind;
+    return kind.starts_with(';') || kind.starts_with('#') || kind.starts_with("::") ||
+           kind == "REM" || kind.starts_with("REM ") || kind.starts_with("REM\t");
 }
 
 } // namespace qv

@@ -226,14 +226,17 @@ TEST_F(PreviewTest, PageShowsEveryScreenAndGoesOnAfterABrokenConfiguration) {
         WritePreview({{"GERMAN", broken}, {"USENGLISH", configPath}, {"DEFAULT", configPath}},
                      out.path().string(), output.report);
     EXPECT_FALSE(ok);
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_NE(reported[0].find(broken), std::string::npos);
-    EXPECT_NE(reported[0].find("1002"), std::string::npos);
+    // The configuration that cannot be drawn, in the check's words, and the check's summary.
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_NE(reported[0].find(broken + ": could not be drawn"), std::string::npos) << reported[0];
+    EXPECT_NE(reported[0].find("(1002)"), std::string::npos) << reported[0];
+    EXPECT_NE(reported[1].find("the disc check finds 1 fatal problem"), std::string::npos)
+        << reported[1];
 
     const std::string page = out.read("index.html");
     ASSERT_FALSE(page.empty());
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
-    EXPECT_NE(page.find("could not be loaded"), std::string::npos);
+    EXPECT_NE(page.find("could not be drawn"), std::string::npos);
     EXPECT_NE(page.find("USENGLISH, DEFAULT"), std::string::npos);
     // The configuration chosen by two languages is shown once.
     const std::string heading = "Configuration <code>" + configPath + "</code>";
@@ -270,6 +273,80 @@ TEST_F(PreviewTest, PageShowsEveryScreenAndGoesOnAfterABrokenConfiguration) {
     for (const std::string& anchor : ids)
         EXPECT_NE(page.find("src=\"" + anchor + ".png\""), std::string::npos) << anchor;
     EXPECT_GT(pictures, 4);
+}
+
+// The small disc with the usual mistakes: a button that leads to a missing screen, a screen
+// whose picture offset cannot be shown, and a batch file with a remark, a program that is
+// not there and a line without a comma; tips and tool tips on the buttons.
+std::string BrokenConfig() {
+    std::string config = Config;
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const auto at = config.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        config.replace(at, from.size(), to);
+    };
+    replace("Button2=Run\n", "Button2=Run\nButton3=GoGone\nButton4=Steps\n");
+    replace("[B]\nButton0=Run\n", "[B]\nButton0=Run\nBitmap0=face.bmp,99999,0\n");
+    replace("[GoA]\nTitle=To A\n",
+            "[GoA]\nTitle=To A\nToolTip=Go to A\nTextToolTip=The A screen\n");
+    config += "[GoGone]\nTitle=Nowhere\nTarget=SCREEN, Gone\n"
+              "[Steps]\nTitle=Steps\nTarget=BATCH, steps.bat\n";
+    return config;
+}
+
+TEST_F(PreviewTest, ABrokenLinkLosesOnlyWhatItNamesAndEachProblemIsShownWhereItIs) {
+    disc.write("qv.ini", BrokenConfig());
+    disc.write("steps.bat", "; first, the notes\r\nAPP, gone.sh\r\nno comma here\r\n");
+    disc.write("run.exe", "#!/bin/sh\n");
+    const bool ok = WritePreview({{"DEFAULT", configPath}}, out.path().string(), output.report);
+    EXPECT_FALSE(ok); // the missing screen would stop the menu
+    const std::string page = out.read("index.html");
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.find("could not be drawn"), std::string::npos) << reported.front();
+    EXPECT_EQ(page.find("Duplicate find screen definition"), std::string::npos);
+
+    // Every screen that loads has its entry; B, which cannot be shown, has no picture.
+    for (const char* screen : {"qv-start", "qv-a", "qv-c"})
+        EXPECT_NE(page.find("src=\"" + std::string(screen) + ".png\""), std::string::npos)
+            << screen;
+    EXPECT_NE(page.find("id=\"qv-b\""), std::string::npos);
+    EXPECT_EQ(page.find("src=\"qv-b.png\""), std::string::npos);
+    EXPECT_NE(page.find("This screen cannot be shown"), std::string::npos);
+
+    // The problems in the check's words, beside what they concern.
+    auto rowOf = [&](const std::string& caption) {
+        const auto at = page.find("<td>" + caption + "</td>");
+        EXPECT_NE(at, std::string::npos) << caption;
+        const auto begin = page.rfind("<tr>", at);
+        return page.substr(begin, page.find("</tr>", at) - begin);
+    };
+    const std::string nowhere = rowOf("Nowhere");
+    EXPECT_NE(nowhere.find("fatal"), std::string::npos) << nowhere;
+    EXPECT_NE(nowhere.find("screen section [GONE] is missing or empty"), std::string::npos)
+        << nowhere;
+    EXPECT_NE(nowhere.find("which is not there"), std::string::npos) << nowhere;
+    const auto screenB = page.find("id=\"qv-b\"");
+    const std::string entryB = page.substr(screenB, page.find("</section>", screenB) - screenB);
+    EXPECT_NE(entryB.find("x &#39;99999&#39; is out of range"), std::string::npos) << entryB;
+
+    // Tips and tool tips, the map and the batch file's lines with what each does.
+    const std::string toA = rowOf("To A");
+    EXPECT_NE(toA.find("<td>Go to A</td><td>The A screen</td>"), std::string::npos) << toA;
+    EXPECT_NE(page.find("Map of the screens"), std::string::npos);
+    EXPECT_NE(page.find("&ldquo;Nowhere&rdquo; &rarr; <span class=\"error\">"), std::string::npos);
+    const auto batch = page.find("Batch file <code>STEPS.BAT</code>");
+    ASSERT_NE(batch, std::string::npos);
+    const std::string lines = page.substr(batch, page.find("</section>", batch) - batch);
+    EXPECT_NE(lines.find("A remark"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Skipped: the line has no comma"), std::string::npos) << lines;
+    const auto program = lines.find("APP, gone.sh");
+    ASSERT_NE(program, std::string::npos) << lines;
+    const std::string programRow = lines.substr(program, lines.find("</tr>", program) - program);
+    EXPECT_NE(programRow.find("Starts the program"), std::string::npos) << programRow;
+    EXPECT_NE(programRow.find("program &#39;gone.sh&#39; is not on the disc"), std::string::npos)
+        << programRow;
+    EXPECT_NE(rowOf("Steps").find("href=\"#batch-steps-bat\""), std::string::npos);
+    EXPECT_FALSE(disc.exists("GONE.INI"));
 }
 
 } // namespace

@@ -401,9 +401,8 @@ e2e_find_unshare() {
 
 # ---------------------------------------------------------------- a disc made for Linux
 # Builds the portable preset in a folder of this build's own (the first time takes a while;
-# the tests that need it build it one at a time) and puts it on the test's disc with
-# tools/make-disc.
-e2e_make_portable_disc() {
+# the tests that need it build it one at a time) and prints that folder.
+e2e_portable_build() {
   local build_dir started
   build_dir=$(dirname "$E2E_BIN_DIR")/portable-disc
   started=$(e2e_now)
@@ -417,7 +416,18 @@ e2e_make_portable_disc() {
       { e2e_log "the portable build failed"; exit 1; }
   ) 9>"$build_dir.lock" || return 1
   e2e_log "the portable build took $(($(e2e_now) - started)) s"
-  "$E2E_SOURCE_DIR/tools/make-disc" --build-dir "$build_dir" "$E2E_DISC" \
+  echo "$build_dir"
+}
+
+# Puts the portable build on the test's disc with tools/make-disc; further arguments go to
+# make-disc (--iso FILE). The disc is taken as its author has it: the program that
+# e2e_setup copied in is what make-disc adds, and make-disc writes over no file of the
+# disc's own.
+e2e_make_portable_disc() {
+  local build_dir
+  build_dir=$(e2e_portable_build) || return 1
+  rm -f "$E2E_DISC/Qv32" "$E2E_DISC/libbitshim.so"
+  "$E2E_SOURCE_DIR/tools/make-disc" --build-dir "$build_dir" "$@" "$E2E_DISC" \
     >"$E2E_TMP/make-disc.log" 2>&1 || { e2e_log "make-disc failed"; return 1; }
 }
 

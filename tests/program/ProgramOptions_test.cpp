@@ -25,13 +25,21 @@ TEST(ProgramOptionsTest, ActionsAndUsageErrors) {
         {{"--preview", "out"}, Action::PreviewDisc, ""},
         {{"--preview=out", "--lang=DEFAULT", "disc"}, Action::PreviewDisc, ""},
         {{"--", "--check"}, Action::RunMenu, ""},
+        {{"--watch", "disc"}, Action::WatchDisc, ""},
+        {{"--watch", "--lang", "GERMAN", "disc"}, Action::WatchDisc, ""},
+        {{"--watch", "--check"},
+         Action::UsageError,
+         "Qv32: --watch cannot be used with --check or --preview (try Qv32 --help)"},
+        {{"--watch", "--json"},
+         Action::UsageError,
+         "Qv32: --json goes with --check (try Qv32 --help)"},
         {{"--verbose"}, Action::UsageError, "Qv32: unknown argument '--verbose' (try Qv32 --help)"},
         {{"--help", "x"}, Action::UsageError, "Qv32: --help goes alone (try Qv32 --help)"},
         {{"a", "b"}, Action::UsageError, "Qv32: unexpected argument 'b' (try Qv32 --help)"},
         {{"--json"}, Action::UsageError, "Qv32: --json goes with --check (try Qv32 --help)"},
         {{"--lang", "GERMAN"},
          Action::UsageError,
-         "Qv32: --lang goes with --check or --preview (try Qv32 --help)"},
+         "Qv32: --lang goes with --check, --preview or --watch (try Qv32 --help)"},
         {{"--check", "--lang"},
          Action::UsageError,
          "Qv32: --lang needs a language key (try Qv32 --help)"},
@@ -67,6 +75,7 @@ TEST(ProgramOptionsTest, HelpAndVersionNameTheProgram) {
     EXPECT_EQ(HelpText().rfind("Usage: Qv32 [DISC]\n", 0), 0u);
     EXPECT_NE(HelpText("quorvel").find("quorvel --check [--json] [--lang KEY] [DISC]\n"),
               std::string::npos);
+    EXPECT_NE(HelpText("quorvel").find("quorvel --watch [--lang KEY] [DISC]\n"), std::string::npos);
     EXPECT_EQ(VersionText().rfind("Qv32 (Quorvel) ", 0), 0u);
     EXPECT_EQ(VersionText().back(), '\n');
 }

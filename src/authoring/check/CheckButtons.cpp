@@ -1,9 +1,11 @@
 #include "authoring/check/CheckButtons.h"
 
+#include "authoring/check/CheckKeys.h"
 #include "authoring/check/CheckNames.h"
 #include "authoring/check/CheckProblems.h"
 #include "platform/paths/DosPath.h"
 #include "platform/process/ProcessStart.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/TextCase.h"
 #include "screens/QVButton.h"
 #include "services/QVUniqueUtils.h"
@@ -22,16 +24,37 @@ bool GrammarUpperCases(const std::string& kind) {
     return kind == "APP" || kind == "BATCH" || kind == "PDF";
 }
 
+// The rule of a need that is not on the disc.
+const char* MissingRule(TargetNeed::What what) {
+    switch (what) {
+    case TargetNeed::What::Program:
+        return "program-missing";
+    case TargetNeed::What::Document:
+        return "document-missing";
+    case TargetNeed::What::BatchFile:
+        return "batch-file-missing";
+    case TargetNeed::What::Installer:
+        return "installer-missing";
+    case TargetNeed::What::InstallTemplate:
+        return "install-template-missing";
+    case TargetNeed::What::BrowserProbe:
+        break;
+    }
+    return "browser-probe-missing";
+}
+
 void CheckProgram(const TargetNeed& need, const DiscReport& report) {
     const char* what = TargetNeedName(need.what);
     if (!FindProgram(need.path)) {
-        report.Error(std::string(what) + " " + Quoted(need.path) + " is not on the disc");
+        report.Error(MissingRule(need.what),
+                     std::string(what) + " " + Quoted(need.path) + " is not on the disc");
         return;
     }
     if (StartsThroughWine(need.path))
-        report.Warning(std::string(what) + " " + Quoted(need.path) +
-                       " is a Windows program: it starts only through wine" +
-                       (WineIsInstalled() ? "" : ", which is not installed here"));
+        report.Warning("windows-program",
+                       std::string(what) + " " + Quoted(need.path) +
+                           " is a Windows program: it starts only through wine" +
+                           (WineIsInstalled() ? "" : ", which is not installed here"));
 }
 
 void CheckInstallTemplate(const std::string& path, const DiscReport& report) {
@@ -39,16 +62,31 @@ void CheckInstallTemplate(const std::string& path, const DiscReport& report) {
     store.SetPath(SettingsMgrConst::SM_INI, path);
     const std::string value = store.GetStr("INSTALL", "InstallShared");
     if (value.empty())
-        report.Error("installer template " + Quoted(path) +
-                     " has no non-empty [INSTALL] InstallShared: the menu would stop waiting "
-                     "for the installer at once");
+        report.Error("install-template-incomplete",
+                     "installer template " + Quoted(path) +
+                         " has no non-empty [INSTALL] InstallShared: the menu would stop waiting "
+                         "for the installer at once");
     else if (EqualsNoCase(value, "Error"))
-        report.Error("installer template " + Quoted(path) +
-                     " has [INSTALL] InstallShared=Error: every installation would be reported "
-                     "as failed");
+        report.Error("install-template-fails",
+                     "installer template " + Quoted(path) +
+                         " has [INSTALL] InstallShared=Error: every installation would be "
+                         "reported as failed");
+}
+
+// Whether a batch line's kind begins with a byte-order mark read as text, which the
+// encoding check reports.
+bool BeginsWithMarkAsText(const BatchLine& line) {
+    static const std::string mark = UpperCase(DecodeCodePage("\xEF\xBB\xBF", SystemCodePage()));
+    return line.number == 1 && line.kind.starts_with(mark);
 }
 
 } // namespace
+
+void ButtonCheck::StartConfiguration() {
+    m_checked.clear();
+    m_checkedBatchFiles.clear();
+    m_batchFiles.clear();
+}
 
 void ButtonCheck::Check(const QVButton& button, const DiscPlace& namedAt) {
     if (!m_checked.insert(FoldCase(button.ButtonPath())).second)
@@ -57,12 +95,14 @@ void ButtonCheck::Check(const QVButton& button, const DiscPlace& namedAt) {
     const std::string section = SpecSection(button.ButtonPath());
     const DiscReport named{&m_problems, namedAt};
     if (!FileExists(file)) {
-        named.Error("button file " + Quoted(DiscRelativeName(file)) + " is missing");
+        named.Error("button-file-missing",
+                    "button file " + Quoted(DiscRelativeName(file)) + " is missing");
         return;
     }
     if (!SpecExists(button.ButtonPath())) {
-        named.Error("button section [" + section + "] is missing or empty in " +
-                    Quoted(DiscRelativeName(file)));
+        named.Error("button-section-missing", "button section [" + section +
+                                                  "] is missing or empty in " +
+                                                  Quoted(DiscRelativeName(file)));
         return;
     }
     auto at = [&](const char* key) { return DiscReport{&m_problems, {file, section, key}}; };
@@ -73,11 +113,11 @@ void ButtonCheck::Check(const QVButton& button, const DiscPlace& namedAt) {
     const std::string& kind = button.TargetType();
     if (kind == "UNKNOWN") {
         const std::string keyword = SpecSection(button.Target());
-        if (keyword.empty())
-            target.Warning("the button has no Target: a click on it does nothing");
-        else
-            target.Error(Quoted(keyword) + " is not a target kind: a click on the button does "
-                                           "nothing");
+        if (!keyword.empty())
+            target.Error("unknown-kind", Quoted(keyword) + " is not a target kind: a click on "
+                                                           "the button does nothing");
+        else if (!MisspeltButtonKey(file, section, "Target")) // else reported with that key
+            target.Warning("no-target", "the button has no Target: a click on it does nothing");
         return;
     }
     CheckTarget(kind, std::string(button.Target()), target, !GrammarUpperCases(kind));
@@ -88,7 +128,7 @@ void ButtonCheck::CheckTarget(const std::string& kind, const std::string& argume
     for (const TargetNeed& need : TargetNeeds(kind, argument)) {
         const char* what = TargetNeedName(need.what);
         if (need.path.empty()) {
-            report.Error(std::string("the target names no ") + what);
+            report.Error("target-incomplete", std::string("the target names no ") + what);
             continue;
         }
         switch (need.what) {
@@ -98,12 +138,13 @@ void ButtonCheck::CheckTarget(const std::string& kind, const std::string& argume
             break;
         case TargetNeed::What::BrowserProbe:
             if (!FileExists(need.path))
-                report.Error("a URL target on a disc without dummy.htm: no browser can be found "
-                             "for it");
+                report.Error(MissingRule(need.what), "a URL target on a disc without dummy.htm: "
+                                                     "no browser can be found for it");
             continue;
         default:
             if (!FileExists(need.path)) {
-                report.Error(std::string(what) + " " + Quoted(need.path) + " is not on the disc");
+                report.Error(MissingRule(need.what),
+                             std::string(what) + " " + Quoted(need.path) + " is not on the disc");
                 continue;
             }
             if (need.what == TargetNeed::What::InstallTemplate)
@@ -123,17 +164,21 @@ void ButtonCheck::CheckBatchFile(const std::string& batchFile, const DiscReport&
         return;
     const std::optional<BatchFile> batch = ReadBatchFile(batchFile);
     if (!batch) {
-        report.Error("batch file " + Quoted(batchFile) + " cannot be read");
+        report.Error("batch-file-unreadable",
+                     "batch file " + Quoted(batchFile) + " cannot be read");
         return;
     }
+    m_batchFiles.push_back(batchFile);
     if (batch->hasLoneLineFeeds) {
         // Its targets as the runner would take them are no use to look at.
-        m_problems.ReportAtLine(DiscSeverity::Error, batchFile, 1,
+        m_problems.ReportAtLine(DiscSeverity::Error, batchFile, 1, "batch-line-feeds",
                                 "lines end in a line feed alone: the batch runner reads them "
                                 "as one line (lines end at CR LF or CR)");
         return;
     }
     for (const BatchLine& line : batch->targets) {
+        if (IsRemark(line) || BeginsWithMarkAsText(line))
+            continue;
         // The lines' places are the batch file's own.
         struct AtLine : DiscDiagnostics {
             CheckProblems& problems;
@@ -141,14 +186,17 @@ void ButtonCheck::CheckBatchFile(const std::string& batchFile, const DiscReport&
             std::size_t number;
             AtLine(CheckProblems& p, const std::string& f, std::size_t n)
                 : problems(p), file(f), number(n) {}
-            void Report(DiscSeverity severity, const DiscPlace&, std::string text) override {
-                problems.ReportAtLine(severity, file, number, std::move(text));
+            void Report(DiscSeverity severity, const DiscPlace&, std::string_view rule,
+                        std::string text) override {
+                problems.ReportAtLine(severity, file, number, rule, std::move(text));
             }
         } atLine(m_problems, batchFile, line.number);
         const DiscReport lineReport{&atLine, {}};
         if (!IsLaunchKind(line.kind)) {
-            lineReport.Warning(Quoted(line.kind) + " is not a kind that a batch file runs: the "
-                                                   "line does nothing");
+            // As a button's unknown kind: the line's target is lost.
+            lineReport.Error("unknown-kind", Quoted(line.kind) +
+                                                 " is not a kind that a batch "
+                                                 "file runs: the line does nothing");
             continue;
         }
         CheckTarget(line.kind, line.argument, lineReport, true);

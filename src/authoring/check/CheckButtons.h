@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -14,7 +15,8 @@ class QVButton;
 // Checks buttons as the program would read and run them: the button's section, its font,
 // and its target, through the needs the launch code reads from it (programs found as a
 // start finds them, documents, batch files and each of their lines, installers and their
-// templates, the browser probe). Each button once, however many screens hold it.
+// templates, the browser probe). Each button once per configuration, however many screens
+// hold it.
 class ButtonCheck {
 public:
     ButtonCheck(CheckProblems& problems, FontNameCheck& fonts)
@@ -22,6 +24,11 @@ public:
 
     // `namedAt` is the key that names the button (ButtonN of a screen, [Global] BackButton).
     void Check(const QVButton& button, const DiscPlace& namedAt);
+    // Each configuration checks its buttons afresh, so that their problems are its own too.
+    void StartConfiguration();
+
+    // The batch files read in this configuration (DOS paths), each once.
+    const std::vector<std::string>& BatchFiles() const { return m_batchFiles; }
 
 private:
     void CheckTarget(const std::string& kind, const std::string& argument, const DiscReport& report,
@@ -32,6 +39,7 @@ private:
     FontNameCheck& m_fonts;
     std::set<std::string> m_checked; // folded button specs
     std::set<std::string> m_checkedBatchFiles;
+    std::vector<std::string> m_batchFiles;
 };
 
 } // namespace qv

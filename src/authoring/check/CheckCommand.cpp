@@ -13,34 +13,37 @@
 namespace qv {
 
 int RunDiscCheck(const CheckRequest& options, int& argc, char** argv) {
+    const char* name = options.programName.c_str();
     // The language map and every relative path of the disc are the program folder's.
     if (!dos::SetCurrentDirectory(dos::ProgramFolder())) {
-        std::fprintf(stderr, "Qv32: the disc folder cannot be entered\n");
-        return 2;
+        std::fprintf(stderr, "%s: the disc folder cannot be entered\n", name);
+        return CheckStatus::CannotRun;
     }
     const auto configurations = SelectLanguageConfigurations(options.language);
     if (!configurations) {
-        std::fprintf(stderr, "Qv32: --lang %s: the language map has no such language\n",
+        std::fprintf(stderr, "%s: --lang %s: the language map has no such language\n", name,
                      options.language.c_str());
-        return 2;
+        return CheckStatus::CannotRun;
     }
     // No window is shown, but text is measured: the toolkit runs without a display.
     ui::Application::UseOffscreenPlatform();
     CheckProblems problems;
+    CheckScope scope;
     try {
         ui::Application app(argc, argv);
-        CheckDisc(*configurations, problems);
+        scope = CheckDisc(*configurations, problems);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Qv32: the check could not run: %s\n", e.what());
-        return 2;
+        std::fprintf(stderr, "%s: the check could not run: %s\n", name, e.what());
+        return CheckStatus::CannotRun;
     }
-    const std::string report =
-        options.json ? CheckReportJson(problems.Problems()) : CheckReportText(problems.Problems());
+    const std::string report = options.json ? CheckReportJson(problems.Problems(), scope)
+                                            : CheckReportText(problems.Problems(), scope);
     std::fputs(report.c_str(), stdout);
     if (!options.json)
-        std::fprintf(stderr, "Qv32: %zu error(s), %zu warning(s) in %zu configuration(s)\n",
-                     problems.ErrorCount(), problems.WarningCount(), configurations->size());
-    return problems.ErrorCount() > 0 ? 1 : 0;
+        std::fprintf(stderr, "%s: %s\n", name, CheckSummary(problems.Problems(), scope).c_str());
+    if (problems.Count(DiscSeverity::Fatal) > 0)
+        return CheckStatus::Fatal;
+    return problems.Count(DiscSeverity::Error) > 0 ? CheckStatus::Errors : CheckStatus::Clean;
 }
 
 } // namespace qv

@@ -10,10 +10,20 @@ struct CheckRequest {
     std::string language;
     // The report as one JSON document.
     bool json{false};
+    // The name the program was started by, for its messages.
+    std::string programName{"Qv32"};
 };
 
-// Checks every configuration of the disc in use and reports each problem found. Exit
-// status 0 without errors, 1 with errors, 2 when the check cannot run.
+// The exit statuses of the check.
+namespace CheckStatus {
+inline constexpr int Clean = 0;     // warnings at most
+inline constexpr int Errors = 1;    // errors, nothing fatal
+inline constexpr int CannotRun = 2; // the disc or the language cannot be taken
+inline constexpr int Fatal = 3;     // the menu does not start in some language
+} // namespace CheckStatus
+
+// Checks every configuration of the disc in use and reports each problem found, with the
+// exit status above.
 int RunDiscCheck(const CheckRequest& options, int& argc, char** argv);
 
 } // namespace qv

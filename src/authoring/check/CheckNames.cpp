@@ -93,8 +93,9 @@ void ReportCaseDifference(std::string_view dosPath, const DiscReport& report) {
     if (!report)
         return;
     if (const std::optional<std::string> spelling = OtherCaseOnDisc(dosPath))
-        report.Warning(Quoted(dosPath) + " is spelt " + Quoted(*spelling) +
-                       " on the disc (it is found, since names are looked up in any case)");
+        report.Warning("name-case",
+                       Quoted(dosPath) + " is spelt " + Quoted(*spelling) +
+                           " on the disc (it is found, since names are looked up in any case)");
 }
 
 void FontNameCheck::CheckSpec(const std::string& spec, const DiscReport& report) {
@@ -115,8 +116,9 @@ void FontNameCheck::CheckName(const std::string& name, const DiscReport& report)
             entry->second = match.face;
     }
     if (entry->second)
-        report.Warning("font " + Quoted(name) + " is not on this system: the text is drawn in " +
-                       Quoted(*entry->second));
+        report.Warning("font-missing", "font " + Quoted(name) +
+                                           " is not on this system: the text is drawn in " +
+                                           Quoted(*entry->second));
 }
 
 } // namespace qv

@@ -44,27 +44,60 @@ std::optional<std::size_t> CheckProblems::LineOf(const DiscPlace& place) {
     return store.LineNumber(place.section);
 }
 
-void CheckProblems::Report(DiscSeverity severity, const DiscPlace& place, std::string text) {
-    Add({severity, DiscRelativeName(place.file), LineOf(place), std::move(text)});
+void CheckProblems::Report(DiscSeverity severity, const DiscPlace& place, std::string_view rule,
+                           std::string text) {
+    Add({severity,
+         DiscRelativeName(place.file),
+         LineOf(place),
+         std::move(text),
+         std::string(rule),
+         {},
+         place.section,
+         place.key});
 }
 
 void CheckProblems::ReportAtLine(DiscSeverity severity, const std::string& dosFile,
-                                 std::size_t line, std::string text) {
-    Add({severity, DiscRelativeName(dosFile), line, std::move(text)});
+                                 std::size_t line, std::string_view rule, std::string text) {
+    Add({severity,
+         DiscRelativeName(dosFile),
+         line,
+         std::move(text),
+         std::string(rule),
+         {},
+         {},
+         {}});
+}
+
+void CheckProblems::SetLanguages(std::vector<std::string> languageKeys) {
+    m_languages = std::move(languageKeys);
 }
 
 void CheckProblems::Add(CheckProblem problem) {
-    const auto key = std::make_tuple(static_cast<int>(problem.severity), problem.file,
-                                     problem.line.value_or(0), problem.text);
-    if (!m_seen.insert(key).second)
-        return;
-    m_problems.push_back(std::move(problem));
+    auto key = std::make_tuple(static_cast<int>(problem.severity), problem.file,
+                               problem.line.value_or(0), problem.text);
+    const auto [seen, added] = m_seen.try_emplace(std::move(key), m_problems.size());
+    std::vector<std::string>& languages =
+        added ? problem.languages : m_problems[seen->second].languages;
+    for (const std::string& language : m_languages)
+        if (std::find(languages.begin(), languages.end(), language) == languages.end())
+            languages.push_back(language);
+    if (added)
+        m_problems.push_back(std::move(problem));
 }
 
-std::size_t CheckProblems::ErrorCount() const {
+std::size_t CheckProblems::Count(DiscSeverity severity) const {
     return static_cast<std::size_t>(
         std::count_if(m_problems.begin(), m_problems.end(),
-                      [](const CheckProblem& p) { return p.severity == DiscSeverity::Error; }));
+                      [&](const CheckProblem& p) { return p.severity == severity; }));
+}
+
+std::vector<CheckProblem> SortedByPlace(std::vector<CheckProblem> problems) {
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const CheckProblem& a, const CheckProblem& b) {
+                         return std::forward_as_tuple(a.file, a.line, a.severity, a.text) <
+                                std::forward_as_tuple(b.file, b.line, b.severity, b.text);
+                     });
+    return problems;
 }
 
 } // namespace qv

@@ -1,6 +1,8 @@
 #include "authoring/check/DiscChecker.h"
 
 #include "authoring/check/CheckButtons.h"
+#include "authoring/check/CheckEncoding.h"
+#include "authoring/check/CheckKeys.h"
 #include "authoring/check/CheckNames.h"
 #include "platform/base/Error.h"
 #include "platform/ini/IniDocument.h"
@@ -24,7 +26,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace qv {
@@ -60,6 +64,27 @@ std::optional<ScreenKey> KeyOf(const std::string& file, const std::string& secti
     return ScreenKey{std::move(*posix), FoldCase(section)};
 }
 
+// A section of the definitions, the parts it plays and the languages it plays them in.
+struct SectionUse {
+    std::string dosFile;
+    std::string section;
+    unsigned roles{0};
+    std::vector<std::string> languages;
+};
+
+// A text file read, how it is read and the languages that read it.
+struct TextFileUse {
+    std::string dosFile;
+    TextFileKind kind;
+    std::vector<std::string> languages;
+};
+
+void AddLanguages(std::vector<std::string>& to, const std::vector<std::string>& languages) {
+    for (const std::string& language : languages)
+        if (std::find(to.begin(), to.end(), language) == to.end())
+            to.push_back(language);
+}
+
 // What the whole check collects over all configurations.
 struct DiscState {
     CheckProblems& problems;
@@ -67,6 +92,10 @@ struct DiscState {
     ButtonCheck buttons;
     std::set<ScreenKey> reached;
     std::set<std::string> definitionFiles; // DOS paths as the definitions name them
+    // Every section read, by its key, for the check of its keys.
+    std::map<ScreenKey, SectionUse> sections;
+    // Every text file read, by its POSIX path, for the check of its encoding.
+    std::map<std::string, TextFileUse> textFiles;
     // Overlay pictures that loaded: many screens show the same one, which need not be
     // decoded again for each (a picture is decoded once only while it is alive).
     std::set<std::string> loadedOverlays; // folded names
@@ -75,6 +104,46 @@ struct DiscState {
     bool everyFirstScreenLoaded{true};
 
     explicit DiscState(CheckProblems& p) : problems(p), buttons(p, fonts) {}
+
+    void UseSection(const std::string& dosFile, const std::string& section, unsigned role,
+                    const std::vector<std::string>& languages) {
+        // Many screens hold the same buttons: each is taken once per configuration.
+        if (!usedNow.insert({role, dosFile, section}).second)
+            return;
+        const std::optional<std::string>& posix = PosixOf(dosFile);
+        if (!posix)
+            return;
+        SectionUse& use = sections[{*posix, FoldCase(section)}];
+        if (use.dosFile.empty())
+            use = {dosFile, section, 0, {}};
+        use.roles |= role;
+        AddLanguages(use.languages, languages);
+        UseTextFile(dosFile, TextFileKind::Ini, languages);
+    }
+    void UseTextFile(const std::string& dosFile, TextFileKind kind,
+                     const std::vector<std::string>& languages) {
+        const std::optional<std::string>& posix = PosixOf(dosFile);
+        if (!posix)
+            return;
+        auto [entry, added] = textFiles.try_emplace(*posix, TextFileUse{dosFile, kind, {}});
+        AddLanguages(entry->second.languages, languages);
+    }
+    // Where a DOS path of the definitions leads, looked up once per configuration.
+    const std::optional<std::string>& PosixOf(const std::string& dosFile) {
+        auto [entry, added] = posixNow.try_emplace(dosFile);
+        if (added)
+            entry->second = dos::ResolveExisting(dosFile);
+        return entry->second;
+    }
+    // A new configuration: its files and sections are taken afresh.
+    void StartConfiguration() {
+        usedNow.clear();
+        posixNow.clear();
+        buttons.StartConfiguration();
+    }
+
+    std::set<std::tuple<unsigned, std::string, std::string>> usedNow;
+    std::map<std::string, std::optional<std::string>> posixNow;
 };
 
 // Whether the button is one of the screen's standard buttons rather than a user button.
@@ -83,18 +152,24 @@ bool IsStandardButton(const QVForm& screen, const QVButton* b) {
            b == screen.StdExit().get() || b == screen.StdURL().get();
 }
 
-// The place that names a configuration: its entry in the language map.
-DiscPlace LanguageMapPlace(const LanguageConfiguration& configuration) {
+// The place that names a configuration for a language key: its entry in the language map.
+DiscPlace LanguageMapPlace(const std::string& languageKey) {
     SettingsMgr map;
     map.SetPath(SettingsMgrConst::SM_INI, LanguageMap);
-    const bool own = !map.GetStr("Language", configuration.languageKey).empty();
-    return {LanguageMap, "Language", own ? configuration.languageKey : "DEFAULT"};
+    const bool own = !map.GetStr("Language", languageKey).empty();
+    return {LanguageMap, "Language", own ? languageKey : "DEFAULT"};
 }
+
+// One configuration file with the language keys that choose it.
+struct ConfigurationFile {
+    std::string path;
+    std::vector<std::string> languages;
+};
 
 class ConfigurationCheck {
 public:
-    ConfigurationCheck(DiscState& disc, const LanguageConfiguration& configuration)
-        : m_disc(disc), m_path(configuration.configPath), m_configuration(configuration) {}
+    ConfigurationCheck(DiscState& disc, const ConfigurationFile& configuration)
+        : m_disc(disc), m_path(configuration.path), m_configuration(configuration) {}
 
     void Run();
 
@@ -113,21 +188,32 @@ private:
     void CheckButtonReferences(const QVForm& screen, const SettingsMgr& store);
     void CheckStandardSlots(const QVForm& screen);
     void CheckCaption(const QVButton& button, const std::string& fontSpec, double faceWidth);
+    void CheckButton(const QVButton& button, const DiscPlace& namedAt);
+    // What a value costs that stops the display of the screen.
+    DiscSeverity DisplayStops(const QVForm& screen) const {
+        return &screen == m_firstScreen ? DiscSeverity::Fatal : DiscSeverity::Error;
+    }
     int UserButtonCount(const QVForm& screen) const;
 
     DiscState& m_disc;
     std::string m_path;
-    const LanguageConfiguration& m_configuration;
+    const ConfigurationFile& m_configuration;
     MainForm m_form;
     bool m_laidOut{false};
+    // The screen that start-up shows, whose display errors stop it.
+    const QVForm* m_firstScreen{nullptr};
 };
 
 void ConfigurationCheck::Run() {
     const bool loaded = LoadSettings();
-    if (!loaded || !LookupItem(m_form.Screens, m_form.FirstScreenSpec))
+    const std::unique_ptr<QVForm>* first =
+        loaded ? LookupItem(m_form.Screens, m_form.FirstScreenSpec) : nullptr;
+    m_firstScreen = first ? first->get() : nullptr;
+    if (!m_firstScreen)
         m_disc.everyFirstScreenLoaded = false;
     if (!loaded)
         return;
+    m_disc.UseSection(m_path, Global, SectionRole::Global, m_configuration.languages);
     CheckGlobalNames();
     m_laidOut = LayOut();
     for (const auto& entry : m_form.Screens)
@@ -143,7 +229,16 @@ void ConfigurationCheck::Run() {
         {&globals.StdURLButton, "URLButton"}};
     for (const auto& [button, key] : standard)
         if (*button)
-            m_disc.buttons.Check(**button, {m_path, Global, key});
+            CheckButton(**button, {m_path, Global, key});
+    for (const std::string& batchFile : m_disc.buttons.BatchFiles())
+        m_disc.UseTextFile(batchFile, TextFileKind::Batch, m_configuration.languages);
+}
+
+void ConfigurationCheck::CheckButton(const QVButton& button, const DiscPlace& namedAt) {
+    if (SpecExists(button.ButtonPath()))
+        m_disc.UseSection(SpecFile(button.ButtonPath()), SpecSection(button.ButtonPath()),
+                          SectionRole::Button, m_configuration.languages);
+    m_disc.buttons.Check(button, namedAt);
 }
 
 bool ConfigurationCheck::LoadSettings() {
@@ -155,22 +250,27 @@ bool ConfigurationCheck::LoadSettings() {
 
     if (!FileExists(m_path)) {
         if (FileExists(LanguageMap))
-            m_disc.problems.Report(DiscSeverity::Error, LanguageMapPlace(m_configuration),
-                                   "configuration file " + Quoted(m_path) + " is missing (1002)");
+            for (const std::string& language : m_configuration.languages)
+                m_disc.problems.Report(
+                    DiscSeverity::Fatal, LanguageMapPlace(language), "configuration-missing",
+                    "configuration file " + Quoted(m_path) + " is missing (1002)");
         else
-            m_disc.problems.Report(DiscSeverity::Error, {m_path, {}, {}},
+            m_disc.problems.Report(DiscSeverity::Fatal, {m_path, {}, {}}, "configuration-missing",
                                    "there is neither a language map dolang.ini nor this "
                                    "configuration file (1002)");
         return false;
     }
-    if (FileExists(LanguageMap))
-        ReportCaseDifference(m_path, {&m_disc.problems, LanguageMapPlace(m_configuration)});
+    if (FileExists(LanguageMap)) {
+        m_disc.UseTextFile(LanguageMap, TextFileKind::Ini, m_configuration.languages);
+        for (const std::string& language : m_configuration.languages)
+            ReportCaseDifference(m_path, {&m_disc.problems, LanguageMapPlace(language)});
+    }
     m_disc.definitionFiles.insert(m_path);
     try {
         LoadGlobalSettings(m_form, m_path);
     } catch (const Error& e) {
         // What the loading code does not report itself still shows, as start-up would say it.
-        m_disc.problems.Report(DiscSeverity::Error, {m_path, Global, {}},
+        m_disc.problems.Report(DiscSeverity::Fatal, {m_path, Global, {}}, "start-up-error",
                                e.Description() + " (" + std::to_string(e.Number()) + ")");
         return false;
     }
@@ -208,16 +308,17 @@ bool ConfigurationCheck::LayOut() {
     try {
         LayoutMainWindow(m_form);
     } catch (const Error& e) {
-        atBackground.Error("the window cannot be laid out on this background" + sizeText() + ": " +
-                           e.Description() + " (" + std::to_string(e.Number()) + ")");
+        atBackground.Fatal("layout-fails", "the window cannot be laid out on this background" +
+                                               sizeText() + ": " + e.Description() + " (" +
+                                               std::to_string(e.Number()) + ")");
         return false;
     }
     // The first user button's top, which the display holds in 16 bits.
     const double top =
         m_form.UButtonFrame.height() - m_form.UserButton(0).height() - globals.UserButtonBottom;
     if (std::round(top) > std::numeric_limits<int16_t>::max()) {
-        atBackground.Error("the screens cannot be shown on this background" + sizeText() +
-                           ": the button frame is too tall (6)");
+        atBackground.Fatal("layout-fails", "the screens cannot be shown on this background" +
+                                               sizeText() + ": the button frame is too tall (6)");
         return false;
     }
     return true;
@@ -237,6 +338,7 @@ void ConfigurationCheck::CheckScreen(const QVForm& screen) {
     if (std::optional<ScreenKey> key = KeyOf(file, section))
         m_disc.reached.insert(std::move(*key));
     m_disc.definitionFiles.insert(file);
+    m_disc.UseSection(file, section, SectionRole::Screen, m_configuration.languages);
     SettingsMgr store;
     store.SetPath(SettingsMgrConst::SM_INI, file);
     if (!screen.DefaultTextTipFont.empty())
@@ -258,7 +360,8 @@ void ConfigurationCheck::CheckOverlays(const QVForm& screen, const SettingsMgr& 
         const std::string value = store.GetStr(section, key);
         if (SpecSection(value).empty())
             break;
-        const DiscReport report = At(file, section, key);
+        DiscReport report = At(file, section, key);
+        report.raises = DisplayStops(screen);
         const OverlayFields fields = SplitOverlayFields(value);
         ReadInt16Reported(fields.x, report, "x");
         ReadInt16Reported(fields.y, report, "y");
@@ -284,7 +387,7 @@ void ConfigurationCheck::CheckButtonReferences(const QVForm& screen, const Setti
         m_disc.definitionFiles.insert(SpecFile(spec));
         if (const std::string buttonFile = SpecFile(value); !buttonFile.empty())
             ReportCaseDifference(buttonFile, At(file, section, key));
-        m_disc.buttons.Check(*found->item, {file, section, key});
+        CheckButton(*found->item, {file, section, key});
     };
     for (int i = 0;; ++i) {
         const std::string key = "Button" + std::to_string(i);
@@ -311,14 +414,15 @@ void ConfigurationCheck::CheckUserButtonPlaces(const QVForm& screen, std::size_t
         const std::string key = "Button" + std::to_string(i);
         if (top < std::numeric_limits<int16_t>::min()) {
             At(file, section, key)
-                .Error("the screen cannot be shown: " + key +
-                       " would stand too far above its frame (6)");
+                .Report(DisplayStops(screen), "button-above-frame",
+                        "the screen cannot be shown: " + key +
+                            " would stand too far above its frame (6)");
             return;
         }
         if (top < 0 && !warned) {
             At(file, section, key)
-                .Warning(key + " does not fit the button frame: it stands "
-                               "above the frame's top and is not seen");
+                .Warning("button-above-frame", key + " does not fit the button frame: it stands "
+                                                     "above the frame's top and is not seen");
             warned = true;
         }
         top = top - height - globals.UserButtonSpacing;
@@ -345,12 +449,12 @@ void ConfigurationCheck::CheckStandardSlots(const QVForm& screen) {
             continue;
         if (!m_form.ControlButton.exists(slot)) {
             At(file, section, key)
-                .Warning(std::string("this screen's ") + key +
-                         " button is never shown: the "
-                         "configuration has no global " +
-                         globalKey +
-                         ", so there is no place "
-                         "for it");
+                .Warning("button-without-place", std::string("this screen's ") + key +
+                                                     " button is never shown: the "
+                                                     "configuration has no global " +
+                                                     globalKey +
+                                                     ", so there is no place "
+                                                     "for it");
             continue;
         }
         CheckCaption(**button, controlFont, m_form.ControlButton(slot).width());
@@ -358,7 +462,8 @@ void ConfigurationCheck::CheckStandardSlots(const QVForm& screen) {
     if (screen.StdURL()) {
         if (!globals.StdURLButton)
             At(file, section, "URL")
-                .Warning("this screen's URL button is shown at the window's top left without "
+                .Warning("url-without-background",
+                         "this screen's URL button is shown at the window's top left without "
                          "the background: the configuration has no global URLButton");
         CheckCaption(*screen.StdURL(), controlFont, m_form.URLButton.width());
     }
@@ -375,10 +480,11 @@ void ConfigurationCheck::CheckCaption(const QVButton& button, const std::string&
     if (width <= faceWidth)
         return;
     At(SpecFile(button.ButtonPath()), SpecSection(button.ButtonPath()), "Title")
-        .Warning("caption " + Quoted(button.Title()) + " is " +
-                 std::to_string(std::lround(width / TwipsPerPixel)) +
-                 " pixels wide, wider than its button face (" +
-                 std::to_string(std::lround(faceWidth / TwipsPerPixel)) + " pixels)");
+        .Warning("caption-too-wide", "caption " + Quoted(button.Title()) + " is " +
+                                         std::to_string(std::lround(width / TwipsPerPixel)) +
+                                         " pixels wide, wider than its button face (" +
+                                         std::to_string(std::lround(faceWidth / TwipsPerPixel)) +
+                                         " pixels)");
 }
 
 // Sections that hold screen keys (Button0, Bitmap0) in the definition files, but that no
@@ -404,6 +510,7 @@ void ReportScreensNeverReached(DiscState& disc) {
                                     doc.FindValue(line.name, "Bitmap0").has_value();
             if (screenKeys && !disc.reached.count({*posix, FoldCase(line.name)}))
                 disc.problems.Report(DiscSeverity::Warning, {file, line.name, {}},
+                                     "screen-never-reached",
                                      "screen [" + line.name +
                                          "] is never reached: no "
                                          "configuration's first screen leads to it");
@@ -411,16 +518,66 @@ void ReportScreensNeverReached(DiscState& disc) {
     }
 }
 
+// The keys of every section read, in the languages that read it.
+void CheckKeysOfSections(DiscState& disc) {
+    std::map<std::string, std::optional<IniDocument>> documents; // by POSIX path
+    for (const auto& [key, use] : disc.sections) {
+        auto [entry, added] = documents.try_emplace(key.first);
+        if (added)
+            entry->second = ReadIniDocument(use.dosFile);
+        if (!entry->second)
+            continue;
+        disc.problems.SetLanguages(use.languages);
+        CheckSectionKeys(*entry->second, use.dosFile, use.section, use.roles, disc.problems);
+    }
+}
+
+void CheckEncodings(DiscState& disc) {
+    for (const auto& [posix, use] : disc.textFiles) {
+        disc.problems.SetLanguages(use.languages);
+        CheckFileEncoding(use.dosFile, use.kind, disc.problems);
+    }
+}
+
+// The configuration files to check, each once, with the language keys that choose it.
+std::vector<ConfigurationFile>
+DistinctFiles(const std::vector<LanguageConfiguration>& configurations) {
+    std::vector<ConfigurationFile> files;
+    for (const LanguageConfiguration& c : configurations) {
+        const auto same = std::find_if(files.begin(), files.end(), [&](const ConfigurationFile& f) {
+            return EqualsNoCase(f.path, c.configPath);
+        });
+        if (same == files.end())
+            files.push_back({c.configPath, {c.languageKey}});
+        else
+            same->languages.push_back(c.languageKey);
+    }
+    return files;
+}
+
 } // namespace
 
-void CheckDisc(const std::vector<LanguageConfiguration>& configurations, CheckProblems& problems) {
+CheckScope CheckDisc(const std::vector<LanguageConfiguration>& configurations,
+                     CheckProblems& problems) {
     NoMessageBoxes noMessageBoxes;
     DiscState disc(problems);
-    for (const LanguageConfiguration& configuration : configurations) {
-        ConfigurationCheck check(disc, configuration);
+    CheckScope scope;
+    for (const LanguageConfiguration& c : configurations)
+        scope.languages.push_back(c.languageKey);
+    const std::vector<ConfigurationFile> files = DistinctFiles(configurations);
+    scope.configurationFiles = files.size();
+    for (const ConfigurationFile& file : files) {
+        problems.SetLanguages(file.languages);
+        disc.StartConfiguration();
+        ConfigurationCheck check(disc, file);
         check.Run();
     }
+    problems.SetLanguages(scope.languages);
     ReportScreensNeverReached(disc);
+    CheckKeysOfSections(disc);
+    CheckEncodings(disc);
+    problems.SetLanguages({});
+    return scope;
 }
 
 } // namespace qv

@@ -1,7 +1,12 @@
 #include "authoring/preview/PreviewCommand.h"
 
+#include "authoring/check/CheckProblems.h"
+#include "authoring/check/CheckReport.h"
+#include "authoring/check/DiscChecker.h"
 #include "authoring/preview/PreviewScreens.h"
+#include "authoring/preview/StoryboardBatchFiles.h"
 #include "authoring/preview/StoryboardPage.h"
+#include "authoring/preview/StoryboardProblems.h"
 #include "platform/base/Error.h"
 #include "platform/ini/ProfileFile.h"
 #include "platform/paths/DosPath.h"
@@ -13,6 +18,7 @@
 #include "shell/MainForm.h"
 #include "shell/Startup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -20,37 +26,20 @@ namespace qv {
 
 namespace {
 
-// One line for the report: line breaks inside a text become blanks.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
-
-// An error as one line: its description and its number.
-std::string ErrorLine(const Error& error) {
-    return OneLine(error.Description()) + " (error " + std::to_string(error.Number()) + ")";
-}
-
-// Message boxes raised while a configuration loads (a picture that cannot be read) go to
-// the report, since nobody sees them; each is answered with its first button.
-class ReportingMessageBoxes : public ui::MessageBoxService {
+// Message boxes raised while a configuration is drawn (a picture that cannot be read) are
+// answered with their first button at once: nobody sees them, and the disc check has
+// reported their cause in its own words.
+class AnsweringMessageBoxes : public ui::MessageBoxService {
 public:
-    ReportingMessageBoxes(const std::function<void(const std::string&)>& report,
-                          const std::string& configPath)
-        : m_report(report), m_configPath(configPath) {}
-
-    ui::MessageAnswer show(const std::string& text, ui::MessageButtons buttons, ui::MessageIcon,
+    AnsweringMessageBoxes() : m_scope(*this) {}
+    ui::MessageAnswer show(const std::string&, ui::MessageButtons buttons, ui::MessageIcon,
                            const std::string&) override {
-        m_report(m_configPath + ": " + OneLine(text));
         return buttons == ui::MessageButtons::YesNo ? ui::MessageAnswer::Yes
                                                     : ui::MessageAnswer::Ok;
     }
 
 private:
-    const std::function<void(const std::string&)>& m_report;
-    const std::string& m_configPath;
+    ui::ScopedMessageBoxService m_scope;
 };
 
 // The configuration files to preview, each once, with the language keys that choose it.
@@ -63,14 +52,17 @@ DistinctConfigurations(const std::vector<LanguageConfiguration>& configurations)
             if (EqualsNoCase(d.configPath, c.configPath))
                 same = &d;
         if (!same)
-            same = &distinct.emplace_back(StoryboardConfiguration{c.configPath, {}, {}, {}});
+            same =
+                &distinct.emplace_back(StoryboardConfiguration{c.configPath, {}, {}, {}, {}, {}});
         same->languageKeys.push_back(c.languageKey);
     }
     return distinct;
 }
 
 // Loads one configuration with the start-up steps of the program and previews its
-// screens; the error that ended the loading, or empty.
+// screens. The loading code reports to a sink of its own, as in the disc check, so that a
+// broken link loses the screen or the button it names and the rest is drawn. The error
+// that ended the loading, or empty.
 std::string PreviewConfiguration(StoryboardConfiguration& configuration, PreviewOutput& output) {
     std::string error;
     StartupSteps steps = ProgramStartupSteps();
@@ -80,7 +72,9 @@ std::string PreviewConfiguration(StoryboardConfiguration& configuration, Preview
         waitDialog.close();
         main.close();
     };
+    CheckProblems loading; // what the disc check has reported already
     MainForm form;
+    form.Globals().Diagnostics = &loading;
     try {
         if (!form.Form_Load(steps))
             return error.empty() ? std::string("the configuration could not be loaded") : error;
@@ -91,6 +85,16 @@ std::string PreviewConfiguration(StoryboardConfiguration& configuration, Preview
         return OneLine(e.what());
     }
     form.close();
+    if (configuration.screens.empty())
+        return "the configuration has no first screen";
+    return {};
+}
+
+// The first fatal problem of the configuration, in the check's words; empty for none.
+std::string FatalProblemOf(const StoryboardConfiguration& configuration) {
+    for (const StoryboardProblem& p : configuration.problems)
+        if (p.severity == "fatal")
+            return p.place + ": " + p.text;
     return {};
 }
 
@@ -108,30 +112,42 @@ std::string AbsoluteFolder(const std::string& folder) {
 bool WritePreview(const std::vector<LanguageConfiguration>& configurations,
                   const std::string& outputFolder,
                   const std::function<void(const std::string& line)>& report) {
+    // The problems shown beside what they concern.
+    CheckProblems problems;
+    const CheckScope scope = CheckDisc(configurations, problems);
+
     PreviewOutput output{outputFolder, {}, report};
     // The page keeps its own name, whatever a screen is called.
     output.names.Take("index", "html");
     std::vector<StoryboardConfiguration> storyboard = DistinctConfigurations(configurations);
-    bool ok = true;
+    bool drawn = true;
     for (StoryboardConfiguration& configuration : storyboard) {
-        ReportingMessageBoxes boxes(report, configuration.configPath);
-        const ui::ScopedMessageBoxService answering(boxes);
+        AnsweringMessageBoxes answering;
         configuration.error = PreviewConfiguration(configuration, output);
+        AddBatchFiles(configuration, output.names);
+        PlaceProblems(problems.Problems(), configuration);
         if (!configuration.error.empty()) {
-            report(configuration.configPath + ": " + configuration.error);
-            ok = false;
+            if (const std::string fatal = FatalProblemOf(configuration); !fatal.empty())
+                configuration.error = fatal;
+            report(configuration.configPath + ": could not be drawn: " + configuration.error);
+            drawn = false;
         }
     }
     const std::string page = outputFolder + "/index.html";
     if (!profile::ReplaceFileAtomically(page, StoryboardPageHtml(storyboard), false)) {
         report("cannot write " + page);
-        ok = false;
+        drawn = false;
     }
-    return ok && !output.failed;
+    if (!problems.Problems().empty())
+        report("the disc check finds " + CheckSummary(problems.Problems(), scope) +
+               "; the storyboard shows each beside what it concerns");
+    return drawn && !output.failed && problems.Count(DiscSeverity::Fatal) == 0;
 }
 
 int RunDiscPreview(const PreviewRequest& options, int& argc, char** argv) {
-    auto report = [](const std::string& line) { std::fprintf(stderr, "Qv32: %s\n", line.c_str()); };
+    auto report = [&](const std::string& line) {
+        std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), line.c_str());
+    };
     // Taken from where the program was started, before the program folder becomes current.
     const std::string folder = AbsoluteFolder(options.outputFolder);
     // The language map is the program folder's, as at start-up.

@@ -1,5 +1,7 @@
 #include "authoring/preview/PreviewScreens.h"
 
+#include "authoring/check/CheckReport.h"
+#include "platform/base/Error.h"
 #include "platform/ini/ProfileFile.h"
 #include "platform/text/TextCase.h"
 #include "platform/ui/Snapshot.h"
@@ -96,9 +98,11 @@ private:
         std::size_t next{0};
     };
 
-    // The screen now shown, written down once.
-    void Record(QVForm& screen);
+    // The screen now shown, written down once; `error` when it could not be shown.
+    void Record(QVForm& screen, const std::string& error = {});
     void GoBack();
+    // Shows a screen as a click would; the error that stopped its display, or empty.
+    std::string Show(const std::string& spec);
 
     MainForm& m_form;
     PreviewOutput& m_output;
@@ -108,27 +112,33 @@ private:
     std::vector<const QVForm*> m_order;
 };
 
-void ScreenWalk::Record(QVForm& screen) {
+void ScreenWalk::Record(QVForm& screen, const std::string& error) {
     m_recorded.insert(&screen);
     StoryboardScreen entry;
     entry.spec = screen.ScreenPath();
     entry.defaultTip = screen.DefaultTextTip;
-    const ui::Picture shot = ui::Snapshot(m_form);
-    entry.width = shot.width();
-    entry.height = shot.height();
+    entry.error = error;
     const std::string name = m_output.names.Take(FileStemForSpec(entry.spec), "png");
     entry.anchor = StemOf(name);
-    if (WritePicture(m_output, shot, name))
-        entry.picture = name;
+    if (error.empty()) {
+        const ui::Picture shot = ui::Snapshot(m_form);
+        entry.width = shot.width();
+        entry.height = shot.height();
+        if (WritePicture(m_output, shot, name))
+            entry.picture = name;
+    }
 
     int userNumber = 0;
     for (const std::shared_ptr<QVButton>& button : ButtonsOf(screen)) {
         StoryboardButton b;
+        b.spec = button->ButtonPath();
         b.place = PlaceOf(screen, *button, userNumber);
         b.caption = button->Title();
+        b.toolTip = button->ToolTip();
+        b.textToolTip = button->TextToolTip();
         b.kind = button->TargetType();
         b.target = button->Target();
-        b.shown = button->Button() && button->Visible();
+        b.shown = error.empty() && button->Button() && button->Visible();
         if (b.shown)
             WriteLookPicture(m_output, *button, b, entry.anchor + "-" + LowerCase(b.place));
         entry.buttons.push_back(std::move(b));
@@ -140,7 +150,16 @@ void ScreenWalk::Record(QVForm& screen) {
 void ScreenWalk::GoBack() {
     std::string previous;
     if (m_form.Globals().ScreenHistory.Pop(previous))
-        ShowScreen(m_form, previous);
+        Show(previous);
+}
+
+std::string ScreenWalk::Show(const std::string& spec) {
+    try {
+        ShowScreen(m_form, spec);
+    } catch (const Error& e) {
+        return ErrorLine(e);
+    }
+    return {};
 }
 
 std::vector<StoryboardScreen> ScreenWalk::Run() {
@@ -165,9 +184,15 @@ std::vector<StoryboardScreen> ScreenWalk::Run() {
         const std::unique_ptr<QVForm>* target = LookupItem(m_form.Screens, button.Target());
         if (!target || m_recorded.contains(target->get()))
             continue;
-        // The click of a SCREEN button: the current screen goes on the history.
-        ShowScreen(m_form, button.Click(m_form));
-        Record(**target);
+        // The click of a SCREEN button: the current screen goes on the history. A screen
+        // that cannot be shown is written down without its picture, and the walk goes on
+        // from the screen before.
+        const std::string error = Show(button.Click(m_form));
+        Record(**target, error);
+        if (!error.empty()) {
+            GoBack();
+            continue;
+        }
         stack.push_back({target->get(), ButtonsOf(**target)});
     }
 
@@ -177,8 +202,7 @@ std::vector<StoryboardScreen> ScreenWalk::Run() {
         if (m_recorded.contains(entry.item.get()))
             continue;
         m_form.Globals().ScreenHistory.Push(first->ScreenPath());
-        ShowScreen(m_form, entry.item->ScreenPath());
-        Record(*entry.item);
+        Record(*entry.item, Show(entry.item->ScreenPath()));
         GoBack();
     }
 

@@ -26,6 +26,8 @@ struct PreviewOutput {
 // Back goes. Each screen's first showing is written as a PNG picture of the whole window,
 // and each button on show as a picture of its face in its pressed look ("Button") or its
 // rollover look ("RollOver"). The window is left showing the first screen.
+// A screen whose display raises an error is written down with the error and no picture,
+// and the walk goes on from the screen before.
 std::vector<StoryboardScreen> PreviewScreens(MainForm& form, PreviewOutput& output);
 
 } // namespace qv

@@ -59,7 +59,8 @@ bool WriteString(IniFileCache& cache, const std::string& path, std::string_view 
 // Removes every key (and comment) of a section, keeping its header and blank lines.
 bool EmptySection(IniFileCache& cache, const std::string& path, std::string_view section);
 
-// Creates an empty file when none exists; false when that fails.
+// Creates an empty file when none exists; false when that fails. On a file system mounted
+// read-only (a disc) nothing is tried: false at once.
 bool CreateEmptyFile(const std::string& path);
 
 // Replaces a file's content atomically: a temporary file in the same folder, flushed to

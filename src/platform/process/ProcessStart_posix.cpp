@@ -53,8 +53,13 @@ std::string SystemMessage(int error) {
     return std::error_code(error, std::generic_category()).message();
 }
 
-// May this process run the file (its run bit for us, and not on a noexec mount)?
+// May this process run the file (its run bit for us, and not on a noexec mount)? A file
+// without any run bit runs for nobody, root included, whatever a file system that leaves
+// the permission check to its server (a FUSE mount such as fuseiso's) answers.
 bool IsRunnable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0)
+        return false;
     return ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
 }
 

@@ -9,4 +9,9 @@ void ProcessPendingEvents();
 // most `maxMilliseconds` have passed.
 void WaitForEvents(int maxMilliseconds);
 
+// How many of the program's event handlers are running now, one inside another: a handler
+// that waits or shows a modal window processes events, which run further handlers. 1 inside
+// a handler called by the event loop itself, 0 outside every handler.
+int RunningHandlerCount();
+
 } // namespace qv::ui

@@ -200,16 +200,29 @@ void ReportUnhandledError(const std::exception& error) {
     QCoreApplication::exit(1);
 }
 
+namespace {
+// Handlers run on the user-interface thread only.
+int g_runningHandlers = 0;
+} // namespace
+
 void InvokeHandler(const std::function<void()>& handler) {
     if (!handler)
         return;
     if (g_endedByError)
         return;
+    struct Running {
+        Running() { ++g_runningHandlers; }
+        ~Running() { --g_runningHandlers; }
+    } running;
     try {
         handler();
     } catch (const std::exception& e) {
         ReportUnhandledError(e);
     }
+}
+
+int RunningHandlerCount() {
+    return g_runningHandlers;
 }
 
 void ProcessPendingEvents() {

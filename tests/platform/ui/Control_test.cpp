@@ -1,5 +1,6 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ControlArray.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Window.h"
@@ -53,6 +54,22 @@ protected:
     std::vector<std::string> events;
     std::vector<MouseButton> buttons;
 };
+
+// A handler that processes events runs the handlers of those events inside itself.
+TEST_F(PointerRouting, HandlersCountThemselvesOneInsideAnother) {
+    EXPECT_EQ(RunningHandlerCount(), 0);
+    std::vector<int> counts;
+    right.onMouseDown = [&](const MouseEvent&) { counts.push_back(RunningHandlerCount()); };
+    left.onMouseDown = [&](const MouseEvent&) {
+        counts.push_back(RunningHandlerCount());
+        test::PointerPress(window, 200, 50);
+        ProcessPendingEvents();
+    };
+    test::PointerPress(window, 50, 50);
+    test::PointerRelease(window, 50, 50);
+    EXPECT_EQ(counts, (std::vector<int>{1, 2}));
+    EXPECT_EQ(RunningHandlerCount(), 0);
+}
 
 TEST_F(PointerRouting, ReleaseGoesToTheControlThatGotThePress) {
     test::PointerPress(window, 50, 50);
