@@ -17,6 +17,7 @@
 #include "platform/process/ProcessStart.h"
 #include "platform/system/BitShimLibrary.h"
 #include "platform/system/InstanceLock.h"
+#include "platform/system/ProgramArguments.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/system/SystemRestart.h"
 #include "platform/text/CodePage.h"
@@ -336,6 +337,13 @@ TEST(WindowsSystem, VersionDirectoriesAndPrivilege) {
     EXPECT_EQ(sys::WineWindowsDirectory(), windows);
     EXPECT_TRUE(sys::EnableShutdownPrivilege());
     EXPECT_EQ(SystemCodePage(), static_cast<int>(GetACP()));
+}
+
+TEST(WindowsSystem, TheCommandLineAsTheSystemHoldsIt) {
+    const std::vector<std::string> words = sys::ProgramArguments(0, nullptr);
+    ASSERT_FALSE(words.empty());
+    EXPECT_NE(LowerCase(words.front()).find("windowsplatform_test"), std::string::npos)
+        << words.front();
 }
 
 TEST(WindowsSystem, BitShimFromTheProgramsFolder) {
