@@ -2,6 +2,7 @@
 
 #include "platform/base/ProductTitles.h"
 #include "platform/paths/DosPath.h"
+#include "platform/paths/DosPathText.h"
 #include "platform/process/ProcessStart.h"
 #include "platform/text/TextCase.h"
 #include "services/MParse.h"
@@ -15,26 +16,38 @@
 
 namespace qv {
 
+AppStart ReadAppTarget(const std::string& targ) {
+    AppStart start;
+    start.program = FirstWord(targ);
+    start.folder = PathOf(start.program);
+    start.commandLine = targ;
+    if (!start.folder.empty()) {
+        start.commandLine = ReplaceText(targ, start.folder, "", 1);
+        if (!start.commandLine.empty() && start.commandLine.front() == '\\')
+            start.commandLine.erase(0, 1);
+    }
+    return start;
+}
+
 bool ProcessAppTarget(const LaunchContext& context, std::string targ) {
     const std::string remembered = dos::CurrentDirectory();
-    const std::string program = FirstWord(targ);
-    const std::string folder = PathOf(program);
+    const AppStart start = ReadAppTarget(targ);
+    const std::string& program = start.program;
+    const std::string& folder = start.folder;
 
     if (!folder.empty()) {
         if (!dos::SetCurrentDirectory(folder)) {
-            context.host.ShowMessage(
-                "Unable to change from dir->" + remembered + " to directory->" + folder,
-                ui::MessageButtons::Ok, ui::MessageIcon::None, ApplicationTitle);
+            context.host.ShowMessage("Unable to change from dir->" + dos::ShownPath(remembered) +
+                                         " to directory->" + dos::ShownPath(folder),
+                                     ui::MessageButtons::Ok, ui::MessageIcon::None,
+                                     ApplicationTitle);
             return false;
         }
-        targ = ReplaceText(targ, folder, "", 1);
-        if (!targ.empty() && targ.front() == '\\')
-            targ.erase(0, 1);
     }
 
-    const bool started = StartCommandLine(targ, Reaping::WhenDone).HasValue();
+    const bool started = StartCommandLine(start.commandLine, Reaping::WhenDone).HasValue();
     if (!started)
-        context.ReportNoExecute(program);
+        context.ReportNoExecute(dos::ShownPath(program));
     dos::SetCurrentDirectory(remembered);
     return started;
 }
@@ -49,23 +62,30 @@ bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ)
     wait->show();
     const StopRequest stop = [&wait] { return wait->StopRequested(); };
 
+    // Asked before the start: the window wait of a Windows program asks wine.
+    const bool throughWine = StartsThroughWine(ReadCommandLine(commandLine).program);
+    // A program that cannot be started in either mode ends the target with the error: there
+    // is no program whose window could come, nor anything to thank the user for.
     int pid = 0;
     if (EqualsNoCase(mode, "NOWAIT")) {
         const Result<int> started = StartCommandLine(commandLine, Reaping::WhenDone);
-        if (!started) {
-            wait->close();
-            context.ReportNoExecute(targ);
-            context.host.SetMainWindowEnabled(true);
-            return false;
-        }
-        pid = started.Value();
+        pid = started ? started.Value() : 0;
     } else {
-        // A program that cannot be started is no wait; the window wait still follows.
         pid = StartAndWait(commandLine, WindowShow::NormalFocus, stop);
     }
+    if (pid == 0) {
+        wait->close();
+        context.ReportNoExecute(targ);
+        context.host.SetMainWindowEnabled(true);
+        return false;
+    }
     // Both empty would match any window, the menu's own included, and never end.
-    if (!windowClass.empty() || !windowTitle.empty())
-        WaitForProgramWindow(windowClass, windowTitle, pid, stop);
+    if (!windowClass.empty() || !windowTitle.empty()) {
+        if (throughWine)
+            WaitForWineWindow(windowClass, windowTitle, stop);
+        else
+            WaitForProgramWindow(windowClass, windowTitle, pid, stop);
+    }
     const bool stopped = wait->StopRequested();
     wait->close();
 

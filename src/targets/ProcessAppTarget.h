@@ -6,6 +6,17 @@
 
 namespace qv {
 
+// What APP starts: its program (the first word, blanks and commas separating), the
+// program's folder, made the current directory, and the command line started there: the
+// argument with every occurrence of the folder removed, ignoring case, and a backslash
+// that then leads it dropped. So 'SETUP\SETUP.EXE' starts '.EXE' in SETUP, as on Windows.
+struct AppStart {
+    std::string program;
+    std::string folder;
+    std::string commandLine;
+};
+AppStart ReadAppTarget(const std::string& targ);
+
 // APP: starts the command line from its program's folder and returns at once.
 bool ProcessAppTarget(const LaunchContext& context, std::string targ);
 

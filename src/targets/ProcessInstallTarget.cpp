@@ -2,13 +2,12 @@
 
 #include "platform/base/ProductTitles.h"
 #include "platform/paths/DosPath.h"
+#include "platform/paths/DosPathText.h"
 #include "platform/paths/PrivateCopy.h"
 #include "platform/process/ProcessStart.h"
 #include "platform/system/SystemInfo.h"
-#include "platform/text/TextCase.h"
 #include "services/MParse.h"
 #include "services/QVUtilities.h"
-#include "services/SettingsMgr.h"
 #include "targets/LoadingDBox.h"
 #include "targets/TargetFields.h"
 #include "targets/Waits.h"
@@ -34,14 +33,6 @@ void DeleteIfPresent(const std::string& path) {
 
 } // namespace
 
-InstallerReport ReadInstallerReport(const std::string& first, const std::string& second) {
-    if (first.empty() || second.empty())
-        return InstallerReport::Finished;
-    if (EqualsNoCase(first, "Error") || EqualsNoCase(second, "Error"))
-        return InstallerReport::Failed;
-    return InstallerReport::Working;
-}
-
 std::string GetWindowsDir(std::string_view installer) {
     std::string folder = !installer.empty() && StartsThroughWine(installer)
                              ? sys::WineWindowsDirectory()
@@ -61,9 +52,11 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     const std::string windowsDir = GetWindowsDir(installExe);
     const std::string to1 = JoinPath(windowsDir, "KesSetup.ini");
     const std::string to2 = JoinPath(windowsDir, "ZTSetup.ini");
+    const SemaphoreCopy templateCopy = ReadSemaphoreCopy(from);
     if (!CopyFilePrivately(from, to1) || !CopyFilePrivately(from, to2)) {
-        Say(context, "Unable to create semaphore files.\r\nFrom=" + from + "\r\nTo1=" + to1 +
-                         "\r\nTo2=" + to2 + "\r\n");
+        Say(context, "Unable to create semaphore files.\r\nFrom=" + dos::ShownPath(from) +
+                         "\r\nTo1=" + dos::ShownPath(to1) + "\r\nTo2=" + dos::ShownPath(to2) +
+                         "\r\n");
         DeleteIfPresent(to1);
         DeleteIfPresent(to2);
         return false;
@@ -73,16 +66,17 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     const std::string targPath = JoinPath(PathOf(installExe), "\\");
     if (!dos::SetCurrentDirectory(targPath)) {
         // The copies stay: the installer may still be started by hand.
-        Say(context, "Unable to change from current directory:\r\n" + remembered +
-                         "\r\n to directory:\r\n" + targPath);
+        Say(context, "Unable to change from current directory:\r\n" + dos::ShownPath(remembered) +
+                         "\r\n to directory:\r\n" + dos::ShownPath(targPath));
         return false;
     }
 
     bool result = true;
     bool waiting = true;
     auto fail = [&] {
-        Say(context, "Error Processing RWInstall:\r\nTargPath=" + targPath +
-                         "\r\nInstallEXE=" + installExe + "\r\nExeParms=" + exeParms + ".");
+        Say(context, "Error Processing RWInstall:\r\nTargPath=" + dos::ShownPath(targPath) +
+                         "\r\nInstallEXE=" + dos::ShownPath(installExe) +
+                         "\r\nExeParms=" + exeParms + ".");
         waiting = false;
         result = false;
     };
@@ -100,23 +94,19 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     if (!dos::SetCurrentDirectory(remembered))
         fail();
 
-    SettingsMgr first;
-    SettingsMgr second;
-    first.SetPath(SettingsMgrConst::SM_INI, to1);
-    second.SetPath(SettingsMgrConst::SM_INI, to2);
+    InstallerWatch watch(templateCopy);
     while (waiting) {
         if (wait && wait->StopRequested()) {
             // The installer goes on and may still read its copies: they stay.
             wait->close();
             return result;
         }
-        const InstallerReport report =
-            ReadInstallerReport(first.GetStr("INSTALL", "InstallShared", ""),
-                                second.GetStr("INSTALL", "InstallShared", ""));
+        const std::optional<InstallerReport> report = watch.Observe(
+            ReadSemaphoreCopy(to1), ReadSemaphoreCopy(to2), InstallerWatch::Clock::now());
         if (report == InstallerReport::Finished)
             break;
         if (report == InstallerReport::Failed) {
-            Say(context, "Unable to install " + installExe + ".");
+            Say(context, "Unable to install " + dos::ShownPath(installExe) + ".");
             result = false;
             break;
         }

@@ -3,6 +3,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/ProductTitles.h"
 #include "platform/desktop/Association.h"
+#include "platform/paths/DosPathText.h"
 #include "platform/system/EndProgram.h"
 #include "services/MParse.h"
 #include "services/QVUniqueUtils.h"
@@ -49,7 +50,7 @@ bool ProcessDocumentTarget(const LaunchContext& context, const std::string& targ
         return true;
     }
     if (!OpenWithAssociation(document)) {
-        context.ReportNoExecute(viewer.programPath + " (" + document + ")");
+        context.ReportNoExecute(dos::ShownPath(viewer.programPath) + " (" + document + ")");
         context.host.SetMainWindowEnabled(true);
         return false;
     }
@@ -78,19 +79,14 @@ bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
             viewer.programPath.clear();
         }
     }
-    // A document that starts with '-' goes as '.\-...', the same file, so that the viewer
-    // cannot take it for an option. A viewer that cannot be started makes ShellAndWait
-    // false, which is not used; only an error raised while it waits is reported.
-    const std::string document = !targ.empty() && targ.front() == '-' ? ".\\" + targ : targ;
-    const std::string commandLine = viewer.programPath + " " + document;
-    try {
-        MainWindowDisabled disabled(context.host);
-        ShellAndWait(commandLine, WindowShow::NormalFocus);
-    } catch (const Error&) {
-        context.ReportNoExecute(commandLine);
-        context.host.SetMainWindowEnabled(true);
-        return false;
-    }
+    // The viewer starts as the desktop starts it, through its whole desktop entry, with the
+    // document as one file, and is waited for. After No there is no viewer: a document is
+    // no program, so nothing starts. A viewer that cannot be started is no wait, which is
+    // not reported.
+    MainWindowDisabled disabled(context.host);
+    if (!viewer.programPath.empty())
+        if (const Result<int> pid = StartAssociatedApplication(targ, Reaping::ByCaller))
+            WaitForProcess(pid.Value());
     return true;
 }
 

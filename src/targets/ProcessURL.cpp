@@ -4,7 +4,7 @@
 #include "platform/base/ProductTitles.h"
 #include "platform/desktop/Association.h"
 #include "platform/paths/DosPath.h"
-#include "platform/process/ProcessStart.h"
+#include "platform/paths/DosPathText.h"
 #include "services/MParse.h"
 #include "services/QVUniqueUtils.h"
 #include "targets/TargetFields.h"
@@ -58,10 +58,14 @@ bool ProcessURL(const LaunchContext& context, const std::string& targ) {
     // Any other failure leaves no browser to name.
     std::string program = browser ? browser.Value() : std::string();
     CleanApiString(program);
-    // The address is one argument, exactly as written: no quoting that a quote inside it
-    // could end.
-    if (!StartProgram(program, {*address}, Reaping::WhenDone)) {
-        Say(context, "Unable to launch URL (" + *address + ") with browser (" + program + ").",
+    // The browser starts as the desktop starts it, through its whole desktop entry (a
+    // wrapper included), with the address as its one argument, exactly as written: no
+    // quoting that a quote inside it could end.
+    if (!StartAssociatedApplicationWith(BrowserProbePath(), *address, TypeMatch::Exact,
+                                        Reaping::WhenDone)) {
+        Say(context,
+            "Unable to launch URL (" + *address + ") with browser (" + dos::ShownPath(program) +
+                ").",
             ui::MessageIcon::None, ApplicationTitle);
         return false;
     }

@@ -1,6 +1,10 @@
 #include "targets/TargetNeeds.h"
 
-#include "platform/text/CommandLine.h"
+#include "platform/paths/DosPath.h"
+#include "platform/paths/DosPathText.h"
+#include "platform/process/ProcessStart.h"
+#include "services/QVUtilities.h"
+#include "targets/ProcessAppTarget.h"
 #include "targets/ProcessURL.h"
 #include "targets/TargetFields.h"
 
@@ -10,10 +14,25 @@ namespace qv {
 
 namespace {
 
-// The program of a command line as the start splits it.
+// The program of a command line as the start reads it.
 std::string ProgramOf(const std::string& commandLine) {
-    const std::vector<std::string> words = SplitCommandLine(commandLine);
-    return words.empty() ? std::string() : words.front();
+    return ReadCommandLine(commandLine).program;
+}
+
+// The program that APP starts, as a path from the current directory: the program of the
+// command line it starts, taken from the folder it makes current.
+std::string AppProgram(const std::string& argument) {
+    const AppStart start = ReadAppTarget(argument);
+    if (start.folder.empty())
+        return ProgramOf(start.commandLine);
+    const std::string remembered = dos::CurrentDirectory();
+    if (!dos::SetCurrentDirectory(start.folder))
+        return start.program;
+    std::string program = ProgramOf(start.commandLine);
+    if (!program.empty() && !dos::HasDrive(program) && !dos::IsSeparator(program.front()))
+        program = JoinPath(start.folder, program);
+    dos::SetCurrentDirectory(remembered);
+    return program;
 }
 
 } // namespace
@@ -30,7 +49,7 @@ bool IsLaunchKind(std::string_view kind) {
 std::vector<TargetNeed> TargetNeeds(std::string_view kind, const std::string& argument) {
     using What = TargetNeed::What;
     if (kind == "APP")
-        return {{What::Program, FirstWord(argument)}};
+        return {{What::Program, AppProgram(argument)}};
     if (kind == "APPWAIT")
         return {{What::Program, ProgramOf(CommaFields<1>(argument)[0])}};
     if (kind == "APPASSO")

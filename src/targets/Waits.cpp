@@ -1,6 +1,7 @@
 #include "targets/Waits.h"
 
 #include "platform/desktop/WindowSearch.h"
+#include "platform/desktop/WineWindows.h"
 #include "platform/process/ProcessQuery.h"
 #include "platform/process/ProcessSession.h"
 #include "platform/ui/Events.h"
@@ -26,13 +27,17 @@ void WaitPass() {
 int StartAndWait(const std::string& commandLine, WindowShow show, const StopRequest& stop) {
     const Result<int> started = StartCommandLine(commandLine, Reaping::ByCaller, show);
     const int pid = started ? started.Value() : 0;
-    while (pid != 0 && IsProcessRunning(pid) && !Stopped(stop))
-        WaitPass();
+    WaitForProcess(pid, stop);
     return pid;
 }
 
 bool ShellAndWait(const std::string& commandLine, WindowShow show, const StopRequest& stop) {
     return StartAndWait(commandLine, show, stop) != 0;
+}
+
+void WaitForProcess(int pid, const StopRequest& stop) {
+    while (pid != 0 && IsProcessRunning(pid) && !Stopped(stop))
+        WaitPass();
 }
 
 bool IsProcessRunning(int pid) {
@@ -71,6 +76,19 @@ void WaitForProgramWindow(const std::string& windowClass, const std::string& win
             return;
         WaitPass();
     }
+}
+
+void WaitForWineWindow(const std::string& windowClass, const std::string& windowTitle,
+                       const StopRequest& stop) {
+    // The helper is ended with the wait, however the wait ends.
+    Result<WineWindowWait> helper = WineWindowWait::Start(windowClass, windowTitle);
+    if (helper) {
+        while (helper.Value().Waiting() && !Stopped(stop))
+            WaitPass();
+        if (Stopped(stop) || helper.Value().SawWindowGo())
+            return;
+    }
+    WaitForWindow(windowClass, windowTitle, stop);
 }
 
 } // namespace qv

@@ -17,6 +17,10 @@ bool ShellAndWait(const std::string& commandLine, WindowShow show, const StopReq
 // The same, giving the program's process id (0 when none could be started).
 int StartAndWait(const std::string& commandLine, WindowShow show, const StopRequest& stop = {});
 
+// Waits, with the window events processed, until the program that the menu started as
+// `pid` has ended or the user stops the wait; at once for 0 or any other id.
+void WaitForProcess(int pid, const StopRequest& stop = {});
+
 // Whether a program that the menu started is still running; false for any other id.
 bool IsProcessRunning(int pid);
 
@@ -33,6 +37,12 @@ void WaitForWindow(const std::string& windowClass, const std::string& windowTitl
 // them.
 void WaitForProgramWindow(const std::string& windowClass, const std::string& windowTitle, int pid,
                           const StopRequest& stop = {});
+
+// WaitForWindow for the window of a Windows program that runs through wine: the class and
+// title are those the program gave its window, as a Windows disc names them, matched by
+// wine itself. Where wine cannot be asked (its helper is missing), WaitForWindow.
+void WaitForWineWindow(const std::string& windowClass, const std::string& windowTitle,
+                       const StopRequest& stop = {});
 
 // One pass of a wait: processes the pending window events, then sleeps until the next event
 // or the next poll is due, so that a wait never keeps a processor busy.

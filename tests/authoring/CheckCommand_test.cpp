@@ -356,6 +356,30 @@ TEST_F(DiscCheckTest, ManyMistakesAreAllReportedInOneRunSortedByFileAndLine) {
         EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
 }
 
+// APP removes its program's folder from the whole command line, as the Windows menu does:
+// the check says what the runner really starts, and looks for the program it starts.
+TEST_F(DiscCheckTest, AppReportsTheCommandLineItReallyStarts) {
+    Files files = CleanDisc();
+    files["setup/setup.exe"] = "#!/bin/sh\nexit 0\n";
+    files["setup/install.sh"] = "#!/bin/sh\nexit 0\n";
+    Replace(files, "qv.ini", "APP, run.sh", "APP, setup\\install.sh /S");
+    EXPECT_EQ(CheckReportText(Check(files), {}), ""); // only the folder in front is removed
+
+    files = CleanDisc();
+    files["setup/setup.exe"] = "#!/bin/sh\nexit 0\n";
+    Replace(files, "qv.ini", "APP, run.sh", "APP, setup\\setup.exe");
+    const auto problems = Check(files);
+    const std::size_t line = LineOf(files.at("qv.ini"), "APP, setup");
+    ASSERT_EQ(problems.size(), 2u) << CheckReportText(problems, {});
+    EXPECT_EQ(CheckReportText(problems, {}),
+              "qv.ini:" + std::to_string(line) +
+                  ": error: program 'SETUP\\.EXE' is not on the disc\n"
+                  "qv.ini:" +
+                  std::to_string(line) +
+                  ": warning: APP starts the command line '.EXE' in folder 'SETUP': every "
+                  "'SETUP' is removed from the command line, not only the program's folder\n");
+}
+
 TEST_F(DiscCheckTest, RemarkLinesOfABatchFileAreNoTargets) {
     Files files = CleanDisc();
     Replace(files, "qv.ini", "APP, run.sh", "BATCH, go.bat");

@@ -17,15 +17,37 @@ e2e_check "and says which" grep -q "KLINGON" "$E2E_TMP/klingon.log"
 e2e_launch QUORVEL_DRIVE_D="$E2E_DISC" "$E2E_DISC/Qv32" --watch --lang USENGLISH "$E2E_DISC" ||
   exit 1
 
-# Waits until a main window other than the one given is up and settled (each load makes a
-# window of its own), and sets E2E_MAIN to it.
+# Waits until the main window has stayed the same window for a second (an editor's save
+# may be seen as more than one change, and each load makes a window of its own), then sets
+# E2E_MAIN to it and waits for its pixels to settle.
+settled_main_window() {
+  local last="" same=0 deadline=$(($(e2e_now) + 30))
+  while (($(e2e_now) < deadline)); do
+    local id
+    id=$(e2e_main_window)
+    if [[ -n $id && $id == "$last" ]]; then
+      if ((++same >= 10)); then
+        e2e_wait_main_window 5 && e2e_wait_stable && return 0
+        return 1
+      fi
+    else
+      last=$id same=0
+    fi
+    e2e_app_running || return 1
+    sleep 0.1
+  done
+  return 1
+}
+# Waits until a main window other than the one given is up and settled, and sets E2E_MAIN
+# to it.
 new_main_window() {
   local old=$1 deadline=$(($(e2e_now) + 30))
   while (($(e2e_now) < deadline)); do
     local id
     id=$(e2e_main_window)
     if [[ -n $id && $id != "$old" ]]; then
-      e2e_wait_main_window 5 && e2e_wait_stable && return 0
+      settled_main_window && return 0
+      return 1
     fi
     e2e_app_running || return 1
     sleep 0.1

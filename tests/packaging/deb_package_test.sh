@@ -59,7 +59,7 @@ for package in fonts-liberation2 fonts-dejavu-core fontconfig shared-mime-info x
   check "it depends on $package" depends_on "$package"
 done
 recommends=$(field Recommends | tr ',' '\n' | sed 's/^ *//; s/ *$//')
-for package in desktop-file-utils qt6-translations-l10n qt6-wayland; do
+for package in desktop-file-utils qt6-translations-l10n qt6-wayland wine32; do
   check "it recommends $package" grep -qx "$package" <<<"$recommends"
 done
 check "it has no maintainer scripts" \
@@ -88,7 +88,8 @@ for file in bin/quorvel "lib/$(gcc -print-multiarch)/quorvel/libbitshim.so" \
   share/applications/quorvel.desktop \
   share/icons/hicolor/scalable/apps/quorvel.svg share/icons/hicolor/48x48/apps/quorvel.png \
   share/icons/hicolor/256x256/apps/quorvel.png share/man/man1/quorvel.1.gz \
-  share/doc/quorvel/README.md share/doc/quorvel/platform.md share/doc/quorvel/copyright; do
+  share/doc/quorvel/README.md share/doc/quorvel/platform.md share/doc/quorvel/copyright \
+  $([[ -f $QV_BUILD_DIR/bin/qvfindwindow.exe ]] && echo "lib/$(gcc -print-multiarch)/quorvel/qvfindwindow.exe"); do
   check "it holds /usr/$file" holds "$file"
 done
 check "it holds nothing outside /usr" test -z "$(grep -v '^\./$' "$tmp/files" | grep -v '^\./usr/')"

@@ -28,10 +28,14 @@ StandInDesktop::StandInDesktop(const std::vector<StandInApplication>& applicatio
     for (const StandInApplication& app : applications) {
         if (app.installed)
             writeProgram(app.name);
-        const std::string exec = app.onPath ? app.name : program(app.name);
+        const std::string named = app.onPath ? app.name : program(app.name);
+        std::string exec = named + " " + app.fieldCode;
+        if (!app.exec.empty())
+            exec = app.exec.substr(0, app.exec.find("{}")) + named +
+                   app.exec.substr(app.exec.find("{}") + 2);
         std::ofstream entry(m_dir.file("data/applications/qv-" + app.name + ".desktop"));
-        entry << "[Desktop Entry]\nType=Application\nName=" << app.name << "\nExec=" << exec << " "
-              << app.fieldCode << "\nMimeType=" << app.mimeTypes << "\n";
+        entry << "[Desktop Entry]\nType=Application\nName=" << app.name << "\nExec=" << exec
+              << "\nMimeType=" << app.mimeTypes << "\n";
         std::string types = app.mimeTypes;
         for (size_t start = 0, end; (end = types.find(';', start)) != std::string::npos;
              start = end + 1)
@@ -76,6 +80,8 @@ void StandInDesktop::writeProgram(const std::string& name) const {
                                  << "{\n"
                                  << "  for a in \"$@\"; do printf 'arg:%s\\n' \"$a\"; done\n"
                                  << "  printf 'ppid:%s\\n' \"$PPID\"\n"
+                                 << "  printf 'sid:%s\\n' \"$(cut -d' ' -f6 /proc/$$/stat)\"\n"
+                                 << "  printf 'wrapped:%s\\n' \"${QV_WRAPPED-}\"\n"
                                  << "  for fd in /proc/$$/fd/*; do\n"
                                  << "    [ \"$(readlink \"$fd\")\" = '" << probe()
                                  << "' ] && echo leaked\n"
@@ -123,6 +129,14 @@ std::vector<std::string> StandInDesktop::arguments(const std::string& name) cons
             if (line.rfind("arg:", 0) == 0)
                 args.push_back(line.substr(4));
     return args;
+}
+
+std::string StandInDesktop::recorded(const std::string& name, const std::string& key) const {
+    if (const auto lines = waitForStart(name))
+        for (const std::string& line : *lines)
+            if (line.rfind(key + ":", 0) == 0)
+                return line.substr(key.size() + 1);
+    return {};
 }
 
 } // namespace qv::test

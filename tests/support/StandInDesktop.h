@@ -11,9 +11,9 @@
 namespace qv::test {
 
 // One application of a stand-in desktop: a script that writes what it got to
-// '<name>.log' (one 'arg:' line per argument, its parent's pid, and 'leaked' when it holds
-// the desktop's probe descriptor) and, while '<name>.hold' exists, stays running (at most
-// 20 seconds).
+// '<name>.log' (one 'arg:' line per argument, its parent's pid and its session, the value
+// of QV_WRAPPED, and 'leaked' when it holds the desktop's probe descriptor) and, while
+// '<name>.hold' exists, stays running (at most 20 seconds).
 struct StandInApplication {
     std::string name;
     // The types it is the default application of, each followed by ';'.
@@ -24,6 +24,10 @@ struct StandInApplication {
     bool installed{true};
     // Its Exec field code: %f for file names, %u for URIs.
     std::string fieldCode{"%f"};
+    // An Exec line of its own, where "{}" stands for the program (as onPath names it), for
+    // entries that start it through a wrapper ('env QV_WRAPPED=1 {} %u'); empty: the
+    // program and the field code.
+    std::string exec{};
 };
 
 // A desktop of stand-in applications in a scratch folder, the default applications that
@@ -53,6 +57,8 @@ public:
     std::optional<std::vector<std::string>> waitForStart(const std::string& name) const;
     // The arguments of that record.
     std::vector<std::string> arguments(const std::string& name) const;
+    // The value of one of its other lines ("ppid", "sid", "wrapped"); empty without it.
+    std::string recorded(const std::string& name, const std::string& key) const;
 
 private:
     explicit StandInDesktop(const std::vector<StandInApplication>& applications);

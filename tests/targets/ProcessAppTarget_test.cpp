@@ -91,17 +91,18 @@ TEST_F(AppTargetTest, FailuresAreReportedWithTheirTexts) {
         const char* title;
         bool directoryBack;
     };
+    // Paths outside the disc (drive Z:) are named by their POSIX paths.
+    const std::string posix = m_root.string();
     const Case cases[] = {
         {Dos("NOWHERE\\X.EXE") + " 1",
-         "Unable to change from dir->" + before + " to directory->" + Dos("NOWHERE"),
+         "Unable to change from dir->" + posix + " to directory->" + posix + "/NOWHERE",
          ui::MessageIcon::None, "Quorvel", false},
-        {Dos("A\\MISSING.EXE"), "Cannot start " + Dos("A\\MISSING.EXE") + " here.",
+        {Dos("A\\MISSING.EXE"), "Cannot start " + posix + "/A/MISSING.EXE here.",
          ui::MessageIcon::Error, "Kestrane CDROM", true},
         // A quoted program keeps its quote, so the backslash after the folder stays: the
         // program asked for is '\X.EXE' at the drive's root.
-        {"\"" + Dos("MY APPS\\X.EXE") + "\" 0 0",
-         "Cannot start " + Dos("MY APPS\\X.EXE") + " here.", ui::MessageIcon::Error,
-         "Kestrane CDROM", true},
+        {"\"" + Dos("MY APPS\\X.EXE") + "\" 0 0", "Cannot start " + posix + "/MY APPS/X.EXE here.",
+         ui::MessageIcon::Error, "Kestrane CDROM", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -113,6 +114,11 @@ TEST_F(AppTargetTest, FailuresAreReportedWithTheirTexts) {
             EXPECT_EQ(dos::CurrentDirectory(), before);
         }
     }
+    // On the disc (drive D:), paths are named as the disc names them.
+    const test::ScopedVariable disc("QUORVEL_DRIVE_D", posix);
+    EXPECT_FALSE(ProcessAppTarget(Context(), "D:\\A\\MISSING.EXE"));
+    test::ExpectOneMessage(
+        boxes, {"Cannot start D:\\A\\MISSING.EXE here.", ui::MessageIcon::Error, "Kestrane CDROM"});
 }
 
 TEST_F(AppTargetTest, AppWaitWaitsForTheProgramAndEndsWithItsMessage) {
@@ -141,23 +147,41 @@ TEST_F(AppTargetTest, NoWaitInAnyCaseGoesOnWhileTheProgramRuns) {
     ::kill(pid, SIGTERM);
 }
 
-TEST_F(AppTargetTest, AppWaitStartFailures) {
+// A program that cannot be started is reported in either mode, with the whole argument,
+// and nothing is waited for: not the window (which nothing will open), and no closing
+// message thanks the user for a tour that never ran.
+TEST_F(AppTargetTest, AppWaitStartFailuresAreReportedInEitherMode) {
+    std::optional<test::XvfbServer> server;
+    std::optional<test::ScopedVariable> display;
+    if (test::XvfbServer::Installed()) {
+        server.emplace();
+        display.emplace("DISPLAY", server->display());
+    }
     const int windowsBefore = ui::Window::OpenWindowCount();
-    // NOWAIT: the dialog closes and the whole argument is named.
-    const std::string noWait = "MISSING.EXE, NOWAIT, Wait, , , Never shown";
-    EXPECT_FALSE(ProcessLaunchTarget(Context(), "APPWAIT", noWait));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "Cannot start " + noWait + " here.");
-    EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::Error);
-    EXPECT_EQ(ui::Window::OpenWindowCount(), windowsBefore);
-    EXPECT_TRUE(host.mainWindowEnabled());
+    for (const std::string targ :
+         {"MISSING.EXE, NOWAIT, Wait, , , Never shown", "MISSING.EXE, , , , , Never shown",
+          "MISSING.EXE, , Wait, TourWin, Tour, Never shown",
+          "TOUR APPS\\MISSING.SH 1, , Wait, , Tour"}) {
+        SCOPED_TRACE(targ);
+        host.enabling.clear();
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ProcessLaunchTarget(Context(), "APPWAIT", targ));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        test::ExpectOneMessage(
+            boxes, {"Cannot start " + targ + " here.", ui::MessageIcon::Error, "Kestrane CDROM"});
+        EXPECT_EQ(ui::Window::OpenWindowCount(), windowsBefore);
+        EXPECT_TRUE(host.mainWindowEnabled());
+    }
+}
 
-    // Waiting mode: nothing to wait for, and the target goes on to its closing message.
-    boxes.shown.clear();
-    EXPECT_TRUE(ProcessLaunchTarget(Context(), "APPWAIT", "MISSING.EXE, , , , , Finished"));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "Finished");
-    EXPECT_TRUE(host.mainWindowEnabled());
+// Windows starts an unquoted program path with blanks (authors cannot quote field 1).
+TEST_F(AppTargetTest, AppWaitStartsAnUnquotedProgramPathWithBlanks) {
+    InstallChild("TOUR APPS/PAUSE.SH");
+    EXPECT_TRUE(ProcessLaunchTarget(Context(), "APPWAIT", "TOUR APPS\\PAUSE.SH 100 0 report.txt"));
+    ASSERT_TRUE(fs::exists(m_root / "report.txt"));
+    EXPECT_EQ(ReadReport(m_root / "report.txt").at("arg").front(),
+              (m_root / "TOUR APPS/PAUSE.SH").string());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(AppTargetTest, AppWaitWaitsForTheNamedWindowToComeAndGo) {

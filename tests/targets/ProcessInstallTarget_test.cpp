@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace qv {
@@ -134,8 +135,9 @@ TEST_F(InstallTest, ACopyIsTheTemplateWholeAndALinkPlantedAtItsNameIsReplaced) {
 TEST_F(InstallTest, FailuresAreReportedAndTheCopiesRemovedWhereSaid) {
     Installer("QUICK.SH", "");
     std::ofstream(m_root / "disc/SETUP/EMPTY.INI") << "[INSTALL]\nInstallShared=\n";
-    const std::string to1 = dos::ToDosPath((windows / "KesSetup.ini").string());
-    const std::string to2 = dos::ToDosPath((windows / "ZTSetup.ini").string());
+    // The copies lie outside the disc: they are named by their POSIX paths.
+    const std::string to1 = (windows / "KesSetup.ini").string();
+    const std::string to2 = (windows / "ZTSetup.ini").string();
     const struct {
         std::string targ;
         bool result;
@@ -179,11 +181,46 @@ TEST_F(InstallTest, FailuresAreReportedAndTheCopiesRemovedWhereSaid) {
 
 TEST_F(InstallTest, AFolderThatCannotBeEnteredLeavesTheCopies) {
     EXPECT_FALSE(Run("GONE\\SETUP.EXE, , SETUP\\TEMPLATE.INI"));
-    const std::string cwd = dos::CurrentDirectory();
+    const std::string cwd = (m_root / "disc").string();
     ExpectOneMessage("Unable to change from current directory:\r\n" + cwd +
                      "\r\n to directory:\r\nGONE\\");
     EXPECT_TRUE(fs::exists(windows / "KesSetup.ini"));
     EXPECT_TRUE(fs::exists(windows / "ZTSetup.ini"));
+}
+
+// An installer that rewrites its copy as wine's WritePrivateProfileString does, emptying it
+// and writing it in several writes, is never taken to have finished in between: its
+// "Error" at the end is always reported.
+TEST_F(InstallTest, ACopyBeingRewrittenIsNoEndOfTheWait) {
+    Installer("REWRITE.SH", "rewrite() { : > \"$W/KesSetup.ini\"; sleep 0.01\n"
+                            "  printf '[INST' >> \"$W/KesSetup.ini\"; sleep 0.01\n"
+                            "  printf 'ALL]\\r\\nInstallSh' >> \"$W/KesSetup.ini\"; sleep 0.01\n"
+                            "  printf 'ared=%s\\r\\nStep=%s\\r\\n' \"$1\" \"$2\" >> "
+                            "\"$W/KesSetup.ini\"; }\n"
+                            "i=0; while [ $i -lt 10 ]; do rewrite Busy $i; i=$((i + 1)); done\n"
+                            "rewrite Error $i");
+    EXPECT_FALSE(Run("SETUP\\REWRITE.SH, , SETUP\\TEMPLATE.INI"));
+    ExpectOneMessage("Unable to install SETUP\\REWRITE.SH.");
+    EXPECT_FALSE(CopiesLeft());
+}
+
+// Windows looks for a program that the menu starts by its bare name in the menu's own folder.
+TEST_F(InstallTest, ABareInstallerNameIsFoundInTheMenusOwnFolder) {
+    const std::string name = "QV-OWN-INSTALLER-" + std::to_string(::getpid()) + ".SH";
+    const fs::path own = fs::path(dos::ProgramFolderPosix()) / name;
+    std::ofstream(own)
+        << "#!/bin/sh\npwd > '" << (m_root / "installer.log").string()
+        << "'\nprintf '[INSTALL]\\nInstallShared=\\n' > \"$QUORVEL_WINDIR/KesSetup.ini\"\n";
+    fs::permissions(own, fs::perms::owner_all);
+    struct Remove {
+        fs::path path;
+        ~Remove() { fs::remove(path); }
+    } remove{own};
+    EXPECT_TRUE(Run(name + ", , SETUP\\TEMPLATE.INI"));
+    EXPECT_TRUE(boxes.shown.empty());
+    // Started from the root of the current drive, as its bare name asks.
+    EXPECT_EQ(Log(), std::vector<std::string>{"/"});
+    EXPECT_FALSE(CopiesLeft());
 }
 
 TEST_F(InstallTest, AWindowsInstallerFindsTheCopiesInItsWinePrefix) {
@@ -223,6 +260,113 @@ TEST(InstallerReportTest, EitherCopyEmptyIsFinishedBothSetWithAnErrorIsFailed) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadInstallerReport(c.first, c.second), c.report) << c.first << "/" << c.second;
+}
+
+TEST(SemaphoreCopyTest, ReadsTheStateOfACopy) {
+    using State = SemaphoreCopy::State;
+    test::ScratchDir scratch;
+    fs::create_directory(scratch.path() / "FOLDER.INI");
+    const struct {
+        const char* name;
+        const char* bytes; // nullptr: no file
+        State state;
+        const char* value;
+    } cases[] = {
+        {"MISSING.INI", nullptr, State::Missing, ""},
+        {"FOLDER.INI", nullptr, State::Unreadable, ""},
+        {"EMPTY.INI", "", State::Empty, ""},
+        {"CUT.INI", "[INST", State::NoSection, ""},
+        {"OTHER.INI", "[Product]\r\nName=Demo\r\n", State::NoSection, ""},
+        {"HALF.INI", "[INSTALL]\r\nInstallSh", State::Read, ""},
+        {"WHOLE.INI", "[install]\r\ninstallshared = \"Busy\" \r\n", State::Read, "Busy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes)
+            scratch.write(c.name, c.bytes);
+        const SemaphoreCopy copy = ReadSemaphoreCopy(scratch.dosFile(c.name));
+        EXPECT_EQ(copy.state, c.state);
+        EXPECT_EQ(copy.value, c.value);
+        EXPECT_EQ(copy.bytes, c.bytes ? c.bytes : "");
+    }
+}
+
+// The decision on settled copies, with the clock in the test's hands.
+class InstallerWatchTest : public testing::Test {
+protected:
+    using Clock = InstallerWatch::Clock;
+    static SemaphoreCopy Copy(SemaphoreCopy::State state, const std::string& value = {},
+                              const std::string& bytes = {}) {
+        return {state, value, bytes};
+    }
+    static SemaphoreCopy Read(const std::string& value) {
+        return Copy(SemaphoreCopy::State::Read, value, "[INSTALL]\nInstallShared=" + value);
+    }
+    std::optional<InstallerReport> At(InstallerWatch& watch, int ms, const SemaphoreCopy& first,
+                                      const SemaphoreCopy& second) const {
+        return watch.Observe(first, second, m_start + std::chrono::milliseconds(ms));
+    }
+    const Clock::time_point m_start = Clock::now();
+    const SemaphoreCopy m_template = Read("Busy");
+};
+
+TEST_F(InstallerWatchTest, AnOutcomeStandsOnlyAfterTheQuietSpell) {
+    using enum InstallerReport;
+    using State = SemaphoreCopy::State;
+    const struct {
+        SemaphoreCopy first;
+        InstallerReport report;
+    } cases[] = {
+        {Read(""), Finished},
+        {Copy(State::Missing), Finished},
+        {Read("error"), Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.bytes);
+        InstallerWatch watch(m_template);
+        EXPECT_EQ(At(watch, 0, c.first, Read("Busy")), std::nullopt); // one read is no outcome
+        EXPECT_EQ(watch.ConfirmationDue(m_start), InstallerWatch::DefaultQuietSpell);
+        EXPECT_EQ(At(watch, 100, c.first, Read("Busy")), std::nullopt);
+        EXPECT_EQ(At(watch, 150, c.first, Read("Busy")), c.report);
+    }
+}
+
+TEST_F(InstallerWatchTest, AChangeStartsTheQuietSpellAgain) {
+    InstallerWatch watch(m_template);
+    EXPECT_EQ(At(watch, 0, Read(""), Read("Busy")), std::nullopt);
+    // Another key written: the copy still says "finished", but it is not quiet yet.
+    const SemaphoreCopy rewritten =
+        Copy(SemaphoreCopy::State::Read, "", "[INSTALL]\nInstallShared=\nStep=2");
+    EXPECT_EQ(At(watch, 100, rewritten, Read("Busy")), std::nullopt);
+    EXPECT_EQ(At(watch, 200, rewritten, Read("Busy")), std::nullopt);
+    EXPECT_EQ(At(watch, 250, rewritten, Read("Busy")), InstallerReport::Finished);
+    // A change notification counts the same as a change that a read sees.
+    InstallerWatch told(m_template);
+    EXPECT_EQ(At(told, 0, Read(""), Read("Busy")), std::nullopt);
+    told.Changed(m_start + std::chrono::milliseconds(100));
+    EXPECT_EQ(At(told, 200, Read(""), Read("Busy")), std::nullopt);
+    EXPECT_EQ(At(told, 250, Read(""), Read("Busy")), InstallerReport::Finished);
+}
+
+TEST_F(InstallerWatchTest, ACopyBeingWrittenIsStillWorking) {
+    using State = SemaphoreCopy::State;
+    for (const SemaphoreCopy& copy :
+         {Copy(State::Empty), Copy(State::NoSection, "", "[INST"), Copy(State::Unreadable)}) {
+        SCOPED_TRACE(copy.bytes);
+        InstallerWatch watch(m_template);
+        EXPECT_EQ(At(watch, 0, copy, Read("Busy")), std::nullopt);
+        EXPECT_EQ(At(watch, 10000, copy, Read("Busy")), std::nullopt);
+        EXPECT_EQ(watch.ConfirmationDue(m_start), std::nullopt);
+    }
+    // Unless the template itself was so: then the copy is as the menu made it, which says
+    // "finished", as the decision table has it.
+    InstallerWatch fromEmpty(Copy(State::NoSection, "", "[Other]"));
+    EXPECT_EQ(At(fromEmpty, 0, Copy(State::NoSection, "", "[Other]"),
+                 Copy(State::NoSection, "", "[Other]")),
+              std::nullopt);
+    EXPECT_EQ(At(fromEmpty, 150, Copy(State::NoSection, "", "[Other]"),
+                 Copy(State::NoSection, "", "[Other]")),
+              InstallerReport::Finished);
 }
 
 TEST(WindowsDirTest, IsTheMenusOwnFolderAtMost255Characters) {

@@ -284,6 +284,23 @@ TEST(WindowsProcesses, CommandLinesAsWrittenAndTheirExitCodes) {
     EXPECT_FALSE(ProcessExitCode(-5));
 }
 
+TEST(WindowsProcesses, AnUnquotedProgramPathWithBlanksIsReadAsTheSystemReadsIt) {
+    TempFolder folder;
+    fs::create_directories(folder.file("with blank"));
+    const std::string program = folder.file("with blank\\echo.exe");
+    fs::copy_file(BesideTheTest("argument_echo.exe"), program);
+    const CommandLineParts quoted = ReadCommandLine(" \"" + program + "\" a \"b c\"");
+    EXPECT_EQ(quoted.program, program);
+    EXPECT_EQ(quoted.arguments, (std::vector<std::string>{"a", "b c"}));
+    const std::string out = folder.file("out.txt");
+    const CommandLineParts unquoted = ReadCommandLine(program + " " + out + " 5");
+    EXPECT_EQ(unquoted.program, program);
+    EXPECT_EQ(unquoted.arguments, (std::vector<std::string>{out, "5"}));
+    const Result<int> started = StartCommandLine(program + " " + out + " 5");
+    ASSERT_TRUE(started);
+    EXPECT_EQ(EndOf(started.Value()), 5u);
+}
+
 TEST(WindowsProcesses, ProgramsAreFoundAsTheSystemFindsThem) {
     const std::optional<std::string> cmd = FindProgram("cmd");
     ASSERT_TRUE(cmd);

@@ -12,6 +12,7 @@
 #include "services/QVUtilities.h"
 #include "services/SettingsMgr.h"
 #include "targets/BatchFile.h"
+#include "targets/ProcessAppTarget.h"
 #include "targets/TargetNeeds.h"
 
 namespace qv {
@@ -80,6 +81,20 @@ bool BeginsWithMarkAsText(const BatchLine& line) {
     return line.number == 1 && line.kind.starts_with(mark);
 }
 
+// APP removes its program's folder from the whole command line, not only from the program
+// (Windows' menu does the same): where that takes more than the folder in front of the
+// program, the command line it starts is not the one written, and the report says which.
+void CheckAppCommandLine(const std::string& argument, const DiscReport& report) {
+    const AppStart start = ReadAppTarget(argument);
+    if (start.folder.empty() ||
+        start.commandLine.size() + start.folder.size() + 1 == argument.size())
+        return;
+    report.Warning("app-command-line",
+                   "APP starts the command line " + Quoted(start.commandLine) + " in folder " +
+                       Quoted(start.folder) + ": every " + Quoted(start.folder) +
+                       " is removed from the command line, not only the program's folder");
+}
+
 } // namespace
 
 void ButtonCheck::StartConfiguration() {
@@ -125,6 +140,8 @@ void ButtonCheck::Check(const QVButton& button, const DiscPlace& namedAt) {
 
 void ButtonCheck::CheckTarget(const std::string& kind, const std::string& argument,
                               const DiscReport& report, bool keepsCase) {
+    if (kind == "APP")
+        CheckAppCommandLine(argument, report);
     for (const TargetNeed& need : TargetNeeds(kind, argument)) {
         const char* what = TargetNeedName(need.what);
         if (need.path.empty()) {

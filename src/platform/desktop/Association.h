@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Result.h"
+#include "platform/process/ProcessStart.h"
 
 #include <string>
 #include <string_view>
@@ -36,5 +37,19 @@ Result<std::string> FindAssociatedProgram(std::string_view dosDocumentPath,
 // started. Fails with NoAssociation and FileNotFound as above, with LaunchFailed when the
 // start fails.
 Result<void> OpenWithAssociation(std::string_view dosDocumentPath);
+
+// Starts the document's default application as the desktop does, through its whole desktop
+// entry (a wrapper such as 'env A=1 prog' or 'flatpak run ...' included, its field codes
+// honoured), with the document as one file name or URI. Gives the pid of the program that
+// the entry starts, a child of this process that ProcessExitCode (ProcessQuery.h) answers
+// for and that is reaped as `reaping` says; 0 when the desktop started it over D-Bus, so
+// that there is no process to wait for. Fails as OpenWithAssociation.
+Result<int> StartAssociatedApplication(std::string_view dosDocumentPath, Reaping reaping);
+
+// Starts the default application of the probe document's type (matched as `match` says),
+// as StartAssociatedApplication does, with `address` as its one URI, exactly as written.
+// Fails as StartAssociatedApplication for the probe document.
+Result<int> StartAssociatedApplicationWith(std::string_view dosProbePath, std::string_view address,
+                                           TypeMatch match, Reaping reaping);
 
 } // namespace qv

@@ -1,11 +1,15 @@
 #include "platform/desktop/Association.h"
 #include "platform/paths/DosPath.h"
 #include "platform/paths/RegularFile.h"
+#include "platform/process/ChildTable.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/system/detail/GLibOwnership.h"
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <gio/gdesktopappinfo.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +139,55 @@ std::string ProgramOf(GAppInfo* application) {
     return dosPath;
 }
 
+// Set up in the started program before it runs, as StartCommandLine sets up its programs:
+// a session of its own, so that it outlives the menu and takes no signal meant for the
+// menu's terminal, and every signal at its default action and unblocked. Only calls that
+// may be made between fork and exec.
+void SetUpChild(gpointer) {
+    ::setsid();
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &action, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+void TakePid(GDesktopAppInfo*, GPid pid, gpointer data) {
+    *static_cast<int*>(data) = pid;
+}
+
+// Starts the application through its desktop entry with one URI, as the desktop starts it:
+// GIO expands the Exec line (a wrapper and its own options stay, the field codes get the
+// URI, or the path of a file URI), and runs it without a shell. The program is a child of
+// ours, entered in the table of started children; an entry that GIO starts over D-Bus
+// gives no process.
+Result<int> Launch(GAppInfo* application, const std::string& uri, Reaping reaping) {
+    const Object<GAppLaunchContext> context(g_app_launch_context_new());
+    if (const std::string windows = sys::WindowsDirectoryPosix(); !windows.empty())
+        g_app_launch_context_setenv(context.get(), "QUORVEL_WINDIR", windows.c_str());
+    GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
+    GError* raw = nullptr;
+    int pid = 0;
+    bool started = false;
+    if (G_IS_DESKTOP_APP_INFO(application))
+        started = g_desktop_app_info_launch_uris_as_manager(
+            G_DESKTOP_APP_INFO(application), &uris, context.get(),
+            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), &SetUpChild,
+            nullptr, &TakePid, &pid, &raw);
+    else
+        started = g_app_info_launch_uris(application, &uris, context.get(), &raw);
+    const glib::ErrorPtr error(raw);
+    if (!started)
+        return Error(AssociationStatus::LaunchFailed,
+                     NameOf(application) + " cannot be started: " +
+                         glib::MessageOf(error.get(), "GIO gave no reason"));
+    if (pid > 0)
+        children::Adopt(pid, reaping == Reaping::WhenDone);
+    return pid;
+}
+
 } // namespace
 
 Result<std::string> FindAssociatedProgram(std::string_view dosDocumentPath, TypeMatch match) {
@@ -150,25 +203,30 @@ Result<std::string> FindAssociatedProgram(std::string_view dosDocumentPath, Type
 }
 
 Result<void> OpenWithAssociation(std::string_view dosDocumentPath) {
+    const Result<int> started = StartAssociatedApplication(dosDocumentPath, Reaping::WhenDone);
+    if (!started)
+        return started.Failure();
+    return {};
+}
+
+Result<int> StartAssociatedApplication(std::string_view dosDocumentPath, Reaping reaping) {
     const Result<DefaultApplication> found =
         DefaultApplicationFor(dosDocumentPath, TypeMatch::OrBaseType);
     if (!found)
         return found.Failure();
-    // The document goes as a GFile: the application gets an absolute path (%f) or a file
-    // URI (%u), so a name that begins with '-' is never read as an option. GIO starts the
-    // program without a shell, through an intermediate child that exits at once, so the
-    // program is not our child, and closes every descriptor above 2 in it.
-    GAppInfo* application = found.Value().application.get();
+    // The document goes as a file URI: the application gets its absolute path (%f) or the
+    // URI (%u), so a name that begins with '-' is never read as an option.
     const Object<GFile> file(g_file_new_for_path(found.Value().document.c_str()));
-    GList files{file.get(), nullptr, nullptr};
-    GError* raw = nullptr;
-    const bool started = g_app_info_launch(application, &files, nullptr, &raw);
-    const glib::ErrorPtr error(raw);
-    if (!started)
-        return Error(AssociationStatus::LaunchFailed,
-                     NameOf(application) + " cannot be started: " +
-                         glib::MessageOf(error.get(), "GIO gave no reason"));
-    return {};
+    const Text uri(g_file_get_uri(file.get()));
+    return Launch(found.Value().application.get(), uri.get(), reaping);
+}
+
+Result<int> StartAssociatedApplicationWith(std::string_view dosProbePath, std::string_view address,
+                                           TypeMatch match, Reaping reaping) {
+    const Result<DefaultApplication> found = DefaultApplicationFor(dosProbePath, match);
+    if (!found)
+        return found.Failure();
+    return Launch(found.Value().application.get(), std::string(address), reaping);
 }
 
 } // namespace qv

@@ -100,4 +100,17 @@ std::optional<WrittenPath> ReadWrittenPath(std::string_view dosPath) {
     return path;
 }
 
+std::string ShownPath(std::string_view dosPath) {
+    if (!HasDrive(dosPath) || (dosPath[0] != 'Z' && dosPath[0] != 'z') ||
+        (dosPath.size() > 2 && !IsSeparator(dosPath[2])))
+        return std::string(dosPath);
+    std::string posix = "/";
+    for (const char c : dosPath.substr(2)) {
+        const char next = IsSeparator(c) ? '/' : c;
+        if (next != '/' || posix.back() != '/')
+            posix.push_back(next);
+    }
+    return posix;
+}
+
 } // namespace qv::dos

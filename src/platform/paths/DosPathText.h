@@ -63,6 +63,11 @@ struct WrittenPath {
     std::vector<std::string_view> components; // WrittenComponents of what follows the drive
 };
 
+// How messages show a path that the menu found (a program, a folder): one on drive Z:, the
+// POSIX root, as its POSIX path ('Z:\usr\bin\vim' is '/usr/bin/vim'), as a Linux user
+// knows it; any other (the disc's D:, a relative one, an empty one) as it is.
+std::string ShownPath(std::string_view dosPath);
+
 // Nothing for a path that names nothing wherever it is taken from: empty, longer than
 // MaxDosPathLength, holding a NUL, a network share, a drive that is no letter, or a
 // component that can be no file name.

@@ -11,4 +11,8 @@ namespace qv::children {
 // done gets a thread that waits for it. Returns what `spawn` returned.
 int Start(const std::function<int()>& spawn, bool reapWhenDone);
 
+// Enters a child that another part of the platform layer started (GIO, for a desktop
+// entry) and that nothing else reaps, as Start enters its own.
+void Adopt(int pid, bool reapWhenDone);
+
 } // namespace qv::children

@@ -215,6 +215,10 @@ int Start(const std::function<int()>& spawn, bool reapWhenDone) {
     return ChildTable::Instance().Start(spawn, reapWhenDone);
 }
 
+void Adopt(int pid, bool reapWhenDone) {
+    ChildTable::Instance().Start([pid] { return pid; }, reapWhenDone);
+}
+
 } // namespace children
 
 std::optional<uint32_t> ProcessExitCode(int pid) {

@@ -5,14 +5,17 @@
 #include "platform/paths/RegularFile.h"
 #include "platform/process/ChildTable.h"
 #include "platform/process/ProcessStart.h"
+#include "platform/process/detail/Wine.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/text/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -126,15 +129,85 @@ std::optional<std::string> ResolveProgram(std::string_view program) {
         }
         return found;
     };
-    if (auto found = inNamespace(std::string(program)))
-        return found;
-    if (WantsExeSuffix(program))
-        if (auto found = inNamespace(std::string(program) + ".exe"))
+    auto withSuffix = [&](const std::string& text) -> std::optional<std::string> {
+        if (auto found = inNamespace(text))
             return found;
-    if (!NamesFolder(program))
+        if (WantsExeSuffix(program))
+            return inNamespace(text + ".exe");
+        return std::nullopt;
+    };
+    if (auto found = withSuffix(std::string(program)))
+        return found;
+    if (!NamesFolder(program)) {
+        // A bare name is looked for in the menu's own folder next, as Windows looks in the
+        // folder of the program that starts another, and then on PATH.
+        if (const std::string own = dos::ProgramFolder(); !own.empty())
+            if (auto found = withSuffix(own + "\\" + std::string(program)))
+                return found;
         if (auto found = FindOnPath(program, true))
             return found;
+    }
     return folder;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The words of a command line after its program, split as the arguments of a Windows
+// program are.
+std::vector<std::string> SplitArguments(std::string_view rest) {
+    std::vector<std::string> words = SplitCommandLine("x" + std::string(rest));
+    words.erase(words.begin());
+    return words;
+}
+
+// A command line read as StartCommandLine reads it, with the file its program names.
+struct ReadLine {
+    CommandLineParts parts;
+    std::optional<std::string> program; // the POSIX path, or a folder, or nothing
+};
+
+bool IsProgramFile(const std::optional<std::string>& path) {
+    return path && !IsFolder(*path);
+}
+
+// Windows' rule for a program path with blanks that is not quoted ('TOUR APPS\PAUSE.SH 1'):
+// each text before a blank (up to the first quote) that names a program is tried, shortest
+// first, and the whole line last; the first that names one is the program and the rest the
+// parameters. When none does, the first word is the program as usual.
+ReadLine ReadProgramAndArguments(std::string_view commandLine) {
+    const size_t start = commandLine.find_first_not_of(" \t");
+    const std::string_view text =
+        start == std::string_view::npos ? std::string_view() : commandLine.substr(start);
+    const size_t nul = text.find('\0');
+    const std::string_view line = nul == std::string_view::npos ? text : text.substr(0, nul);
+    std::vector<std::string> words = SplitCommandLine(line);
+    ReadLine read;
+    if (words.empty())
+        return read;
+    read.program = ResolveProgram(words.front());
+    if (!IsProgramFile(read.program) && !line.empty() && line.front() != '"') {
+        const size_t quote = line.find('"');
+        const size_t end = quote == std::string_view::npos ? line.size() : quote;
+        // The first word, which ends at the first blank, was tried already.
+        for (size_t i = words.front().size() + 1; i <= end; ++i) {
+            if ((i < line.size() && !IsBlank(line[i])) || IsBlank(line[i - 1]))
+                continue;
+            const std::string candidate(line.substr(0, i));
+            auto found = ResolveProgram(candidate);
+            if (IsProgramFile(found)) {
+                read.parts.program = candidate;
+                read.parts.arguments = SplitArguments(line.substr(i));
+                read.program = std::move(found);
+                return read;
+            }
+        }
+    }
+    read.parts.program = std::move(words.front());
+    read.parts.arguments.assign(std::make_move_iterator(words.begin() + 1),
+                                std::make_move_iterator(words.end()));
+    return read;
 }
 
 struct ScriptLine {
@@ -358,10 +431,54 @@ int Spawn(SpawnRequest& request, int& error) {
 
 namespace {
 
-// Starts `programText` (a DOS path or a name on PATH) with the arguments as they stand.
-Result<int> StartResolved(const std::string& programText, const std::vector<std::string>& arguments,
-                          Reaping reaping) {
-    const std::optional<std::string> program = ResolveProgram(programText);
+// Points the wine prefix's D: at the disc, when there is one; true when D: in wine is the
+// disc afterwards.
+bool LinkDiscForWine() {
+    const std::optional<std::string> disc = dos::ResolveExisting("D:\\");
+    return disc && wine::LinkDiscDrive(sys::WinePrefixFolder(), *disc);
+}
+
+// An argument of a command line for a Windows program. Paths stay as written, so that one
+// that the program writes back or compares with its own drive is as it would be on Windows:
+// wine's D: is the disc. Only where D: could not be made the disc does a path on the disc
+// go in its Z: form (wine's Z: is '/').
+std::string WineArgument(std::string argument, bool discIsD) {
+    if (discIsD || argument.size() < 2 || argument[1] != ':' ||
+        (argument[0] != 'D' && argument[0] != 'd'))
+        return argument;
+    const std::optional<std::string> found = dos::ResolveExisting(argument);
+    if (!found || found->find('\\') != std::string::npos)
+        return argument;
+    std::string zForm = "Z:" + *found;
+    std::replace(zForm.begin() + 2, zForm.end(), '/', '\\');
+    return zForm;
+}
+
+// Why the installed wine cannot run the Windows program at `program`; nothing when it can,
+// or when its installation does not tell.
+std::optional<std::string> WineCannotRun(const std::string& wine, const std::string& program) {
+    const std::optional<wine::Machine> machine = wine::ProgramMachine(program);
+    if (!machine)
+        return std::nullopt;
+    const std::optional<std::set<wine::Machine>> runnable = wine::RunnableMachines(wine);
+    if (!runnable || runnable->contains(*machine))
+        return std::nullopt;
+    std::string reason = std::string("it is a ") + wine::MachineName(*machine) +
+                         " Windows program, and the wine installed here cannot run those";
+    if (*machine == wine::Machine::I386)
+        reason += ": its 32-bit part (wine32) is not installed";
+    return reason;
+}
+
+// How the arguments of a start reach the program.
+enum class ArgumentForm {
+    Exact,       // as they stand
+    CommandLine, // words of a command line: DOS paths mapped for the kind of program
+};
+
+// Starts `programText` (a DOS path or a name on PATH) that was found at `program`.
+Result<int> StartResolved(const std::string& programText, const std::optional<std::string>& program,
+                          std::vector<std::string> arguments, ArgumentForm form, Reaping reaping) {
     if (!program)
         return FileNotFoundError(programText);
     const std::string shown = programText + " (" + *program + ")";
@@ -369,6 +486,9 @@ Result<int> StartResolved(const std::string& programText, const std::vector<std:
     const Inspection inspection = Inspect(*program);
     SpawnRequest request;
     std::string starter; // what posix_spawn starts, named when it fails
+    if (form == ArgumentForm::CommandLine && inspection.kind != Kind::Windows)
+        for (std::string& argument : arguments)
+            argument = MapArgument(argument);
     switch (inspection.kind) {
     case Kind::None:
         return NotAProgramError(shown, inspection.reason);
@@ -377,6 +497,12 @@ Result<int> StartResolved(const std::string& programText, const std::vector<std:
         if (!wine)
             return NotAProgramError(shown, "it is a Windows program, and wine, which runs "
                                            "those, was not found on PATH");
+        if (auto reason = WineCannotRun(*wine, *program))
+            return NotAProgramError(shown, *reason);
+        const bool discIsD = LinkDiscForWine();
+        if (form == ArgumentForm::CommandLine)
+            for (std::string& argument : arguments)
+                argument = WineArgument(std::move(argument), discIsD);
         request.path = *wine;
         request.argv = {"wine", *program};
         starter = "wine (" + *wine + ")";
@@ -395,7 +521,8 @@ Result<int> StartResolved(const std::string& programText, const std::vector<std:
         request.argv = {*program};
         break;
     }
-    request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+    request.argv.insert(request.argv.end(), std::make_move_iterator(arguments.begin()),
+                        std::make_move_iterator(arguments.end()));
     request.environment = ChildEnvironment(sys::WindowsDirectoryPosix());
     request.folder = dos::CurrentDirectoryPosix();
 
@@ -416,22 +543,22 @@ Result<int> StartResolved(const std::string& programText, const std::vector<std:
 
 } // namespace
 
+CommandLineParts ReadCommandLine(std::string_view commandLine) {
+    return ReadProgramAndArguments(commandLine).parts;
+}
+
 // The show-window style is for the Windows start: here the window manager places and
 // focuses the program's windows.
 Result<int> StartCommandLine(std::string_view commandLine, Reaping reaping, WindowShow /*show*/) {
-    // Blanks before the program are skipped, as CreateProcess skips them.
-    const size_t start = commandLine.find_first_not_of(" \t");
-    const std::vector<std::string> words = SplitCommandLine(
-        start == std::string_view::npos ? std::string_view() : commandLine.substr(start));
-    std::vector<std::string> arguments;
-    for (size_t i = 1; i < words.size(); ++i)
-        arguments.push_back(MapArgument(words[i]));
-    return StartResolved(words.empty() ? std::string() : words.front(), arguments, reaping);
+    ReadLine read = ReadProgramAndArguments(commandLine);
+    return StartResolved(read.parts.program, read.program, std::move(read.parts.arguments),
+                         ArgumentForm::CommandLine, reaping);
 }
 
 Result<int> StartProgram(std::string_view program, const std::vector<std::string>& arguments,
                          Reaping reaping, WindowShow /*show*/) {
-    return StartResolved(std::string(program), arguments, reaping);
+    const std::string text(program);
+    return StartResolved(text, ResolveProgram(text), arguments, ArgumentForm::Exact, reaping);
 }
 
 std::optional<std::string> FindProgram(std::string_view program) {

@@ -81,15 +81,41 @@ bool IsFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The line without the blanks before its program, which CreateProcess skips.
+std::string_view WithoutLeadingBlanks(std::string_view commandLine) {
+    const std::size_t start = commandLine.find_first_not_of(" \t");
+    return start == std::string_view::npos ? std::string_view() : commandLine.substr(start);
+}
+
 } // namespace
 
-Result<int> StartCommandLine(std::string_view commandLine, Reaping reaping, WindowShow show) {
-    // Blanks before the program are skipped, as CreateProcess skips them.
-    const std::size_t start = commandLine.find_first_not_of(" \t");
+// As CreateProcess reads it: the first word, quoted or not; for a line that does not start
+// with a quote, each text before a blank, shortest first, is a program when it names one
+// (an unquoted 'C:\Program Files\Setup.exe'), and the rest are the arguments.
+CommandLineParts ReadCommandLine(std::string_view commandLine) {
     const std::string_view line =
-        start == std::string_view::npos ? std::string_view() : commandLine.substr(start);
-    const std::vector<std::string> words = SplitCommandLine(line);
-    return Start(line, words.empty() ? std::string() : words.front(), reaping, show);
+        WithoutLeadingBlanks(commandLine.substr(0, commandLine.find('\0')));
+    std::vector<std::string> words = SplitCommandLine(line);
+    if (words.empty())
+        return {};
+    if (line.front() != '"')
+        for (std::size_t blank = line.find_first_of(" \t"); blank != std::string_view::npos;
+             blank = line.find_first_of(" \t", blank + 1)) {
+            const std::string_view candidate = line.substr(0, blank);
+            if (candidate.find('"') != std::string_view::npos)
+                break;
+            if (FindProgram(candidate))
+                return {std::string(candidate), SplitCommandLine(line.substr(blank + 1))};
+        }
+    CommandLineParts parts{std::move(words.front()), {}};
+    parts.arguments.assign(std::make_move_iterator(words.begin() + 1),
+                           std::make_move_iterator(words.end()));
+    return parts;
+}
+
+Result<int> StartCommandLine(std::string_view commandLine, Reaping reaping, WindowShow show) {
+    const std::string_view line = WithoutLeadingBlanks(commandLine);
+    return Start(line, ReadCommandLine(line).program, reaping, show);
 }
 
 Result<int> StartProgram(std::string_view program, const std::vector<std::string>& arguments,

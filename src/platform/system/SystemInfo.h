@@ -34,9 +34,13 @@ std::string WindowsDirectory();
 // The same folder in POSIX form, created and exported as above; empty when there is no home.
 std::string WindowsDirectoryPosix();
 
-// The Windows directory of the programs that wine runs: drive_c/windows of the wine prefix
-// (WINEPREFIX, else ~/.wine), created with the prefix's missing folders private to the user;
-// in DOS form, empty when there is no home folder.
+// The wine prefix that Windows programs run in: WINEPREFIX when it is an absolute path, else
+// ~/.wine, without trailing slashes; empty when there is no home folder. Nothing is created.
+std::string WinePrefixFolder();
+
+// The Windows directory of the programs that wine runs: drive_c/windows of the wine prefix,
+// created with the prefix's missing folders private to the user; in DOS form, empty when
+// there is no home folder.
 std::string WineWindowsDirectory();
 
 } // namespace qv::sys

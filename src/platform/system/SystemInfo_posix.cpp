@@ -63,7 +63,7 @@ std::string WindowsDirectoryPosix() {
     return folder;
 }
 
-std::string WineWindowsDirectory() {
+std::string WinePrefixFolder() {
     std::string prefix;
     if (const char* value = std::getenv("WINEPREFIX"); value && *value == '/') {
         prefix = value;
@@ -75,6 +75,13 @@ std::string WineWindowsDirectory() {
     }
     while (prefix.size() > 1 && prefix.back() == '/')
         prefix.pop_back();
+    return prefix;
+}
+
+std::string WineWindowsDirectory() {
+    const std::string prefix = WinePrefixFolder();
+    if (prefix.empty())
+        return {};
     const std::string folder = prefix + "/drive_c/windows";
     MakePrivateFolders(folder);
     return dos::ToDosPath(folder);

@@ -1,6 +1,9 @@
 #include "platform/desktop/Association.h"
 #include "platform/paths/DosPath.h"
+#include "platform/process/ProcessQuery.h"
+#include "support/ChildProgram.h"
 #include "support/CurrentDirectory.h"
+#include "support/Polling.h"
 #include "support/ScratchDir.h"
 #include "support/StandInDesktop.h"
 
@@ -146,25 +149,37 @@ TEST_F(Association, OpeningGivesTheProgramTheAbsolutePathOfTheDocument) {
     }
 }
 
-TEST_F(Association, TheStartedProgramIsNoChildOfOursAndHoldsNoDescriptorOfOurs) {
+// The program is started as the menu starts its programs: a child that the waits can follow
+// and that is reaped as it ends, in a session of its own, holding none of our descriptors.
+TEST_F(Association, TheStartedProgramIsAChildOfOursThatHoldsNoDescriptorOfOurs) {
     makeDocument("notes.txt", "text\n");
     // Deliberately inheritable: GIO has to close it in the child itself.
     const int probe = open(desktop.probe().c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(probe, 0);
     desktop.forgetStarts("viewer");
-    EXPECT_EQ(StatusOf(OpenWithAssociation("Z:" + desktop.document("notes.txt"))),
-              AssociationStatus::Found);
-    // No child of ours at all: GIO's intermediate child is gone and the program is not ours.
-    errno = 0;
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
+    desktop.hold("viewer");
+    const Result<int> pid =
+        StartAssociatedApplication("Z:" + desktop.document("notes.txt"), Reaping::ByCaller);
+    ASSERT_TRUE(pid) << pid.Failure().Description();
     const auto started = desktop.waitForStart("viewer");
     close(probe);
     ASSERT_TRUE(started) << "the viewer did not start";
-    for (const std::string& line : *started) {
+    for (const std::string& line : *started)
         EXPECT_NE(line, "leaked");
-        EXPECT_NE(line, "ppid:" + std::to_string(getpid()));
-    }
+    EXPECT_EQ(desktop.recorded("viewer", "ppid"), std::to_string(getpid()));
+    EXPECT_EQ(desktop.recorded("viewer", "sid"), std::to_string(pid.Value()));
+    EXPECT_EQ(ProcessExitCode(pid.Value()), StillActive);
+    desktop.release("viewer");
+    EXPECT_EQ(test::WaitForExitCode(pid.Value(), 20s), 0u);
+
+    // Started for nobody to wait, it is reaped as it ends: no zombie is left.
+    desktop.forgetStarts("viewer");
+    const Result<int> unwatched =
+        StartAssociatedApplication("Z:" + desktop.document("notes.txt"), Reaping::WhenDone);
+    ASSERT_TRUE(unwatched);
+    ASSERT_TRUE(desktop.waitForStart("viewer"));
+    EXPECT_TRUE(test::PollUntil([&] { return !test::ProcessState(unwatched.Value()); }));
+    EXPECT_EQ(ProcessExitCode(unwatched.Value()), 0u);
 }
 
 } // namespace

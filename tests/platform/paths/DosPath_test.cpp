@@ -1,4 +1,5 @@
 #include "platform/paths/DosPath.h"
+#include "platform/paths/DosPathText.h"
 #include "support/CurrentDirectory.h"
 #include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
@@ -388,6 +389,29 @@ TEST(DosPathProgramFolder, IsTheFolderOfTheRunningExecutable) {
     EXPECT_EQ(qv::dos::ProgramFolderPosix(), exe.parent_path().string());
     EXPECT_EQ(qv::dos::ProgramFolder(), ToDosPath(exe.parent_path().string()));
     EXPECT_EQ(ResolveExisting(qv::dos::ProgramFolder()), exe.parent_path().string());
+}
+
+} // namespace
+
+namespace {
+
+// Messages name what lies outside the disc by its POSIX path and the rest as it is.
+TEST(DosPathShown, PathsOnDriveZAreShownAsPosixPaths) {
+    const struct {
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"Z:\\usr\\bin\\vim", "/usr/bin/vim"},
+        {"z:/usr//bin\\", "/usr/bin/"},
+        {"Z:\\", "/"},
+        {"Z:", "/"},
+        {"D:\\SETUP\\SETUP.EXE", "D:\\SETUP\\SETUP.EXE"},
+        {"SETUP\\SETUP.EXE", "SETUP\\SETUP.EXE"},
+        {"Z:relative", "Z:relative"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::dos::ShownPath(c.path), c.shown) << c.path;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/base/Error.h"
+#include "platform/paths/DosPath.h"
 #include "platform/process/ProcessQuery.h"
 #include "platform/process/ProcessStart.h"
 #include "support/ChildProgram.h"
@@ -6,6 +7,7 @@
 #include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -179,18 +181,56 @@ TEST_F(ProcessStartTest, StartsAWindowsProgramThroughWineFromPath) {
     const qv::test::ScopedVariable path("PATH",
                                         (m_root / "bin").string() + ":" + std::getenv("PATH"));
 
-    EXPECT_EQ(RunToEnd("setup\\setup.exe /S DATA\\FILE.TXT \"a b\""), 0u);
+    // Its arguments stay as written, paths too: wine's drive D: is the disc.
+    EXPECT_EQ(RunToEnd("setup\\setup.exe /S DATA\\FILE.TXT D:\\DATA \"a b\""), 0u);
     ASSERT_TRUE(WaitForFile(record));
     std::ifstream in(record);
     std::stringstream got;
     got << in.rdbuf();
-    EXPECT_EQ(got.str(), Lines({setup.string(), "/S", data.string(), "a b"}));
+    EXPECT_EQ(got.str(), Lines({setup.string(), "/S", "DATA\\FILE.TXT", "D:\\DATA", "a b"}));
 
     // A Windows program with its run bit goes through wine all the same.
     fs::remove(record);
     fs::permissions(setup, fs::perms::owner_exec, fs::perm_options::add);
     EXPECT_EQ(RunToEnd("SETUP\\SETUP.EXE"), 0u);
     ASSERT_TRUE(WaitForFile(record));
+}
+
+// A Windows program sees the disc where Windows would: the wine prefix's D: is the disc. A
+// prefix that wine has not made yet gets wine's own C: and Z: too; a D: of the user's own
+// (a folder) is left alone, and disc paths then go in their Z: form.
+TEST_F(ProcessStartTest, TheWinePrefixsDriveDIsTheDisc) {
+    const fs::path record = m_root / "wine-arguments";
+    Write("bin/wine", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.string() + "'\n",
+          fs::perms::owner_all);
+    Write("disc/SETUP/SETUP.EXE", std::string("MZ\x90\0", 4));
+    const qv::test::ScopedVariable path("PATH",
+                                        (m_root / "bin").string() + ":" + std::getenv("PATH"));
+    const fs::path prefix = m_root / "prefix";
+    const qv::test::ScopedVariable winePrefix("WINEPREFIX", prefix.string());
+    const qv::test::ScopedVariable driveD("QUORVEL_DRIVE_D", (m_root / "disc").string());
+    const fs::path devices = prefix / "dosdevices";
+
+    EXPECT_EQ(RunToEnd("D:\\SETUP\\SETUP.EXE D:\\SETUP\\SETUP.EXE"), 0u);
+    EXPECT_EQ(fs::read_symlink(devices / "d:"), m_root / "disc");
+    EXPECT_EQ(fs::read_symlink(devices / "c:"), "../drive_c");
+    EXPECT_EQ(fs::read_symlink(devices / "z:"), "/");
+    EXPECT_EQ(m_scratch.read("wine-arguments"),
+              (m_root / "disc/SETUP/SETUP.EXE").string() + "\nD:\\SETUP\\SETUP.EXE\n");
+
+    // A link elsewhere is pointed at the disc; the user's own folder stays.
+    fs::remove(devices / "d:");
+    fs::create_directory_symlink("/media/cdrom", devices / "d:");
+    EXPECT_EQ(RunToEnd("D:\\SETUP\\SETUP.EXE"), 0u);
+    EXPECT_EQ(fs::read_symlink(devices / "d:"), m_root / "disc");
+    fs::remove(devices / "d:");
+    fs::create_directory(devices / "d:");
+    EXPECT_EQ(RunToEnd("D:\\SETUP\\SETUP.EXE D:\\SETUP\\SETUP.EXE /S"), 0u);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(devices / "d:")));
+    std::string zForm = "Z:" + (m_root / "disc/SETUP/SETUP.EXE").string();
+    std::replace(zForm.begin(), zForm.end(), '/', '\\');
+    EXPECT_EQ(m_scratch.read("wine-arguments"),
+              (m_root / "disc/SETUP/SETUP.EXE").string() + "\n" + zForm + "\n/S\n");
 }
 
 TEST_F(ProcessStartTest, AWindowsProgramFailsWithoutWine) {
@@ -202,6 +242,103 @@ TEST_F(ProcessStartTest, AWindowsProgramFailsWithoutWine) {
     EXPECT_NE(error.Description().find("SETUP\\SETUP.EXE"), std::string::npos)
         << error.Description();
     EXPECT_NE(error.Description().find("wine"), std::string::npos) << error.Description();
+}
+
+// A Windows program with a PE header for `machine` (IMAGE_FILE_MACHINE_*) at `offset`.
+std::string PeProgram(uint16_t machine, uint32_t offset) {
+    std::string bytes(offset + 64, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    for (int i = 0; i < 4; ++i)
+        bytes[0x3C + i] = static_cast<char>(offset >> (8 * i));
+    bytes.replace(offset, 4, std::string("PE\0\0", 4));
+    bytes[offset + 4] = static_cast<char>(machine);
+    bytes[offset + 5] = static_cast<char>(machine >> 8);
+    return bytes;
+}
+
+// Wine ends a program it cannot run at once, with status 0 and nothing shown: the start
+// reads the program's machine type first and refuses what the installed wine has no part
+// for. Its parts are told by its library folders beside it.
+TEST_F(ProcessStartTest, AWindowsProgramThatTheInstalledWineCannotRunIsRefused) {
+    const fs::path record = m_root / "wine-arguments";
+    Write("wine/bin/wine", "#!/bin/sh\necho \"$1\" >> '" + record.string() + "'\n",
+          fs::perms::owner_all);
+    Write("wine/lib/wine/x86_64-windows/ntdll.dll", "");
+    Write("wine/lib/wine/x86_64-unix/ntdll.so", "");
+    const qv::test::ScopedVariable path("PATH",
+                                        (m_root / "wine/bin").string() + ":" + std::getenv("PATH"));
+    const fs::path setup64 = Write("SETUP64.EXE", PeProgram(0x8664, 0x80));
+    Write("SETUP32.EXE", PeProgram(0x014C, 0x400)); // the header beyond the first bytes
+    Write("DOS16.EXE", std::string("MZ\x90\0\3\0\0\0", 8));
+    for (const char* program : {"SETUP32.EXE", "DOS16.EXE"}) {
+        SCOPED_TRACE(program);
+        const Error error = StartFailure(program);
+        EXPECT_EQ(error.Number(), NotAProgram);
+        EXPECT_NE(error.Description().find("32-bit Windows program"), std::string::npos)
+            << error.Description();
+        EXPECT_NE(error.Description().find("wine32"), std::string::npos) << error.Description();
+    }
+    EXPECT_EQ(RunToEnd("SETUP64.EXE"), 0u);
+    ASSERT_TRUE(WaitForFile(record));
+    EXPECT_EQ(m_scratch.read("wine-arguments"), setup64.string() + "\n");
+
+    // With its 32-bit part (or a 64-bit one that runs them through wow64) it runs them.
+    Write("wine/lib/wine/i386-windows/ntdll.dll", "");
+    Write("wine/lib/wine/x86_64-windows/wow64.dll", "");
+    EXPECT_EQ(RunToEnd("SETUP32.EXE"), 0u);
+}
+
+// Windows tries an unquoted program path with blanks one blank-separated prefix after the
+// other, shortest first, and takes the first that names a program.
+TEST_F(ProcessStartTest, AnUnquotedProgramPathWithBlanksIsFoundPrefixByPrefix) {
+    const fs::path pause = InstallChild("Tour Apps/Pause");
+    auto report = RunAndReport("TOUR APPS\\PAUSE 0 0 report.txt", m_root / "report.txt");
+    EXPECT_EQ(report.at("arg"), (std::vector<std::string>{pause.string(), "0", "0", "report.txt"}));
+    // The whole line is tried last.
+    InstallChild("Tour Guide/Start Now");
+    EXPECT_EQ(qv::ReadCommandLine("TOUR GUIDE\\START NOW").program, "TOUR GUIDE\\START NOW");
+    const qv::CommandLineParts parts = qv::ReadCommandLine("TOUR APPS\\PAUSE /S \"a b\"");
+    EXPECT_EQ(parts.program, "TOUR APPS\\PAUSE");
+    EXPECT_EQ(parts.arguments, (std::vector<std::string>{"/S", "a b"}));
+
+    // The shorter prefix wins: TOUR is the program, the rest its arguments (so the report
+    // goes to the file '0').
+    fs::remove(m_root / "report.txt");
+    const fs::path tour = InstallChild("Tour");
+    report = RunAndReport("TOUR APPS\\PAUSE 0 0 report.txt", m_root / "0");
+    EXPECT_EQ(report.at("arg"),
+              (std::vector<std::string>{tour.string(), "APPS\\PAUSE", "0", "0", "report.txt"}));
+
+    // Nothing that names a program: the first word is reported, as always.
+    const Error error = StartFailure("NO SUCH\\PROGRAM 1");
+    EXPECT_EQ(error.Number(), FileNotFound);
+    EXPECT_EQ(error.Description(), "File not found: NO");
+}
+
+// As Windows does, a bare name is looked for in the folder of the program that starts it
+// (the menu's own) after the current directory and before PATH.
+TEST_F(ProcessStartTest, ABareNameIsLookedForInTheMenusOwnFolderBeforePath) {
+    const std::string name = "qv-own-folder-" + std::to_string(::getpid());
+    const fs::path own = fs::path(qv::dos::ProgramFolderPosix()) / name;
+    qv::test::InstallChild(own.parent_path(), own.filename());
+    struct Remove {
+        fs::path path;
+        ~Remove() { fs::remove(path); }
+    } remove{own};
+    InstallChild("bin/" + name);
+    fs::create_directories(m_root / "elsewhere");
+    qv::test::EnterFolder(m_root / "elsewhere");
+    const qv::test::ScopedVariable path("PATH",
+                                        (m_root / "bin").string() + ":" + std::getenv("PATH"));
+    const fs::path report = m_root / "report.txt";
+    EXPECT_EQ(RunAndReport(name + " 0 0 " + report.string(), report).at("arg").front(),
+              own.string());
+    // The current directory comes first.
+    fs::remove(report);
+    const fs::path here = InstallChild("elsewhere/" + name);
+    EXPECT_EQ(RunAndReport(name + " 0 0 " + report.string(), report).at("arg").front(),
+              here.string());
 }
 
 TEST_F(ProcessStartTest, RunsAScriptWithoutItsRunBitThroughItsInterpreter) {
