@@ -4,6 +4,7 @@
 #include "platform/base/Error.h"
 #include "platform/process/ChildHandles.h"
 #include "platform/process/ProcessStart.h"
+#include "platform/system/ErrorText.h"
 #include "platform/text/AnsiText.h"
 #include "platform/text/CommandLine.h"
 
@@ -11,21 +12,6 @@
 
 namespace qv {
 namespace {
-
-// The system's text of an error number, without its line end.
-std::string SystemMessage(DWORD error) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = n > 0 && text ? FromAnsi(std::string_view(text, n)) : std::string();
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' ' || message.back() == '.'))
-        message.pop_back();
-    return message.empty() ? "error " + std::to_string(error) : message;
-}
 
 // A word of a command line that CommandLineToArgvW reads back as the word itself.
 std::string Quoted(const std::string& word) {
@@ -66,7 +52,7 @@ Result<int> Start(std::string_view commandLine, const std::string& program, Reap
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
             error == ERROR_INVALID_NAME)
             return FileNotFoundError(program);
-        return NotAProgramError(program, SystemMessage(error));
+        return NotAProgramError(program, sys::SystemErrorText(error));
     }
     CloseHandle(process.hThread);
     if (reaping == Reaping::ByCaller)

@@ -1,27 +1,12 @@
 // The restart as Windows programs ask for it: the shutdown privilege enabled in the
 // process's token, then ExitWindowsEx.
+#include "platform/system/ErrorText.h"
 #include "platform/system/SystemRestart.h"
 
 #include <windows.h>
 
 namespace qv::sys {
-namespace {
-
-std::string SystemMessage(DWORD error) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = n > 0 && text ? std::string(text, n) : std::string();
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' ' || message.back() == '.'))
-        message.pop_back();
-    return message.empty() ? "error " + std::to_string(error) : message;
-}
-
-} // namespace
+namespace {} // namespace
 
 bool IsWindowsNT() {
     return (GetVersion() & 0x80000000u) == 0;
@@ -32,7 +17,7 @@ Result<RebootPermission> EnableShutdownPrivilege() {
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
         const DWORD error = GetLastError();
         return Error(error != 0 ? static_cast<int>(error) : 5,
-                     "the process's token cannot be opened (" + SystemMessage(error) + ")");
+                     "the process's token cannot be opened (" + sys::SystemErrorText(error) + ")");
     }
     TOKEN_PRIVILEGES privileges{};
     privileges.PrivilegeCount = 1;
@@ -47,7 +32,7 @@ Result<RebootPermission> EnableShutdownPrivilege() {
             permission.noAnswer = "the user does not hold the shutdown privilege";
     } else {
         permission.noAnswer =
-            "the shutdown privilege is unknown (" + SystemMessage(GetLastError()) + ")";
+            "the shutdown privilege is unknown (" + sys::SystemErrorText(GetLastError()) + ")";
     }
     CloseHandle(token);
     return permission;
@@ -59,7 +44,7 @@ Result<void> RequestReboot(std::chrono::milliseconds /*timeout*/) {
         return {};
     const DWORD error = GetLastError();
     return Error(error != 0 ? static_cast<int>(error) : 5,
-                 "the system refused to restart (" + SystemMessage(error) + ")");
+                 "the system refused to restart (" + sys::SystemErrorText(error) + ")");
 }
 
 } // namespace qv::sys
