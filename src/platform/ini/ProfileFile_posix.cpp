@@ -37,6 +37,27 @@ std::optional<IniDocument> DocumentToChange(const std::string& path) {
 
 } // namespace
 
+BufferText GetString(IniFileCache& cache, const std::string& path, std::string_view section,
+                     std::string_view key, std::string_view defaultValue, std::size_t bufferChars) {
+    const std::shared_ptr<const IniDocument> doc = cache.Load(path);
+    return GetStringIn(doc.get(), cache.SectionNumber(doc, section), key, defaultValue,
+                       bufferChars);
+}
+
+BufferText GetSection(IniFileCache& cache, const std::string& path, std::string_view section,
+                      std::size_t bufferChars) {
+    return GetSection(cache.Load(path).get(), section, bufferChars);
+}
+
+bool SectionGivesLine(IniFileCache& cache, const std::string& path, std::string_view section,
+                      std::size_t bufferChars) {
+    return SectionGivesLine(cache.Load(path).get(), section, bufferChars);
+}
+
+bool FilePresent(IniFileCache& cache, const std::string& path) {
+    return cache.Load(path) != nullptr;
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, bool flushToDisk) {
     return WriteFileInPlace(TargetOf(path), bytes, std::nullopt, flushToDisk);
 }

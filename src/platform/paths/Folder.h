@@ -16,4 +16,8 @@ bool IsSymbolicLink(std::string path);
 // nothing when the path names no folder.
 std::optional<std::string> CanonicalFolder(const std::string& path);
 
+// The folder that holds a file or folder named by an absolute POSIX path ('/' for what
+// lies at the root; a drive's root keeps its separator on Windows, 'D:\').
+std::string ParentFolder(const std::string& path);
+
 } // namespace qv
