@@ -2,6 +2,7 @@
 #include "authoring/check/CheckCommand.h"
 #include "authoring/preview/PreviewCommand.h"
 #include "authoring/watch/WatchCommand.h"
+#include "platform/system/ProgramArguments.h"
 #include "platform/text/TextCase.h"
 #include "program/ProgramOptions.h"
 #include "shell/DiscChoice.h"
@@ -10,24 +11,30 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The name the program was started by, for its messages ('quorvel' once installed).
-std::string ProgramName(int argc, char** argv) {
-    if (argc < 1 || !argv[0] || !*argv[0])
+// The name the program was started by, for its messages ('quorvel' once installed), without
+// its folder and, for the Windows program, its '.exe' ('D:\Qv32.exe' is Qv32).
+std::string ProgramName(const std::vector<std::string>& words) {
+    if (words.empty() || words.front().empty())
         return "Qv32";
-    const std::string path = argv[0];
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string& path = words.front();
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() > 4 && qv::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".exe"))
+        name.resize(name.size() - 4);
+    return name.empty() ? "Qv32" : name;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string name = ProgramName(argc, argv);
+    const std::vector<std::string> words = qv::sys::ProgramArguments(argc, argv);
+    const std::string name = ProgramName(words);
     const qv::ProgramOptions options = qv::ParseProgramOptions(
-        std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), name);
+        std::vector<std::string>(words.begin() + (words.empty() ? 0 : 1), words.end()), name);
     switch (options.action) {
     case qv::ProgramOptions::Action::ShowHelp:
         std::fputs(qv::HelpText(name).c_str(), stdout);

@@ -150,7 +150,13 @@ void QVForm::DisplayButton(QVButton& button, ui::PictureBox& pic, ui::Label& fro
 
 void QVForm::DrawOverlays() {
     ScreenControls& frm = m_displayWindow->Controls();
-    HideElementsFrom1(frm.OverlayPic);
+    // The earlier screen's overlays let go of their pictures first, so that what the
+    // window holds is this screen's pictures alone, whichever screen came before: the disc
+    // check meets the same budget of decoded pictures.
+    for (int i = 1; frm.OverlayPic.exists(i); ++i) {
+        frm.OverlayPic(i).setVisible(false);
+        frm.OverlayPic(i).setPicture({});
+    }
     const int n = static_cast<int>(m_overlays.Count());
     while (frm.OverlayPic.upperBound() < n)
         frm.OverlayPic.load(frm.OverlayPic.upperBound() + 1);

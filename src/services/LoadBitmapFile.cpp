@@ -7,6 +7,17 @@
 
 namespace qv {
 
+std::string QualifiedPictureName(std::string_view name, std::string_view base) {
+    if (!PathOf(name).empty())
+        return std::string(name);
+    // A bare file name is the base folder's.
+    std::string full(base);
+    if (full.empty() || full.back() != '\\')
+        full += '\\';
+    full += name;
+    return full;
+}
+
 ui::Picture LoadBitmapFile(std::string& name, std::string_view base) {
     return LoadBitmapFile(name, base, DiscReport{});
 }
@@ -15,14 +26,7 @@ ui::Picture LoadBitmapFile(std::string& name, std::string_view base, const DiscR
     if (name.empty())
         return {};
     const std::string written = name;
-    // A bare file name is the base folder's.
-    if (PathOf(name).empty()) {
-        std::string full(base);
-        if (full.empty() || full.back() != '\\')
-            full += '\\';
-        full += name;
-        name = std::move(full);
-    }
+    name = QualifiedPictureName(name, base);
     ui::PictureFailure why = ui::PictureFailure::None;
     ui::Picture picture = ui::LoadPictureFile(name, why);
     if (picture.isNull() && report)

@@ -85,4 +85,28 @@ bool HasMoreCharsThan(std::string_view text, std::size_t limit) {
     return false;
 }
 
+std::string EscapedControl(char32_t code) {
+    constexpr const char* Hex = "0123456789abcdef";
+    std::string out = "\\u00";
+    out.push_back(Hex[(code >> 4) & 0xF]);
+    out.push_back(Hex[code & 0xF]);
+    return out;
+}
+
+std::string TerminalText(std::string_view text) {
+    const Utf8Chars chars = DecodeUtf8(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < chars.codes.size(); ++i) {
+        const char32_t code = chars.codes[i];
+        if (code >= InvalidByteBase)
+            out += "\xEF\xBF\xBD"; // the replacement character
+        else if ((code < 0x20 && code != U'\t') || (code >= 0x7F && code <= 0x9F))
+            out += EscapedControl(code);
+        else
+            out.append(text.substr(chars.offsets[i], chars.offsets[i + 1] - chars.offsets[i]));
+    }
+    return out;
+}
+
 } // namespace qv

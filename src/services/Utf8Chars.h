@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,15 @@ struct Utf8Chars {
 };
 
 Utf8Chars DecodeUtf8(std::string_view text);
+
+// A control character as JSON escapes it: '\u001b'.
+std::string EscapedControl(char32_t code);
+
+// The text for a terminal: every control character (C0 but the tab, DEL and the C1
+// range) written as '\u00XX', as JSON writes it, and a byte of no UTF-8 sequence as
+// U+FFFD, so that no text from a disc can clear the screen, move the cursor, recolour or
+// set the title. Other characters are kept as they are.
+std::string TerminalText(std::string_view text);
 
 // True when the text has more than `limit` characters; does not decode long texts fully.
 bool HasMoreCharsThan(std::string_view text, std::size_t limit);

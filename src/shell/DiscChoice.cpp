@@ -16,11 +16,6 @@ namespace {
 // The longest command an AUTORUN.INF 'open=' line is read to.
 constexpr std::size_t AutorunBufferChars = 1024;
 
-std::string ParentFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 // The folder of the program that a disc's AUTORUN.INF opens, when it names one that exists.
 // The file and its 'open=' line are read as the profile functions read any INI file; the
 // program is the command's first word, looked up below the disc's root as the DOS

@@ -146,6 +146,8 @@ ui::MessageAnswer MainForm::ShowMessage(const std::string& text, ui::MessageButt
 }
 
 void MainForm::Form_Unload() {
+    // A wait that runs ends now, so that the program ends as this window goes.
+    m_unloaded = true;
     if (m_hiddenForm)
         m_hiddenForm->close();
 }

@@ -70,7 +70,7 @@ public:
     // and show the definitions come from `steps`). Returns false when start-up ended the
     // program (a start-up error was reported).
     bool Form_Load(const StartupSteps& steps);
-    // Closes the hidden task-bar window.
+    // Closes the hidden task-bar window; the program is ending.
     void Form_Unload();
     // The hidden task-bar window, once Form_Load has loaded it.
     HiddenForm* TaskBarEntry() const { return m_hiddenForm.get(); }
@@ -86,6 +86,7 @@ public:
     void SetMainWindowEnabled(bool enabled) override { setEnabled(enabled); }
     ui::MessageAnswer ShowMessage(const std::string& text, ui::MessageButtons buttons,
                                   ui::MessageIcon icon, const std::string& title) override;
+    bool ProgramEnding() const override { return m_unloaded; }
 
 private:
     QVGlobals m_globals;
@@ -94,6 +95,7 @@ private:
         ControlButton, ControlButtonCap, URLButton,    URLButtonCap, TipsText,
         UpPic,         DownPic,          UpCntlPic,    DownCntlPic};
     std::unique_ptr<HiddenForm> m_hiddenForm;
+    bool m_unloaded{false};
 };
 
 } // namespace qv

@@ -15,6 +15,10 @@ public:
     virtual void SetMainWindowEnabled(bool enabled) = 0;
     virtual ui::MessageAnswer ShowMessage(const std::string& text, ui::MessageButtons buttons,
                                           ui::MessageIcon icon, const std::string& title) = 0;
+    // Whether the program is ending: its main window has been closed (from the task bar,
+    // say) while a target ran. Every wait then ends at once, the programs it waited for go
+    // on, and nothing more is started or asked.
+    virtual bool ProgramEnding() const = 0;
 };
 
 // The owning screen's texts for its buttons' targets.

@@ -60,7 +60,7 @@ bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ)
     wait->SetLabel(waitText);
     wait->OfferStop(context.host);
     wait->show();
-    const StopRequest stop = [&wait] { return wait->StopRequested(); };
+    const StopRequest stop = [&] { return wait->StopRequested() || context.host.ProgramEnding(); };
 
     // Asked before the start: the window wait of a Windows program asks wine.
     const bool throughWine = StartsThroughWine(ReadCommandLine(commandLine).program);
@@ -88,6 +88,8 @@ bool ProcessAppWaitTarget(const LaunchContext& context, const std::string& targ)
     }
     const bool stopped = wait->StopRequested();
     wait->close();
+    if (context.host.ProgramEnding())
+        return false;
 
     // Stopped by the user: the program goes on, and a message meant for its end would not
     // be true.

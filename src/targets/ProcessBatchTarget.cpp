@@ -14,7 +14,8 @@ void ProcessBatchTarget(const LaunchContext& context, const std::string& batchFi
         return;
     }
     for (const BatchLine& line : batch->targets) {
-        if (!ProcessLaunchTarget(context, line.kind, line.argument))
+        // Nothing more is started once the program ends.
+        if (context.host.ProgramEnding() || !ProcessLaunchTarget(context, line.kind, line.argument))
             return;
     }
 }

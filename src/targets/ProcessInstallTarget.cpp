@@ -6,6 +6,7 @@
 #include "platform/paths/DosPathText.h"
 #include "platform/paths/PrivateCopy.h"
 #include "platform/process/ProcessStart.h"
+#include "platform/system/ExitCleanup.h"
 #include "platform/system/SystemInfo.h"
 #include "services/MParse.h"
 #include "services/QVUtilities.h"
@@ -100,10 +101,12 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
     const std::string& waitText = fields[3];
 
     const std::string windowsDir = GetWindowsDir(installExe);
-    const std::string to1 = JoinPath(windowsDir, "KesSetup.ini");
-    const std::string to2 = JoinPath(windowsDir, "ZTSetup.ini");
+    // Without a Windows directory there is nowhere the installer would look: the copies
+    // are not made at all (a bare name would put them in the current drive's root).
+    const std::string to1 = windowsDir.empty() ? "" : JoinPath(windowsDir, "KesSetup.ini");
+    const std::string to2 = windowsDir.empty() ? "" : JoinPath(windowsDir, "ZTSetup.ini");
     const SemaphoreCopy templateCopy = ReadSemaphoreCopy(from);
-    if (!CopyFilePrivately(from, to1) || !CopyFilePrivately(from, to2)) {
+    if (windowsDir.empty() || !CopyFilePrivately(from, to1) || !CopyFilePrivately(from, to2)) {
         Say(context, "Unable to create semaphore files.\r\nFrom=" + dos::ShownPath(from) +
                          "\r\nTo1=" + dos::ShownPath(to1) + "\r\nTo2=" + dos::ShownPath(to2) +
                          "\r\n");
@@ -145,7 +148,19 @@ bool ProcessInstallTarget(const LaunchContext& context, const std::string& targ)
         fail();
 
     InstallerWatch watch(templateCopy);
+    // However else the program ends during the wait (the display lost, SIGTERM at the
+    // session's end), the copies go with it.
+    std::vector<std::string> copies;
+    for (const std::string* copy : {&to1, &to2})
+        if (std::optional<std::string> posix = dos::ResolveExisting(*copy))
+            copies.push_back(std::move(*posix));
+    const FilesRemovedAtExit removedAtExit(copies);
     while (waiting) {
+        // The program ends (its main window closed): the wait with it, the copies removed.
+        if (context.host.ProgramEnding()) {
+            result = false;
+            break;
+        }
         if (wait && wait->StopRequested()) {
             // The installer goes on and may still read its copies: they stay.
             wait->close();

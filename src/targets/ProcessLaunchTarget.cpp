@@ -8,6 +8,7 @@
 #include "services/MParse.h"
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"
+#include "services/Utf8Chars.h"
 #include "targets/ProcessAppTarget.h"
 #include "targets/ProcessInstallTarget.h"
 #include "targets/ProcessURL.h"
@@ -62,6 +63,7 @@ bool HasViewer(const Viewer& viewer) {
 }
 
 bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
+    const StopRequest ending = [&] { return context.host.ProgramEnding(); };
     Viewer viewer = AssociatedProgram(targ);
     if (!HasViewer(viewer)) {
         const ui::MessageAnswer answer = context.host.ShowMessage(
@@ -70,8 +72,10 @@ bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
         if (answer == ui::MessageAnswer::Yes) {
             {
                 MainWindowDisabled disabled(context.host);
-                ShellAndWait(context.texts.AcrobatInstallPath, WindowShow::NormalFocus);
+                ShellAndWait(context.texts.AcrobatInstallPath, WindowShow::NormalFocus, ending);
             }
+            if (ending())
+                return false;
             viewer = AssociatedProgram(targ);
             if (!HasViewer(viewer))
                 return false;
@@ -86,21 +90,39 @@ bool ProcessPdfTarget(const LaunchContext& context, const std::string& targ) {
     MainWindowDisabled disabled(context.host);
     if (!viewer.programPath.empty())
         if (const Result<int> pid = StartAssociatedApplication(targ, Reaping::ByCaller))
-            WaitForProcess(pid.Value());
+            WaitForProcess(pid.Value(), ending);
     return true;
 }
+
+// The longest REBOOT prompt that is asked: about what a Windows message box's prompt
+// holds. A longer one could not be read whole before the question is answered, so it is
+// the over-long target whatever its length (the tokenizer refuses those past its limit).
+constexpr std::size_t MaxRebootPromptChars = 1024;
 
 bool ProcessReboot(const LaunchContext& context, const std::string& targ) {
     std::string prompt;
     if (!targ.empty()) {
         std::string delims = ",";
-        prompt = ReplaceText(TrimBlanks(GetToken(targ, delims)), "CRLF", "\r\n");
+        prompt = TrimBlanks(GetToken(targ, delims));
     }
+    if (HasMoreCharsThan(prompt, MaxRebootPromptChars)) {
+        context.ReportNoExecute(targ);
+        return false;
+    }
+    prompt = ReplaceText(prompt, "CRLF", "\r\n");
     if (context.host.ShowMessage(prompt, ui::MessageButtons::YesNo, ui::MessageIcon::None,
                                  DiscTitle) != ui::MessageAnswer::Yes)
         return true;
-    if (RebootSystem(context.host))
+    bool restarting = false;
+    {
+        // The menu repaints while the system is asked, and takes no click meanwhile.
+        MainWindowDisabled disabled(context.host);
+        restarting = RebootSystem(context.host);
+    }
+    if (restarting)
         EndProgramAtOnce();
+    if (context.host.ProgramEnding())
+        return false;
     context.host.ShowMessage(
         "Unable to reboot. Changes will not take effect until the system is restarted.",
         ui::MessageButtons::Ok, ui::MessageIcon::None, DiscTitle);

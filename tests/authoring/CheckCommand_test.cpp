@@ -9,6 +9,7 @@
 #include "shell/ConfigPath.h"
 #include "support/BmpFile.h"
 #include "support/DefinitionDisc.h"
+#include "support/GifFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -202,6 +203,21 @@ const Mistake Mistakes[] = {
      },
      "qv.ini", "Bitmap0=pics", "error", "picture 'PICS' cannot be loaded: not a regular file",
      "picture-not-loaded"},
+    // Picture bombs of 244 MiB each, decoded: each loads alone, and four fit beside the
+    // window's own pictures (one of them on the next screen too), but the menu cannot show
+    // a fifth with them.
+    {"OverlaysPastThePictureBudget",
+     [](Files& f) {
+         std::string keys = "Bitmap0=logo.bmp,50,50";
+         for (int i = 0; i < 5; ++i)
+             keys += "\r\nBitmap" + std::to_string(i + 1) + "=b" + std::to_string(i) + ".gif";
+         Replace(f, "qv.ini", "Bitmap0=logo.bmp,50,50", keys);
+         Replace(f, "qv.ini", "Bitmap0=second.bmp", "Bitmap0=second.bmp\r\nBitmap1=b0.gif");
+         for (int i = 0; i < 5; ++i)
+             f["b" + std::to_string(i) + ".gif"] = test::GifFile(8000, 8000);
+     },
+     "qv.ini", "Bitmap5=b4", "error", "cannot be shown with the screen's other pictures",
+     "pictures-over-budget"},
     {"ButtonsAboveTheFrame",
      [](Files& f) {
          std::string keys, sections;
@@ -473,7 +489,7 @@ TEST(CheckReportTest, TextLinesAndJson) {
     };
     const CheckScope scope{{"GERMAN", "DEFAULT"}, 1};
     EXPECT_EQ(CheckReportText(problems, scope),
-              "dir/a \"b\".ini: warning: tab\there next \x01 \xC3\xA9\n"
+              "dir/a \"b\".ini: warning: tab\there next \\u0001 \xC3\xA9\n"
               "qv.ini:2: fatal: screen section [B] is missing\n"
               "qv.ini:3: error: program 'A' is not on the disc (language DEFAULT)\n");
     EXPECT_EQ(CheckReportJson(problems, scope),
@@ -500,6 +516,29 @@ TEST(CheckReportTest, TextLinesAndJson) {
               "language");
     // A file name in Latin-1 bytes is no UTF-8.
     EXPECT_EQ(JsonString("caf\xE9.ini"), "\"caf\\ufffd.ini\"");
+}
+
+TEST(CheckReportTest, TheTextLinesCarryNoControlCharacterToTheTerminal) {
+    // Escape sequences that clear the screen, recolour, erase the line and set the title;
+    // C1 controls (CSI as one character, and as a stray 8-bit byte) and DEL.
+    // A language key of the map may hold them too.
+    const std::vector<CheckProblem> problems = {
+        {DiscSeverity::Error,
+         "\x1b]0;owned\x07qv.ini",
+         3,
+         "program '\x1b[2J\x1b[31mA\x1b[K' \xC2\x9B"
+         "2J \x9B"
+         "2J \x7F\x08",
+         "program-missing",
+         {"\x1b[2JGERMAN"},
+         {},
+         {}},
+    };
+    const CheckScope scope{{"\x1b[2JGERMAN", "DEFAULT"}, 1};
+    EXPECT_EQ(CheckReportText(problems, scope),
+              "\\u001b]0;owned\\u0007qv.ini:3: error: program '\\u001b[2J\\u001b[31mA\\u001b[K' "
+              "\\u009b2J \xEF\xBF\xBD"
+              "2J \\u007f\\u0008 (language \\u001b[2JGERMAN)\n");
 }
 
 } // namespace

@@ -14,10 +14,12 @@
 #include "support/DefinitionDisc.h"
 #include "support/ScratchDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace qv {
@@ -347,6 +349,56 @@ TEST_F(PreviewTest, ABrokenLinkLosesOnlyWhatItNamesAndEachProblemIsShownWhereItI
         << programRow;
     EXPECT_NE(rowOf("Steps").find("href=\"#batch-steps-bat\""), std::string::npos);
     EXPECT_FALSE(disc.exists("GONE.INI"));
+}
+
+TEST_F(PreviewTest, LinksPlantedAtTheNamesItWritesAreReplacedNotFollowed) {
+    // Files elsewhere, and links to them at the page's name and at a picture's name that
+    // anyone can foresee.
+    test::ScratchDir elsewhere;
+    for (const char* name : {"page", "picture"}) {
+        elsewhere.write(name, "precious");
+        ::chmod(elsewhere.file(name).c_str(), 0640);
+    }
+    std::filesystem::create_symlink(elsewhere.file("page"), out.file("index.html"));
+    const std::string picture = FileStemForSpec(configPath + "|Start") + ".png";
+    std::filesystem::create_symlink(elsewhere.file("picture"), out.file(picture));
+    WritePreview({{"DEFAULT", configPath}}, out.path().string(), output.report);
+    for (const std::string& line : reported)
+        EXPECT_EQ(line.find("cannot write"), std::string::npos) << line;
+    for (const char* name : {"page", "picture"}) {
+        EXPECT_EQ(elsewhere.read(name), "precious") << name;
+        struct stat info {};
+        ASSERT_EQ(::stat(elsewhere.file(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u) << name;
+    }
+    for (const std::string& name : {std::string("index.html"), picture}) {
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(out.file(name))))
+            << name;
+        struct stat info {};
+        ASSERT_EQ(::stat(out.file(name).c_str(), &info), 0);
+        // New files with the rights of new files, not those of the file the link named.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask) << name;
+    }
+    EXPECT_EQ(out.read("index.html").rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_FALSE(Written(picture).isNull());
+}
+
+TEST_F(PreviewTest, ReportedLinesCarryNoControlCharacter) {
+    // A language map may name any text as a configuration file.
+    const std::string broken = "\x1b[2J\x1b]0;title\x07missing.ini";
+    EXPECT_FALSE(WritePreview({{"DEFAULT", broken}}, out.path().string(), output.report));
+    ASSERT_FALSE(reported.empty());
+    bool named = false;
+    for (const std::string& line : reported) {
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+        EXPECT_EQ(line.find('\x07'), std::string::npos) << line;
+        named =
+            named || line.find("\\u001b[2J\\u001b]0;title\\u0007missing.ini") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
 }
 
 } // namespace

@@ -78,4 +78,16 @@ else
   check "the demo disc is assembled" false
 fi
 
+# The preview's output folder: a link at its name is refused unless named as the folder
+# behind it ('out/'); nothing is written through it.
+sed -i 's/APP, gone.sh/APP, run.sh/' "$disc/qv.ini"
+mkdir -p "$work/elsewhere"
+ln -s "$work/elsewhere" "$work/out"
+"$bin" --preview "$work/out" "$disc" >/dev/null 2>"$work/err"
+check "a preview folder that is a link exits with 2" test "$?" -eq 2
+check "and says so" grep -q "'$work/out' is a symbolic link" "$work/err"
+check "and writes nothing there" test -z "$(ls -A "$work/elsewhere")"
+"$bin" --preview "$work/out/" "$disc" >/dev/null 2>"$work/err"
+check "the folder behind a link named with a slash is written" test -s "$work/elsewhere/index.html"
+
 ((failures == 0))

@@ -59,6 +59,9 @@ note_gone() { ! note_shown; }
 # Edits the English configuration in place, as an editor that saves over the file.
 edit() { sed -i "$1" "$ini"; }
 
+# Files the disc was just given may count as changed once (their stamps are too fresh to
+# prove them unchanged), so the first window may be replaced by a second load.
+settled_main_window || exit 1
 e2e_rest_pointer
 main_screen=$(e2e_checksum)
 e2e_go_to 3 # Take the tour

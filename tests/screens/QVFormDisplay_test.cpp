@@ -1,4 +1,5 @@
 #include "platform/base/Error.h"
+#include "platform/ui/PictureFile.h"
 #include "screens/CObjStack.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
@@ -7,6 +8,7 @@
 #include "support/BmpFile.h"
 #include "support/CollectionKeys.h"
 #include "support/DefinitionDisc.h"
+#include "support/GifFile.h"
 #include "support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,30 @@ TEST_F(DisplayTest, SurplusOverlaysAreHiddenAndAMissingPictureIsReported) {
     Load("s.ini|One").Display(form);
     EXPECT_TRUE(form.OverlayPic(1).visible());
     EXPECT_FALSE(form.OverlayPic(2).visible());
+}
+
+// Picture bombs: GIFs of a few bytes that decode to 8000 x 8000 pixels (244 MiB); four fit
+// in the budget of decoded pictures, five do not.
+TEST_F(DisplayTest, AScreenHoldsItsOwnOverlaysWhicheverScreenCameBefore) {
+    const int64_t bomb = int64_t{8000} * 8000 * 4;
+    std::string first, second;
+    for (int i = 0; i < 4; ++i) {
+        disc.write("a" + std::to_string(i) + ".gif", test::GifFile(8000, 8000));
+        disc.write("b" + std::to_string(i) + ".gif", test::GifFile(8000, 8000));
+        first += "Bitmap" + std::to_string(i) + "=.\\a" + std::to_string(i) + ".gif\n";
+        second += "Bitmap" + std::to_string(i) + "=.\\b" + std::to_string(i) + ".gif\n";
+    }
+    disc.write("s.ini", ScreenSection("First", 0, first) + ScreenSection("Second", 0, second) +
+                            ScreenSection("None", 0, "Button0=Q\n"));
+    const int64_t before = ui::LoadedPictureBytes();
+    Load("s.ini|First").Display(form);
+    EXPECT_EQ(ui::LoadedPictureBytes() - before, 4 * bomb);
+    // The first screen's pictures are let go before the second's are loaded.
+    Load("s.ini|Second").Display(form);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+    EXPECT_EQ(ui::LoadedPictureBytes() - before, 4 * bomb);
+    Load("s.ini|None").Display(form);
+    EXPECT_EQ(ui::LoadedPictureBytes(), before);
 }
 
 TEST_F(DisplayTest, OverlayPlaceBeyond16BitsIsAnOverflow) {

@@ -94,7 +94,7 @@ TEST_F(SettingsMgrIni, PutWritesTheFileAndIsSeenAtOnce) {
     EXPECT_EQ(store.GetStr("Global", "Flag"), "YES");
     store.PutStr("New", "Key", "v");
     EXPECT_EQ(store.GetStr("new", "key"), "v");
-    EXPECT_NE(dir.read("qv.ini").find("YesNo=YESNO\r\nFlag=YES\r\n\r\n[New]\r\nKey=v\r\n"),
+    EXPECT_NE(dir.read("qv.ini").find("YesNo=YESNO\r\nFlag=YES\r\n[New]\r\nKey=v\r\n"),
               std::string::npos);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/paths/DosPath.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Access.h"
 #include "screens/QVForm.h"
@@ -9,8 +10,14 @@
 #include "shell/MainForm.h"
 #include "shell/Startup.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/ScratchDir.h"
 #include "support/UiDriver.h"
+#include "targets/ProcessLaunchTarget.h"
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -219,6 +226,40 @@ TEST(HiddenForm, ClosingTheTaskBarEntryClosesTheMainWindowOnlyWhenTheUserDidIt) 
     ui::detail::Access::finishClose(hidden);
     EXPECT_FALSE(form.isOpen());
     EXPECT_FALSE(hidden.isOpen());
+}
+
+TEST(MainForm, ClosingItDuringAWaitEndsTheWaitAndTheProgramGoesOn) {
+    // A program that runs until it is ended, and writes its process id.
+    test::ScratchDir dir;
+    const std::string pidFile = dir.file("pid");
+    dir.write("hold.sh", "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 30\n");
+    std::filesystem::permissions(dir.file("hold.sh"), std::filesystem::perms::owner_all);
+    test::RecordingMessageBoxes boxes;
+    MainForm form;
+    form.show();
+    // The task bar closes the main window while the wait runs.
+    ui::Timer closer;
+    closer.setInterval(100);
+    closer.onTimer = [&] {
+        if (!std::filesystem::exists(pidFile))
+            return;
+        closer.setEnabled(false);
+        ASSERT_TRUE(ui::detail::Access::runCloseQuery(form, ui::UnloadMode::FromControlMenu));
+        ui::detail::Access::finishClose(form);
+    };
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ProcessLaunchTarget(
+        {form, {}}, "APPWAIT", dos::ToDosPath(dir.file("hold.sh")) + ", , Waiting, , , Done."));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_TRUE(form.ProgramEnding());
+    EXPECT_TRUE(boxes.shown.empty()); // no closing message for an end that has not come
+    std::ifstream in(pidFile);
+    int pid = 0;
+    in >> pid;
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), 0) << "the started program was ended";
+    ::kill(pid, SIGKILL);
 }
 
 // Which of the program's windows is active once pending events have been processed.

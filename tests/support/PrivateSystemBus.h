@@ -113,8 +113,9 @@ private:
 };
 
 // The stand-in login1 service (tests/tools/login1_stand_in) on a private bus, with its
-// options ('--can-reboot', 'no', '--refuse', name, '--no-reply', '--unregistered'). The
-// constructor returns once the service owns its name (or, unregistered, is connected).
+// options ('--can-reboot', 'no', '--refuse', name, '--no-reply', '--silent',
+// '--unregistered'). The constructor returns once the service owns its name (or,
+// unregistered, is connected).
 class Login1StandIn {
 public:
     Login1StandIn(const PrivateBus& bus, const std::vector<std::string>& options = {}) {

@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "targets/LaunchHost.h"
 
+#include <functional>
 #include <vector>
 
 namespace qv::test {
@@ -18,10 +19,14 @@ public:
         return ui::ShowMessage(text, buttons, icon, title);
     }
 
+    bool ProgramEnding() const override { return ending && ending(); }
+
     // Whether the main window would be enabled now (it starts enabled).
     bool mainWindowEnabled() const { return enabling.empty() || enabling.back(); }
 
     std::vector<bool> enabling;
+    // Asked on every wait pass; empty: the program never ends.
+    std::function<bool()> ending;
 };
 
 } // namespace qv::test

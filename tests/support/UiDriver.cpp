@@ -77,14 +77,4 @@ void ShowAndWait(ui::Window& window) {
     QApplication::processEvents();
 }
 
-bool ProcessEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        ui::WaitForEvents(10);
-    }
-    return true;
-}
-
 } // namespace qv::test

@@ -1,13 +1,18 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/detail/Access.h"
+#include "platform/ui/detail/ControlImpl.h"
 #include "support/RecordingLaunchHost.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/UiDriver.h"
 #include "targets/LoadingDBox.h"
 
+#include <QColor>
+#include <QImage>
+#include <QWidget>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <set>
+#include <tuple>
 
 namespace qv {
 namespace {
@@ -80,6 +85,28 @@ TEST(LoadingDBox, PaintsATealPanelInsideAWhiteMargin) {
     EXPECT_EQ(box.pixel(6, 6), Rgb(0, 128, 128));
     EXPECT_EQ(box.pixel(66, 66), Rgb(0, 128, 128));
     EXPECT_EQ(box.pixel(71, 71), Rgb(255, 255, 255));
+}
+
+TEST(LoadingDBox, AWidenedDialogShowsItsWholePanel) {
+    // The text widens the dialog before it is shown: what the screen shows, painted by the
+    // window, is the whole dialog, the columns it gained included.
+    LoadingDBox box;
+    box.SetLabel("Please wait while the installer is being prepared...");
+    box.show();
+    ui::ProcessPendingEvents();
+    const int w = static_cast<int>(box.scaleWidth() / 15),
+              h = static_cast<int>(box.scaleHeight() / 15);
+    ASSERT_GT(w, 100);
+    const QImage shown = ui::detail::Access::impl(box).widget->grab().toImage();
+    ASSERT_EQ(shown.width(), w);
+    for (const auto& [x, y, colour] :
+         {std::tuple{w - 2, h / 2, QColor(255, 255, 255)},
+          std::tuple{w - 8, 8, QColor(0, 128, 128)}, std::tuple{w / 2, 2, QColor(255, 255, 255)}}) {
+        EXPECT_EQ(shown.pixelColor(x, y), colour) << x << "," << y;
+        EXPECT_EQ(box.pixel(x, y), Rgb(colour.red(), colour.green(), colour.blue()))
+            << x << "," << y;
+    }
+    box.close();
 }
 
 TEST(LoadingDBox, FramesAreSixtyFourPixelDiscsOnTealInSixteenColours) {

@@ -31,5 +31,17 @@ TEST(ProcessBatchTargetTest, FilesOfAnyShapeRunWithoutAMessage) {
     }
 }
 
+TEST(ProcessBatchTargetTest, NothingMoreRunsOnceTheProgramEnds) {
+    test::DefinitionDisc disc;
+    test::RecordingMessageBoxes boxes;
+    disc.write("run.bat", "APPASSO, MISSING.TXT, First\r\nAPPASSO, MISSING.TXT, Second\r\n");
+    test::RecordingLaunchHost host;
+    // The main window closes while the first line runs.
+    host.ending = [&] { return !boxes.shown.empty(); };
+    ProcessBatchTarget({host, {}}, "RUN.BAT");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "First");
+}
+
 } // namespace
 } // namespace qv

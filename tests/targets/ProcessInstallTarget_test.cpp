@@ -9,6 +9,7 @@
 #include "targets/ProcessInstallTarget.h"
 #include "targets/ProcessLaunchTarget.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -179,6 +180,25 @@ TEST_F(InstallTest, FailuresAreReportedAndTheCopiesRemovedWhereSaid) {
     }
 }
 
+TEST_F(InstallTest, WithoutAWindowsDirectoryTheInstallFailsAndWritesNothing) {
+    // No home to form the state folder from, no runtime folder, and a temporary folder
+    // that cannot hold one: no private folder can be had.
+    Installer("QUICK.SH", "");
+    m_stateHome->Set(std::nullopt);
+    const test::ScopedVariable home("HOME", "relative");
+    const test::ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    std::ofstream(m_root / "file");
+    const test::ScopedVariable temporary("TMPDIR", (m_root / "file").string());
+    const test::ScopedVariable driveD("QUORVEL_DRIVE_D", (m_root / "disc").string());
+    EXPECT_FALSE(Run("SETUP\\QUICK.SH, , SETUP\\TEMPLATE.INI, Installing..."));
+    ExpectOneMessage("Unable to create semaphore files.\r\nFrom=SETUP\\TEMPLATE.INI\r\nTo1=\r\n"
+                     "To2=\r\n");
+    EXPECT_FALSE(fs::exists(m_root / "installer.log"));
+    EXPECT_FALSE(fs::exists(m_root / "disc/KesSetup.ini"));
+    EXPECT_FALSE(fs::exists(m_root / "disc/ZTSetup.ini"));
+    EXPECT_TRUE(host.mainWindowEnabled());
+}
+
 TEST_F(InstallTest, AFolderThatCannotBeEnteredLeavesTheCopies) {
     EXPECT_FALSE(Run("GONE\\SETUP.EXE, , SETUP\\TEMPLATE.INI"));
     const std::string cwd = (m_root / "disc").string();
@@ -244,6 +264,48 @@ TEST_F(InstallTest, AWindowsInstallerFindsTheCopiesInItsWinePrefix) {
     std::getline(log, line);
     EXPECT_EQ(line, (m_root / "disc/SETUP/SETUP.EXE").string() + " /S");
     EXPECT_FALSE(fs::exists(prefix / "drive_c/windows/KesSetup.ini"));
+    EXPECT_FALSE(CopiesLeft());
+}
+
+TEST_F(InstallTest, WhenTheProgramEndsTheWaitEndsAndTheCopiesGo) {
+    // The main window closed while the installer runs: the wait ends, the installer goes on.
+    Installer("SLOW.SH", "echo $$ > \"$W/../installer.pid\"; sleep 30");
+    host.ending = [this] { return fs::exists(windows / "../installer.pid"); };
+    EXPECT_FALSE(Run("SETUP\\SLOW.SH, , SETUP\\TEMPLATE.INI, Installing..."));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(CopiesLeft());
+    std::ifstream pidFile(windows / "../installer.pid");
+    int pid = 0;
+    pidFile >> pid;
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), 0) << "the installer was ended";
+    ::kill(pid, SIGKILL);
+}
+
+TEST_F(InstallTest, TheCopiesGoWhenTheProgramIsEndedBySignalDuringTheWait) {
+    // A fresh copy of this test runs the wait, and its installer sends it SIGTERM, as the
+    // session's end does; the copies must be gone with it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Installer("END.SH", "kill -TERM $PPID; sleep 5");
+    // That copy has a scratch folder of its own: it uses this one's disc and state folder.
+    // Set here, and inherited (never set again) by that copy, whose own scratch folder
+    // lies in this one and goes with it.
+    std::optional<test::ScopedVariable> shared;
+    if (!std::getenv("QV_INSTALL_TEST_ROOT"))
+        shared.emplace("QV_INSTALL_TEST_ROOT", m_root.string());
+    const test::ScopedVariable temporary("TMPDIR", m_root.string());
+    EXPECT_EXIT(
+        {
+            const fs::path root = std::getenv("QV_INSTALL_TEST_ROOT");
+            m_stateHome->Set((root / "state").string());
+            m_cwd.reset();
+            m_cwd.emplace(root / "disc");
+            Run("SETUP\\END.SH, , SETUP\\TEMPLATE.INI, Installing...");
+            std::exit(3);
+        },
+        testing::KilledBySignal(SIGTERM), "");
+    ASSERT_TRUE(WaitForFile(m_root / "installer.log"));
+    EXPECT_EQ(Log().at(1), "600 regular file"); // the copy was there while it ran
     EXPECT_FALSE(CopiesLeft());
 }
 

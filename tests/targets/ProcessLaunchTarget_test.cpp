@@ -94,6 +94,27 @@ TEST_F(LaunchTest, RebootAnsweredNoAsksItsFirstFieldAndLetsTheBatchGoOn) {
     EXPECT_EQ(boxes.shown[2].text, "Reached");
 }
 
+TEST_F(LaunchTest, AnOverLongRebootPromptIsNotAskedWhateverItsLength) {
+    // Past what a message box's prompt holds the question could not be read whole: below the
+    // tokenizer's limit (30,000) as past it (33,000), the target cannot be carried out.
+    for (const std::size_t length : {std::size_t{1025}, std::size_t{30000}, std::size_t{33000}}) {
+        SCOPED_TRACE(length);
+        boxes.shown.clear();
+        const std::string targ = std::string(length, 'x') + ", more";
+        EXPECT_FALSE(Run("REBOOT", targ));
+        test::ExpectOneMessage(boxes, {"Could not start " + targ + " (" + targ + ").",
+                                       ui::MessageIcon::Error, "Kestrane CDROM"});
+    }
+    // Up to it the prompt is asked, its CRLF words turned into line breaks afterwards.
+    boxes.shown.clear();
+    boxes.answer(ui::MessageAnswer::No);
+    const std::string prompt = std::string(1020, 'y') + "CRLF";
+    EXPECT_TRUE(Run("REBOOT", prompt));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, std::string(1020, 'y') + "\r\n");
+    EXPECT_EQ(boxes.shown[0].buttons, ui::MessageButtons::YesNo);
+}
+
 TEST_F(LaunchTest, AppAssoOpensTheDocumentWithItsProgram) {
     EXPECT_TRUE(Run("APPASSO", "readme.txt, \"No viewer here\""));
     EXPECT_EQ(desktop.arguments("textviewer"),

@@ -1,4 +1,5 @@
 #include "platform/base/ProductTitles.h"
+#include "platform/ui/Timer.h"
 #include "support/PrivateSystemBus.h"
 #include "support/RecordingLaunchHost.h"
 #include "support/RecordingMessageBoxes.h"
@@ -7,11 +8,15 @@
 #include "targets/ProcessLaunchTarget.h"
 #include "targets/RebootSystem.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace qv {
@@ -78,6 +83,46 @@ TEST_F(RebootSystemTest, AnUnreachableBusIsReportedAsTheTokenErrorAndTheRestartF
     }
 }
 
+TEST_F(RebootSystemTest, ASystemThatNeverAnswersIsAFailureAndTheMenuLivesMeanwhile) {
+    using namespace std::chrono_literals;
+    const RestartBounds bounds{300ms, 300ms, 300ms};
+    // A timer ticks only while the window events are processed.
+    int ticks = 0;
+    ui::Timer timer;
+    timer.setInterval(20);
+    timer.onTimer = [&] { ++ticks; };
+    {
+        // logind on the bus, answering nothing.
+        const test::Login1StandIn login(*bus, {"--silent"});
+        expectPrivateBus();
+        EXPECT_FALSE(RebootSystem(host, bounds));
+        EXPECT_EQ(login.calls(), (Calls{PrivilegeCall, RebootCall}));
+        EXPECT_TRUE(boxes.shown.empty()); // the bus itself answered
+        EXPECT_GT(ticks, 5);
+    }
+    // A bus that takes the connection and never answers it.
+    const test::ScratchDir folder;
+    const std::string socketPath = folder.file("silent");
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    socketPath.copy(where.sun_path, sizeof where.sun_path - 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+    ASSERT_EQ(listen(listening, 16), 0);
+    address.set("unix:path=" + socketPath);
+    ticks = 0;
+    EXPECT_FALSE(RebootSystem(host, bounds));
+    test::ExpectOneMessage(boxes, {"OpenProcessToken error==110", ui::MessageIcon::None,
+                                   ApplicationTitle, ui::MessageButtons::Ok});
+    EXPECT_GT(ticks, 5);
+    // The program ends during the wait: it ends at once, with nothing more to say.
+    host.ending = [&] { return ticks > 3; };
+    ticks = 0;
+    EXPECT_FALSE(RebootSystem(host, {60s, 60s, 60s}));
+    EXPECT_TRUE(boxes.shown.empty());
+    close(listening);
+}
+
 // The REBOOT kind: a refused restart is reported and counts as success; an accepted one ends
 // the program at once.
 TEST_F(RebootSystemTest, ARefusedRebootTargetIsReportedAndTheBatchGoesOn) {
@@ -91,6 +136,8 @@ TEST_F(RebootSystemTest, ARefusedRebootTargetIsReportedAndTheBatchGoesOn) {
     EXPECT_EQ(boxes.shown[1].buttons, ui::MessageButtons::Ok);
     EXPECT_EQ(boxes.shown[1].icon, ui::MessageIcon::None);
     EXPECT_EQ(boxes.shown[1].title, "Kestrane CDROM");
+    // While the system was asked the main window took no click.
+    EXPECT_EQ(host.enabling, (std::vector<bool>{false, true}));
 }
 
 TEST_F(RebootSystemTest, AnAcceptedRebootTargetEndsTheProgramAtOnce) {

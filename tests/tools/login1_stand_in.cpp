@@ -4,13 +4,14 @@
 // the call written down.
 //
 //   login1_stand_in --bus ADDRESS --record FILE [--ready-fd N] [--can-reboot TEXT]
-//                   [--refuse DBUS-ERROR-NAME] [--no-reply] [--unregistered]
+//                   [--refuse DBUS-ERROR-NAME] [--no-reply] [--silent] [--unregistered]
 //
 // --ready-fd: "ready" and a line end are written there once the name is owned (with
 //             --unregistered: once connected), and the descriptor is closed.
 // --can-reboot: CanReboot's answer (default "yes").
 // --refuse: Reboot fails with that D-Bus error.
 // --no-reply: Reboot is never answered.
+// --silent: no call is ever answered, CanReboot included (a service that hangs).
 // --unregistered: stays on the bus without the name or the object.
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@ struct Options {
     std::string canReboot{"yes"};
     std::string refusal;
     bool noReply{false};
+    bool silent{false};
     bool unregistered{false};
 };
 
@@ -57,7 +59,8 @@ struct VariantDeleter {
 
 struct Service {
     Options options;
-    // Invocations left unanswered (--no-reply), kept so that the caller gets no error.
+    // Invocations left unanswered (--no-reply, --silent), kept so that the caller gets no
+    // error.
     std::vector<std::unique_ptr<GDBusMethodInvocation, ObjectDeleter>> pending;
 
     void record(const std::string& line) const {
@@ -71,6 +74,11 @@ void HandleMethod(GDBusConnection*, const gchar*, const gchar*, const gchar*, co
     auto& service = *static_cast<Service*>(data);
     if (std::strcmp(method, "CanReboot") == 0) {
         service.record("CanReboot");
+        if (service.options.silent) {
+            service.pending.emplace_back(
+                static_cast<GDBusMethodInvocation*>(g_object_ref(invocation)));
+            return;
+        }
         g_dbus_method_invocation_return_value(
             invocation, g_variant_new("(s)", service.options.canReboot.c_str()));
         return;
@@ -82,7 +90,7 @@ void HandleMethod(GDBusConnection*, const gchar*, const gchar*, const gchar*, co
          G_DBUS_MESSAGE_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION) != 0;
     service.record(std::string("Reboot(") + (interactive ? "true" : "false") + ")" +
                    (mayPrompt ? " interactive-authorization" : ""));
-    if (service.options.noReply) {
+    if (service.options.noReply || service.options.silent) {
         service.pending.emplace_back(static_cast<GDBusMethodInvocation*>(g_object_ref(invocation)));
         return;
     }
@@ -110,6 +118,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.refusal = argv[++i];
         else if (name == "--no-reply")
             options.noReply = true;
+        else if (name == "--silent")
+            options.silent = true;
         else if (name == "--unregistered")
             options.unregistered = true;
         else
@@ -151,7 +161,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, service.options)) {
         std::fprintf(stderr, "usage: login1_stand_in --bus ADDRESS --record FILE [--ready-fd N] "
                              "[--can-reboot TEXT] [--refuse ERROR] [--no-reply] "
-                             "[--unregistered]\n");
+                             "[--silent] [--unregistered]\n");
         return 2;
     }
     GError* error = nullptr;

@@ -48,7 +48,7 @@ std::size_t CountOf(const std::vector<CheckProblem>& problems, DiscSeverity seve
 } // namespace
 
 // A report line holds no line break of the text: editors would take the rest for a line
-// of its own.
+// of its own. Nor does it hold a control character, which a terminal would obey.
 std::string OneLine(std::string_view text) {
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -56,7 +56,7 @@ std::string OneLine(std::string_view text) {
             continue;
         line.push_back(text[i] == '\n' || text[i] == '\r' ? ' ' : text[i]);
     }
-    return line;
+    return TerminalText(line);
 }
 
 std::string ErrorLine(const Error& error) {
@@ -64,7 +64,7 @@ std::string ErrorLine(const Error& error) {
 }
 
 std::string ProblemLine(const CheckProblem& p) {
-    std::string line = p.file;
+    std::string line = TerminalText(p.file);
     if (p.line)
         line += ":" + std::to_string(*p.line);
     return line + ": " + SeverityName(p.severity) + ": " + OneLine(p.text);
@@ -88,7 +88,7 @@ std::string CheckReportText(const std::vector<CheckProblem>& problems, const Che
         text += ProblemLine(p);
         if (OnlySomeLanguages(p, scope))
             text += (p.languages.size() == 1 ? " (language " : " (languages ") +
-                    Joined(p.languages, ", ") + ")";
+                    TerminalText(Joined(p.languages, ", ")) + ")";
         text += '\n';
     }
     return text;
@@ -119,10 +119,7 @@ std::string JsonString(std::string_view text) {
             if (code >= InvalidByteBase) {
                 out += "\\ufffd"; // a byte of no UTF-8 sequence: the replacement character
             } else if (code < 0x20 || code == 0x7F) {
-                constexpr const char* Hex = "0123456789abcdef";
-                out += "\\u00";
-                out.push_back(Hex[(code >> 4) & 0xF]);
-                out.push_back(Hex[code & 0xF]);
+                out += EscapedControl(code);
             } else {
                 out.append(text.substr(chars.offsets[i], chars.offsets[i + 1] - chars.offsets[i]));
             }
@@ -171,7 +168,7 @@ std::string CheckSummary(const std::vector<CheckProblem>& problems, const CheckS
                 break;
             }
     if (!stopped.empty())
-        text += "; the menu does not start for " + Joined(stopped, ", ");
+        text += "; the menu does not start for " + TerminalText(Joined(stopped, ", "));
     return text;
 }
 

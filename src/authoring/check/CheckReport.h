@@ -11,7 +11,8 @@ namespace qv {
 // The problems as lines that editors and CI read, sorted by file and line:
 // 'FILE:LINE: fatal|error|warning: text', or 'FILE: error: text' for a file as a whole. A
 // problem that not every language of the scope has ends with the languages that have it
-// ('(language GERMAN)'). One line each, ending in a line feed.
+// ('(language GERMAN)'). One line each, ending in a line feed, with the control characters
+// of the disc's texts escaped (TerminalText).
 std::string CheckReportText(const std::vector<CheckProblem>& problems, const CheckScope& scope);
 
 // The same as one JSON document: {"problems": [{"file", "line" (null for none), "severity"

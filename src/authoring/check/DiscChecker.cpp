@@ -11,6 +11,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/TextCase.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PictureFile.h"
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
 #include "services/LoadBitmapFile.h"
@@ -96,9 +97,6 @@ struct DiscState {
     std::map<ScreenKey, SectionUse> sections;
     // Every text file read, by its POSIX path, for the check of its encoding.
     std::map<std::string, TextFileUse> textFiles;
-    // Overlay pictures that loaded: many screens show the same one, which need not be
-    // decoded again for each (a picture is decoded once only while it is alive).
-    std::set<std::string> loadedOverlays; // folded names
     // Whether every configuration loaded its first screen: only then is it known which
     // screens are never reached.
     bool everyFirstScreenLoaded{true};
@@ -202,6 +200,10 @@ private:
     bool m_laidOut{false};
     // The screen that start-up shows, whose display errors stop it.
     const QVForm* m_firstScreen{nullptr};
+    // The overlay pictures that loaded, by file, with the bytes of decoded pixels each adds
+    // to what the window holds (0 for one it holds already, such as the background): many
+    // screens show the same one, which need not be decoded again for each.
+    std::map<std::string, int64_t> m_overlayBytes;
 };
 
 void ConfigurationCheck::Run() {
@@ -354,6 +356,10 @@ void ConfigurationCheck::CheckScreen(const QVForm& screen) {
 void ConfigurationCheck::CheckOverlays(const QVForm& screen, const SettingsMgr& store) {
     const std::string file = SpecFile(screen.ScreenPath());
     const std::string section = SpecSection(screen.ScreenPath());
+    // What the window holds while it shows the screen: its own pictures, then the overlays.
+    int64_t together = ui::LoadedPictureBytes();
+    std::set<std::string> counted;
+    bool tooMany = false;
     // The keys as the screen reads them: Bitmap0, Bitmap1, ... to the first empty one.
     for (int j = 0;; ++j) {
         const std::string key = "Bitmap" + std::to_string(j);
@@ -365,11 +371,33 @@ void ConfigurationCheck::CheckOverlays(const QVForm& screen, const SettingsMgr& 
         const OverlayFields fields = SplitOverlayFields(value);
         ReadInt16Reported(fields.x, report, "x");
         ReadInt16Reported(fields.y, report, "y");
-        if (m_disc.loadedOverlays.count(FoldCase(fields.file)))
-            continue;
         std::string picture = fields.file;
-        if (LoadBitmapFile(picture, dos::ProgramFolder(), report))
-            m_disc.loadedOverlays.insert(FoldCase(fields.file));
+        const std::string qualified = QualifiedPictureName(picture, dos::ProgramFolder());
+        const std::string pictureFile =
+            dos::ResolveExisting(qualified).value_or(FoldCase(qualified));
+        auto known = m_overlayBytes.find(pictureFile);
+        if (known == m_overlayBytes.end()) {
+            const int64_t before = ui::LoadedPictureBytes();
+            const ui::Picture loaded = LoadBitmapFile(picture, dos::ProgramFolder(), report);
+            if (!loaded)
+                continue;
+            known = m_overlayBytes.emplace(pictureFile, ui::LoadedPictureBytes() - before).first;
+        }
+        // The menu holds a screen's overlays together, beside the pictures of the whole
+        // window: all of them must fit in the budget of decoded pictures, or the display
+        // cannot load the one that goes past it (and shows the screen without it).
+        if (!counted.insert(pictureFile).second || tooMany)
+            continue;
+        together += known->second;
+        if (together > ui::MaxLoadedPictureBytes) {
+            tooMany = true;
+            report.Error("pictures-over-budget",
+                         "picture " + Quoted(fields.file) +
+                             " cannot be shown with the screen's other pictures: together they "
+                             "take more than the " +
+                             std::to_string(ui::MaxLoadedPictureBytes >> 20) +
+                             " MiB of decoded pixels the menu holds at one time");
+        }
     }
 }
 

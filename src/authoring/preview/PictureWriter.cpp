@@ -1,6 +1,6 @@
 #include "authoring/preview/PictureWriter.h"
 
-#include "platform/ini/ProfileFile.h"
+#include "platform/paths/PrivateCopy.h"
 #include "platform/ui/Snapshot.h"
 
 #include <algorithm>
@@ -64,8 +64,10 @@ void PictureWriter::Work() {
         lock.unlock();
         m_changed.notify_all();
         const std::string bytes = ui::EncodePng(job.picture);
-        const bool written = !bytes.empty() && profile::ReplaceFileAtomically(
-                                                   m_folder + "/" + job.name, bytes, false);
+        // A new file renamed into place: a link planted at the name is replaced, never
+        // written through.
+        const bool written = !bytes.empty() &&
+                             WriteFileInPlace(m_folder + "/" + job.name, bytes, std::nullopt, false);
         job.picture = {};
         lock.lock();
         --m_busy;

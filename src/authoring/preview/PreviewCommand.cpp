@@ -8,13 +8,15 @@
 #include "authoring/preview/StoryboardPage.h"
 #include "authoring/preview/StoryboardProblems.h"
 #include "platform/base/Error.h"
-#include "platform/ini/ProfileFile.h"
 #include "platform/paths/DosPath.h"
+#include "platform/paths/Folder.h"
+#include "platform/paths/PrivateCopy.h"
 #include "platform/paths/UserFolders.h"
 #include "platform/text/TextCase.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
+#include "services/Utf8Chars.h"
 #include "shell/MainForm.h"
 #include "shell/Startup.h"
 
@@ -111,7 +113,11 @@ std::string AbsoluteFolder(const std::string& folder) {
 
 bool WritePreview(const std::vector<LanguageConfiguration>& configurations,
                   const std::string& outputFolder,
-                  const std::function<void(const std::string& line)>& report) {
+                  const std::function<void(const std::string& line)>& reportLine) {
+    // Texts of the disc reach a terminal: none of its control characters may.
+    const std::function<void(const std::string&)> report = [&](const std::string& line) {
+        reportLine(TerminalText(line));
+    };
     // The problems shown beside what they concern.
     CheckProblems problems;
     const CheckScope scope = CheckDisc(configurations, problems);
@@ -134,7 +140,7 @@ bool WritePreview(const std::vector<LanguageConfiguration>& configurations,
         }
     }
     const std::string page = outputFolder + "/index.html";
-    if (!profile::ReplaceFileAtomically(page, StoryboardPageHtml(storyboard), false)) {
+    if (!WriteFileInPlace(page, StoryboardPageHtml(storyboard), std::nullopt, false)) {
         report("cannot write " + page);
         drawn = false;
     }
@@ -146,7 +152,7 @@ bool WritePreview(const std::vector<LanguageConfiguration>& configurations,
 
 int RunDiscPreview(const PreviewRequest& options, int& argc, char** argv) {
     auto report = [&](const std::string& line) {
-        std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), line.c_str());
+        std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), TerminalText(line).c_str());
     };
     // Taken from where the program was started, before the program folder becomes current.
     const std::string folder = AbsoluteFolder(options.outputFolder);
@@ -155,6 +161,14 @@ int RunDiscPreview(const PreviewRequest& options, int& argc, char** argv) {
     const auto configurations = SelectLanguageConfigurations(options.language);
     if (!configurations) {
         report("'" + options.language + "' is not a language of the disc");
+        return 2;
+    }
+    // A link at the folder's name may have been planted to lead the files elsewhere: it is
+    // taken only when the author names the folder behind it ('out/').
+    if (!folder.empty() && folder.back() != '/' && IsSymbolicLink(folder)) {
+        report("the output folder '" + options.outputFolder +
+               "' is a symbolic link; name the folder it leads to, or '" + options.outputFolder +
+               "/', to write there");
         return 2;
     }
     if (folder.empty() || !MakeFolders(folder, 0777)) {

@@ -32,8 +32,9 @@ int RunDiscPreview(const PreviewRequest& options, int& argc, char** argv);
 // every screen of it is written to a picture in `outputFolder` (an existing folder,
 // absolute POSIX path), and last index.html. One line goes to `report` for a configuration
 // that cannot be drawn (the preview goes on with the next), for a file that cannot be
-// written, and one for the problems of the check. True when all was drawn and written and
-// no problem is fatal.
+// written, and one for the problems of the check, each with its control characters escaped
+// as TerminalText escapes them. True when all was drawn and written and no problem is
+// fatal.
 bool WritePreview(const std::vector<LanguageConfiguration>& configurations,
                   const std::string& outputFolder,
                   const std::function<void(const std::string& line)>& report);

@@ -2,6 +2,7 @@
 
 #include "authoring/check/CheckReport.h"
 #include "platform/base/Error.h"
+#include "platform/paths/PrivateCopy.h"
 #include "platform/text/TextCase.h"
 #include "platform/ui/Snapshot.h"
 #include "screens/QVButton.h"

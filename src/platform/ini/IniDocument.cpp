@@ -926,24 +926,8 @@ std::string IniDocument::WithValue(std::string_view section, std::string_view ke
     const std::string cleanValue = OneLine(value);
     const std::optional<std::size_t> number = SectionNumber(section);
     LineRead line;
-    if (!number) {
-        std::string out(Bytes());
-        if (m_bomLength < m_size) {
-            // The last line: from the last header on, the one that reaches the end.
-            Span last;
-            for (std::size_t pos = m_sections.empty() ? m_bomLength : m_sections.back().headerBegin;
-                 pos < m_size; pos = last.end)
-                last = SpanAt(pos);
-            ReadLine(last, line);
-            if (last.end == last.contentEnd)
-                out += eol;
-            if (line.kind != Kind::Blank)
-                out += eol;
-        }
-        out += Encode("[" + OneLine(Trim(section)) + "]") + eol;
-        out += Encode(OneLine(Trim(key)) + "=" + cleanValue) + eol;
-        return out;
-    }
+    if (!number)
+        return WithSectionAppended(section) + Encode(OneLine(Trim(key)) + "=" + cleanValue) + eol;
     if (const std::optional<std::size_t> found = FindKey(*number, key)) {
         const Span span = SpanAt(*found);
         ReadLine(span, line);
@@ -971,10 +955,30 @@ std::string IniDocument::WithValue(std::string_view section, std::string_view ke
     return out;
 }
 
-std::optional<std::string> IniDocument::WithSectionEmptied(std::string_view section) const {
+std::string IniDocument::WithSectionAppended(std::string_view section) const {
+    if (IsWide() && (Bytes().size() - m_bomLength) % 2 != 0) // complete a broken last unit first
+        return Parse(std::string(Bytes()) + '\0', m_codePage).WithSectionAppended(section);
+    const std::string eol = LineEnd();
+    std::string out(Bytes());
+    if (m_bomLength < m_size) {
+        // The last line: from the last header on, the one that reaches the end. The new
+        // header follows it on a line of its own, with no blank line between (as Windows
+        // writes a new section).
+        Span last;
+        for (std::size_t pos = m_sections.empty() ? m_bomLength : m_sections.back().headerBegin;
+             pos < m_size; pos = last.end)
+            last = SpanAt(pos);
+        if (last.end == last.contentEnd)
+            out += eol;
+    }
+    out += Encode("[" + OneLine(Trim(section)) + "]") + eol;
+    return out;
+}
+
+std::string IniDocument::WithSectionEmptied(std::string_view section) const {
     const std::optional<std::size_t> number = SectionNumber(section);
     if (!number)
-        return std::nullopt;
+        return WithSectionAppended(section);
     const std::size_t bodyBegin = BodyBegin(*number);
     const std::size_t bodyEnd = BodyEnd(*number);
     std::string out(Bytes().substr(0, bodyBegin));

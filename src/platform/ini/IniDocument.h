@@ -93,11 +93,13 @@ public:
     // The file's bytes with a key set (section and key created as needed).
     std::string WithValue(std::string_view section, std::string_view key,
                           std::string_view value) const;
-    // The file's bytes with every line of a section's body removed, its header kept.
-    // Nothing when the section is missing.
-    std::optional<std::string> WithSectionEmptied(std::string_view section) const;
+    // The file's bytes with every line of a section's body removed, its header kept; a
+    // missing section is added, empty, at the end.
+    std::string WithSectionEmptied(std::string_view section) const;
 
 private:
+    // The file's bytes with a new `[section]` header line at the end.
+    std::string WithSectionAppended(std::string_view section) const;
     // Where a line lies in the bytes.
     struct Span {
         std::size_t begin{0};

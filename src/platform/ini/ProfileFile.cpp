@@ -1,5 +1,6 @@
-// Reading values and sections as the profile functions give them; the files themselves
-// are read and replaced in ProfileFile_posix.cpp.
+// Reading values and sections of a parsed document as the profile functions give them, the
+// same on every system; the reads over paths and the files themselves are the system's
+// (ProfileFile_posix.cpp, ProfileFile_win32.cpp).
 #include "platform/ini/ProfileFile.h"
 
 #include "platform/text/CodePage.h"
@@ -62,11 +63,6 @@ std::vector<std::optional<BufferText>> GetStringsIn(const IniDocument* doc,
     return results;
 }
 
-BufferText GetString(IniFileCache& cache, const std::string& path, std::string_view section,
-                     std::string_view key, std::string_view defaultValue, std::size_t bufferChars) {
-    return GetString(cache.Load(path).get(), section, key, defaultValue, bufferChars);
-}
-
 BufferText GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars) {
     if (!doc || bufferChars < 2)
         return {};
@@ -118,11 +114,6 @@ bool SectionGivesLine(const IniDocument* doc, std::string_view section, std::siz
             return false;
         });
     return fits;
-}
-
-BufferText GetSection(IniFileCache& cache, const std::string& path, std::string_view section,
-                      std::size_t bufferChars) {
-    return GetSection(cache.Load(path).get(), section, bufferChars);
 }
 
 } // namespace qv::profile

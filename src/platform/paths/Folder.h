@@ -8,8 +8,16 @@ namespace qv {
 // True when a POSIX path names a folder (after links).
 bool IsFolder(const std::string& path);
 
+// True when the last name of a POSIX path is a symbolic link (whatever it leads to, if
+// anything). Trailing slashes are taken off first, so 'out/' asks about the link 'out'.
+bool IsSymbolicLink(std::string path);
+
 // The absolute path of an existing folder with every symbolic link and '..' resolved, or
 // nothing when the path names no folder.
 std::optional<std::string> CanonicalFolder(const std::string& path);
+
+// The folder that holds a file or folder named by an absolute POSIX path ('/' for what
+// lies at the root; a drive's root keeps its separator on Windows, 'D:\').
+std::string ParentFolder(const std::string& path);
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace qv {
@@ -26,5 +27,17 @@ bool MakePrivateFolders(const std::string& path);
 
 // The same with `mode` (less the umask) for the folders it creates.
 bool MakeFolders(const std::string& path, mode_t mode);
+
+// Makes the folders of `below` ('quorvel/windows') inside the absolute folder `base` (made
+// as MakePrivateFolders makes it when missing), the missing ones with mode 0700, and the
+// last one private (0700) when it has other rights. Each folder of `below` must be a real
+// folder owned by the user, never a symbolic link, so that nothing planted there leads the
+// program's files elsewhere or has it change the rights of another folder. The path made,
+// or empty when a folder is not of that kind or cannot be made.
+std::string MakeOwnFolders(const std::string& base, std::string_view below);
+
+// The folder for temporary files: TMPDIR when it is an absolute path, else /tmp. Trailing
+// slashes are dropped.
+std::string TemporaryFolder();
 
 } // namespace qv

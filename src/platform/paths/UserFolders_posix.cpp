@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qv {
 
@@ -49,6 +50,71 @@ std::string RuntimeFolder() {
 
 bool MakePrivateFolders(const std::string& path) {
     return MakeFolders(path, 0700);
+}
+
+namespace {
+
+std::string WithoutTrailingSlashes(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+// A descriptor that is closed when it goes.
+class FolderHandle {
+public:
+    explicit FolderHandle(int fd) : m_fd(fd) {}
+    ~FolderHandle() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    FolderHandle& operator=(FolderHandle&& other) noexcept {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+std::string MakeOwnFolders(const std::string& base, std::string_view below) {
+    if (!MakePrivateFolders(base))
+        return {};
+    FolderHandle folder(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string path = WithoutTrailingSlashes(base);
+    bool any = false;
+    while (!below.empty()) {
+        const std::size_t slash = below.find('/');
+        const std::string name(below.substr(0, slash));
+        below.remove_prefix(slash == std::string_view::npos ? below.size() : slash + 1);
+        if (name.empty())
+            continue;
+        if (folder.Fd() < 0 || (::mkdirat(folder.Fd(), name.c_str(), 0700) != 0 && errno != EEXIST))
+            return {};
+        // O_NOFOLLOW refuses a link in the name's place; the checks are made on the
+        // folder opened, so that it cannot be swapped in between.
+        FolderHandle next(
+            ::openat(folder.Fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (next.Fd() < 0 || ::fstat(next.Fd(), &info) != 0 || info.st_uid != ::geteuid())
+            return {};
+        if (below.empty() && (info.st_mode & 07777) != 0700 && ::fchmod(next.Fd(), 0700) != 0)
+            return {};
+        folder = std::move(next);
+        path += (path == "/" ? "" : "/") + name;
+        any = true;
+    }
+    return any ? path : std::string();
+}
+
+std::string TemporaryFolder() {
+    const char* value = std::getenv("TMPDIR");
+    return WithoutTrailingSlashes(value && *value == '/' ? value : "/tmp");
 }
 
 bool MakeFolders(const std::string& path, mode_t mode) {

@@ -36,6 +36,10 @@ struct CommandLineParts {
 CommandLineParts ReadCommandLine(std::string_view commandLine);
 
 // Starts a command line and gives the new program's pid.
+// On Windows the line goes to CreateProcessA exactly as written: the system splits it and
+// finds the program (the program's folder, the current directory, the system folders,
+// PATH; '.exe' added), and `show` is its show-window style. What follows about finding,
+// mapping and running programs is the Linux build's way of doing the same.
 // - The line is split by SplitCommandLine (CommandLine.h), after any leading blanks; the
 //   first word is the program. When that names no program and the line does not start with
 //   a quote, Windows' rule for a program path with blanks applies: each text before a blank

@@ -28,10 +28,13 @@ OsVersion GetOsVersion();
 OsVersion OsVersionFromRelease(std::string_view release);
 
 // The Windows directory in DOS form: $XDG_STATE_HOME/quorvel/windows (default
-// ~/.local/state/quorvel/windows), created with mode 0700. Also exported to programs the
-// menu starts as QUORVEL_WINDIR (POSIX form).
+// ~/.local/state/quorvel/windows), created with mode 0700. Where that cannot be formed (no
+// home) or is not a real folder of the user's own (a symbolic link, another user's), the
+// same below the runtime folder, else $TMPDIR/quorvel-UID/windows. Also exported to programs
+// the menu starts as QUORVEL_WINDIR (POSIX form).
 std::string WindowsDirectory();
-// The same folder in POSIX form, created and exported as above; empty when there is no home.
+// The same folder in POSIX form, created and exported as above; empty when none of them can
+// be had.
 std::string WindowsDirectoryPosix();
 
 // The wine prefix that Windows programs run in: WINEPREFIX when it is an absolute path, else

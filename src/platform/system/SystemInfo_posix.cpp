@@ -48,18 +48,22 @@ OsVersion GetOsVersion() {
 }
 
 std::string WindowsDirectoryPosix() {
-    const std::string state = XdgFolder("XDG_STATE_HOME", ".local/state");
-    if (state.empty())
-        return {};
-    const std::string folder = state + "/quorvel/windows";
-    if (MakePrivateFolders(folder)) {
-        // A folder left readable by an older copy is made private again.
-        struct stat info {};
-        if (::stat(folder.c_str(), &info) == 0 && info.st_uid == ::getuid() &&
-            (info.st_mode & 0777) != 0700)
-            ::chmod(folder.c_str(), 0700);
-    }
-    ::setenv("QUORVEL_WINDIR", folder.c_str(), 1);
+    // The state folder's, else (no home to form it from, or something other than a folder
+    // of the user's own at its name) the runtime folder's, else one of the user's own in the
+    // temporary folder: always a private folder, never one that a link leads elsewhere.
+    constexpr std::string_view Below = "quorvel/windows";
+    std::string folder;
+    if (const std::string state = XdgFolder("XDG_STATE_HOME", ".local/state"); !state.empty())
+        folder = MakeOwnFolders(state, Below);
+    if (const std::string runtime = RuntimeFolder(); folder.empty() && !runtime.empty())
+        folder = MakeOwnFolders(runtime, Below);
+    if (folder.empty())
+        folder = MakeOwnFolders(TemporaryFolder(),
+                                "quorvel-" + std::to_string(::geteuid()) + "/windows");
+    if (folder.empty())
+        ::unsetenv("QUORVEL_WINDIR");
+    else
+        ::setenv("QUORVEL_WINDIR", folder.c_str(), 1);
     return folder;
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Restarting the computer through logind (org.freedesktop.login1 on the system bus), in the
@@ -32,14 +33,32 @@ struct RebootPermission {
     std::string noAnswer{};
 };
 
+// How long a step may wait for the system bus: to connect (the authentication and the bus's
+// greeting, which a local bus answers at once), and for a call that cannot prompt
+// (CanReboot). A bus that takes connections but never answers fails at these bounds.
+inline constexpr std::chrono::milliseconds BusConnectTimeout{std::chrono::seconds(5)};
+inline constexpr std::chrono::milliseconds BusCallTimeout{std::chrono::seconds(10)};
+
+// How a step waits for the bus. The exchange runs on a main context of its own, looked at
+// between calls of `pass`, in which the menu processes its window events (and may sleep up
+// to 50 ms); without a `pass` the step sleeps until the bus answers or a bound has passed.
+// `stop`, asked on every look, ends the wait at once as a failure (the program ending).
+struct BusWait {
+    std::function<void()> pass{};
+    std::function<bool()> stop{};
+    std::chrono::milliseconds connectBound{BusConnectTimeout};
+    std::chrono::milliseconds callBound{BusCallTimeout};
+};
+
 // Asks logind whether this user may restart the computer (CanReboot), over a connection of
 // its own to the system bus (DBUS_SYSTEM_BUS_ADDRESS when set), closed before it returns.
 // The error when the bus cannot be reached, so that the process has nothing to ask: its
 // number the errno number that names why (2 ENOENT: no socket at the bus address, 111
 // ECONNREFUSED: nobody listens there, 13 EACCES, 22 EINVAL: an address that cannot be
 // used, ENOTDIR, ETIMEDOUT, EMFILE, and 5 EIO for any other failure), its description
-// GIO's message.
-Result<RebootPermission> EnableShutdownPrivilege();
+// GIO's message; 110 ETIMEDOUT when the bus did not answer within the bound, 125
+// ECANCELED when `wait.stop` ended the wait.
+Result<RebootPermission> EnableShutdownPrivilege(const BusWait& wait = {});
 
 // How long a restart request waits for logind's answer. Interactive authorization lets the
 // desktop ask the user for a password before logind answers, which may take a while; the
@@ -50,7 +69,9 @@ inline constexpr std::chrono::milliseconds RebootCallTimeout{std::chrono::second
 // authorization, over a connection of its own. Done when logind accepted the request; the
 // error when it refused or failed, when nobody answered within the timeout, or when the
 // bus or logind cannot be reached: an errno number as above (EACCES for a refusal of
-// access, ETIMEDOUT) and the D-Bus message. Synchronous.
-Result<void> RequestReboot(std::chrono::milliseconds timeout = RebootCallTimeout);
+// access, ETIMEDOUT) and the D-Bus message. It returns once it knows, waiting as `wait`
+// says (connecting within its bound, the call within `timeout`).
+Result<void> RequestReboot(std::chrono::milliseconds timeout = RebootCallTimeout,
+                           const BusWait& wait = {});
 
 } // namespace qv::sys

@@ -1,11 +1,10 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
+#include "platform/text/Utf8Codec.h"
 
 #include <memory>
 #include <unicode/ucnv.h>
-#include <unicode/ustring.h>
 #include <unicode/utf8.h>
-#include <vector>
 
 namespace qv {
 namespace {
@@ -26,30 +25,6 @@ Converter OpenConverter(int codePage) {
     }
     UErrorCode status = U_ZERO_ERROR;
     return Converter(ucnv_open("windows-1252", &status));
-}
-
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::u16string out(utf8.size() + 1, u'\0');
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, utf8.data(),
-                         static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status))
-        return {};
-    out.resize(static_cast<std::size_t>(length));
-    return out;
-}
-
-std::string Utf16ToUtf8(const char16_t* units, std::size_t count) {
-    std::string out(count * 3 + 1, '\0');
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, units,
-                       static_cast<int32_t>(count), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status))
-        return {};
-    out.resize(static_cast<std::size_t>(length));
-    return out;
 }
 
 bool IsSingleByte(UConverter* converter) {
@@ -89,7 +64,8 @@ std::string DecodeCodePage(std::string_view bytes, int codePage) {
                       bytes.data(), static_cast<int32_t>(bytes.size()), &status);
     if (U_FAILURE(status))
         return SanitizeUtf8(bytes);
-    return Utf16ToUtf8(units.data(), static_cast<std::size_t>(length));
+    units.resize(static_cast<std::size_t>(length));
+    return utf8::FromUtf16(units);
 }
 
 bool IsSingleByteCodePage(int codePage) {
@@ -105,7 +81,7 @@ std::string EncodeCodePage(std::string_view utf8, int codePage) {
         return std::string(utf8);
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setSubstChars(converter.get(), "?", 1, &status);
-    const std::u16string units = Utf8ToUtf16(utf8);
+    const std::u16string units = utf8::ToUtf16(utf8);
     std::string out(units.size() * 4 + 1, '\0');
     status = U_ZERO_ERROR;
     const int32_t length =
@@ -115,57 +91,6 @@ std::string EncodeCodePage(std::string_view utf8, int codePage) {
         return {};
     out.resize(static_cast<std::size_t>(length));
     return out;
-}
-
-std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-    std::vector<char16_t> units(bytes.size() / 2);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const auto a = static_cast<unsigned char>(bytes[2 * i]);
-        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
-        units[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    }
-    std::string out = Utf16ToUtf8(units.data(), units.size());
-    if (bytes.size() % 2 != 0)
-        out += "\xEF\xBF\xBD"; // a trailing odd byte is no character
-    return out;
-}
-
-std::string EncodeUtf16(std::string_view utf8, bool bigEndian) {
-    const std::u16string units = Utf8ToUtf16(utf8);
-    std::string out;
-    out.reserve(units.size() * 2);
-    for (char16_t unit : units) {
-        const char hi = static_cast<char>(unit >> 8);
-        const char lo = static_cast<char>(unit & 0xFF);
-        out.push_back(bigEndian ? hi : lo);
-        out.push_back(bigEndian ? lo : hi);
-    }
-    return out;
-}
-
-std::string SanitizeUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const auto length = static_cast<int32_t>(bytes.size());
-    int32_t i = 0;
-    while (i < length) {
-        const int32_t begin = i;
-        UChar32 c = 0;
-        U8_NEXT(data, i, length, c);
-        if (c < 0)
-            out += "\xEF\xBF\xBD";
-        else
-            out.append(
-                bytes.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(i - begin)));
-    }
-    return out;
-}
-
-std::size_t EightBitLength(std::string_view utf8, int codePage) {
-    if (IsAsciiText(utf8))
-        return utf8.size();
-    return EncodeCodePage(utf8, codePage).size();
 }
 
 std::string_view CutToEightBit(std::string_view utf8, std::size_t maxChars, int codePage) {

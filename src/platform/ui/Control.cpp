@@ -185,9 +185,11 @@ void ControlImpl::applyColours() {
 void ControlImpl::applyGeometry() {
     if (!widget)
         return;
-    const QSize before = widget->size();
     widget->setGeometry(shownGeometry());
-    if (isCanvas && widget->size() != before)
+    // The persistent image follows the control's own size, whatever resized the widget
+    // already (a window that may not be resized has its fixed size set first), so that a
+    // canvas never paints less than it covers.
+    if (isCanvas)
         resizeSurface();
     geometryChanged();
 }

@@ -246,9 +246,11 @@ TEST(IniDocument, WritingKeepsEveryOtherLineByteForByte) {
          "[s]\r\na=1\r\nc=3\r\n\r\n[t]\r\nb=2\r\n"},
         {"new key in a section without final line end", "[s]\na=1", "s", "b", "2", "[s]\na=1\nb=2"},
         {"new key after a bare header", "[s]", "s", "b", "2", "[s]\r\nb=2"},
-        {"new section at the end", "[s]\na=1\n", "t", "b", "2", "[s]\na=1\n\n[t]\nb=2\n"},
-        {"new section after a missing line end", "[s]\ra=1", "t", "b", "2",
-         "[s]\ra=1\r\r[t]\rb=2\r"},
+        // A new section follows the last line directly, as Windows writes it; a blank line
+        // already there stays.
+        {"new section at the end", "[s]\na=1\n", "t", "b", "2", "[s]\na=1\n[t]\nb=2\n"},
+        {"new section after a blank line", "[s]\na=1\n\n", "t", "b", "2", "[s]\na=1\n\n[t]\nb=2\n"},
+        {"new section after a missing line end", "[s]\ra=1", "t", "b", "2", "[s]\ra=1\r[t]\rb=2\r"},
         {"new file", "", "s", "k", "v", "[s]\r\nk=v\r\n"},
         {"line breaks in a value become blanks", "", "s", "k", "a\r\nb", "[s]\r\nk=a  b\r\n"},
         {"8-bit text encoded", "[s]\r\n", "s", "k", "\xC3\xBC\xE6\x97\xA5", "[s]\r\nk=\xFC?\r\n"},
@@ -268,7 +270,9 @@ TEST(IniDocument, EmptyingASectionKeepsItsHeaderAndTheRest) {
         Parse("top=1\r\n[s]\r\na=1\r\n;c\r\nb\r\n\r\n[t]\r\nx=1\r\n[s]\r\ny=2\r\n");
     EXPECT_EQ(doc.WithSectionEmptied("S"), "top=1\r\n[s]\r\n\r\n[t]\r\nx=1\r\n[s]\r\ny=2\r\n");
     EXPECT_EQ(Parse("[s]\na=1").WithSectionEmptied("s"), "[s]\n");
-    EXPECT_FALSE(doc.WithSectionEmptied("missing"));
+    // A missing section is created empty at the end.
+    EXPECT_EQ(Parse("[s]\na=1").WithSectionEmptied("new"), "[s]\na=1\n[new]\n");
+    EXPECT_EQ(Parse("").WithSectionEmptied("new"), "[new]\r\n");
 }
 
 TEST(IniDocument, SurvivesHostileInput) {

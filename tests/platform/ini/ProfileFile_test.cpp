@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <utime.h>
 
 namespace qv {
@@ -144,8 +145,22 @@ TEST_F(ProfileFileTest, WritesFailCleanlyWhereNoFileCanBe) {
     EXPECT_FALSE(profile::WriteString(cache, dir.file("no/such/folder.ini"), "s", "k", "v"));
     std::filesystem::create_directory(dir.file("folder.ini"));
     EXPECT_FALSE(profile::WriteString(cache, dir.file("folder.ini"), "s", "k", "v"));
-    EXPECT_FALSE(profile::EmptySection(cache, dir.file("missing.ini"), "s"));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.ini")));
+    EXPECT_FALSE(profile::EmptySection(cache, dir.file("folder.ini"), "s"));
+    EXPECT_FALSE(profile::EmptySection(cache, dir.file("no/such/folder.ini"), "s"));
+}
+
+TEST_F(ProfileFileTest, AFileBuiltUpByWritesIsTheOneWindowsWrites) {
+    // New sections follow the last line without a blank line between them.
+    for (const auto& [section, key, value] :
+         {std::tuple{"App2", "key4", "string4"}, std::tuple{"App3", "key5", "string5"}})
+        EXPECT_TRUE(profile::WriteString(cache, dir.file("built.ini"), section, key, value));
+    EXPECT_EQ(dir.read("built.ini"), "[App2]\r\nkey4=string4\r\n[App3]\r\nkey5=string5\r\n");
+    // Emptying a section of a missing file creates the file with the section, as writing
+    // a section does.
+    EXPECT_TRUE(profile::EmptySection(cache, dir.file("missing.ini"), "s"));
+    EXPECT_EQ(dir.read("missing.ini"), "[s]\r\n");
+    EXPECT_TRUE(profile::EmptySection(cache, dir.file("missing.ini"), "t"));
+    EXPECT_EQ(dir.read("missing.ini"), "[s]\r\n[t]\r\n");
 }
 
 TEST_F(ProfileFileTest, SpecialFilesReadAsMissingWithoutHanging) {

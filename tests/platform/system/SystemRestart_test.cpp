@@ -136,6 +136,97 @@ TEST_F(SystemRestart, AnUnreachableBusIsAnErrorWithItsNumberAndMessage) {
     }
 }
 
+// A socket that takes connections (the kernel queues them) and never answers one: a bus
+// that has hung.
+class SilentSocket {
+public:
+    explicit SilentSocket(const test::ScratchDir& folder) : m_path(folder.file("silent-bus")) {
+        sockaddr_un where{};
+        where.sun_family = AF_UNIX;
+        m_path.copy(where.sun_path, sizeof where.sun_path - 1);
+        m_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && (bind(m_fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
+                          listen(m_fd, 16) != 0)) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~SilentSocket() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    SilentSocket(const SilentSocket&) = delete;
+    SilentSocket& operator=(const SilentSocket&) = delete;
+    std::string address() const { return m_fd >= 0 ? "unix:path=" + m_path : std::string(); }
+
+private:
+    std::string m_path;
+    int m_fd{-1};
+};
+
+// A wait that counts its passes, as the menu's processes its events in them.
+struct CountingWait {
+    int passes{0};
+    BusWait wait{[this] {
+                     ++passes;
+                     usleep(10000);
+                 },
+                 {},
+                 300ms,
+                 300ms};
+};
+
+TEST_F(SystemRestart, ABusThatNeverAnswersEndsAtTheBoundsWhileThePassesRun) {
+    const test::ScratchDir folder;
+    const SilentSocket silent(folder);
+    ASSERT_FALSE(silent.address().empty());
+    address.set(silent.address());
+    CountingWait counting;
+    const auto start = std::chrono::steady_clock::now();
+    const Result<RebootPermission> privilege = EnableShutdownPrivilege(counting.wait);
+    ASSERT_FALSE(privilege);
+    EXPECT_EQ(privilege.Failure().Number(), ETIMEDOUT);
+    const Result<void> request = RequestReboot(300ms, counting.wait);
+    ASSERT_FALSE(request);
+    EXPECT_EQ(request.Failure().Number(), ETIMEDOUT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_GT(counting.passes, 10); // the caller's events went on meanwhile
+
+    // Without passes of its own the wait sleeps, and ends at the bound all the same.
+    const auto alone = std::chrono::steady_clock::now();
+    EXPECT_FALSE(EnableShutdownPrivilege({{}, {}, 300ms, 300ms}));
+    EXPECT_LT(std::chrono::steady_clock::now() - alone, 5s);
+}
+
+TEST_F(SystemRestart, ALogindThatNeverAnswersEndsAtTheBoundsWhileThePassesRun) {
+    const test::Login1StandIn login(*bus, {"--silent"});
+    expectPrivateBus();
+    CountingWait counting;
+    const Result<RebootPermission> privilege = EnableShutdownPrivilege(counting.wait);
+    ASSERT_TRUE(privilege); // the bus answered: only logind did not
+    EXPECT_EQ(privilege.Value().canReboot, "");
+    EXPECT_NE(privilege.Value().noAnswer, "");
+    const int afterPrivilege = counting.passes;
+    EXPECT_GT(afterPrivilege, 5);
+    const Result<void> request = RequestReboot(300ms, counting.wait);
+    ASSERT_FALSE(request);
+    EXPECT_EQ(request.Failure().Number(), ETIMEDOUT);
+    EXPECT_GT(counting.passes, afterPrivilege + 5);
+    EXPECT_EQ(login.calls(), (Calls{"CanReboot", AcceptedReboot}));
+}
+
+TEST_F(SystemRestart, AWaitThatIsStoppedEndsAtOnce) {
+    const test::Login1StandIn login(*bus, {"--silent"});
+    expectPrivateBus();
+    int passes = 0;
+    const BusWait stopping{[&] { ++passes; }, [&] { return passes >= 3; }, 60s, 60s};
+    const auto start = std::chrono::steady_clock::now();
+    const Result<void> request = RequestReboot(60s, stopping);
+    ASSERT_FALSE(request);
+    EXPECT_EQ(request.Failure().Number(), ECANCELED);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
 TEST_F(SystemRestart, EachCallFindsTheBusAsItIsNow) {
     const test::Login1StandIn accepting(*bus);
     expectPrivateBus();
