@@ -180,8 +180,8 @@ void SettingsMgr::ReleaseSharedFiles() {
 SettingsMgr::SectionReader::SectionReader(const SettingsMgr& store, std::string_view section)
     : m_store(store), m_section(section) {
     if (store.m_mode == SettingsMgrConst::SM_INI) {
-        m_document = store.LoadIni();
-        m_sectionNumber = store.SectionNumberIn(m_document, section);
+        m_document = store.m_iniCache.Load(store.IniPathForReading());
+        m_sectionNumber = store.m_iniCache.SectionNumber(m_document, section);
     }
 }
 

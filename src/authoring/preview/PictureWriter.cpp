@@ -66,8 +66,8 @@ void PictureWriter::Work() {
         const std::string bytes = ui::EncodePng(job.picture);
         // A new file renamed into place: a link planted at the name is replaced, never
         // written through.
-        const bool written = !bytes.empty() &&
-                             WriteFileInPlace(m_folder + "/" + job.name, bytes, std::nullopt, false);
+        const bool written = !bytes.empty() && WriteFileInPlace(m_folder + "/" + job.name, bytes,
+                                                                std::nullopt, false);
         job.picture = {};
         lock.lock();
         --m_busy;
