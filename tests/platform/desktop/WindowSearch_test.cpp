@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <poll.h>
 #include <string>
 #include <vector>
 // Xlib comes last: its macros (None, Bool) clash with GoogleTest's names.
@@ -163,8 +162,7 @@ TEST_F(WindowSearchOnXvfb, TheChangeSourceWakesAWaitForEachChange) {
         const std::optional<WakeSource> source = m_search->ChangeSource();
         if (!source)
             return false;
-        pollfd ready{static_cast<int>(source->native), POLLIN, 0};
-        return source->ready || ::poll(&ready, 1, 20000) == 1;
+        return source->ready || test::BecomesReadable(static_cast<int>(source->native));
     };
     EXPECT_FALSE(m_search->TopLevelWindowExists("wizard", "setup"));
     const std::string rename = (m_dir.path() / "rename").string();

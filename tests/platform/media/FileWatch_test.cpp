@@ -1,4 +1,5 @@
 #include "platform/media/FileWatch.h"
+#include "support/Polling.h"
 #include "support/ScratchDir.h"
 
 #include <csignal>
@@ -6,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -165,11 +165,11 @@ TEST_F(FileWatchTest, TheChangeSourceIsSignalledByAChange) {
     ASSERT_TRUE(source);
     source = FileWatch::ChangeSource(); // older news taken
     EXPECT_FALSE(source->ready);
-    pollfd ready{static_cast<int>(source->native), POLLIN, 0};
-    EXPECT_EQ(::poll(&ready, 1, 0), 0);
+    const int fd = static_cast<int>(source->native);
+    EXPECT_FALSE(test::BecomesReadable(fd, std::chrono::milliseconds(0)));
     EXPECT_FALSE(watch->Changed());
     std::thread writer([&] { dir.write("disc/menu/qv.ini", "[s]\nk=2\n"); });
-    EXPECT_EQ(::poll(&ready, 1, 20000), 1);
+    EXPECT_TRUE(test::BecomesReadable(fd));
     writer.join();
     EXPECT_TRUE(FileWatch::ChangeSource()->ready);
     EXPECT_TRUE(watch->Changed());

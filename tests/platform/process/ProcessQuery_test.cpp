@@ -1,11 +1,11 @@
 #include "platform/process/ProcessQuery.h"
 #include "platform/process/ProcessStart.h"
 #include "support/ChildProgram.h"
+#include "support/Polling.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
-#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,12 +41,12 @@ TEST(ProcessEndSignal, IsSignalledWhenTheChildEndsAndOnlyForChildren) {
     const int pid = StartCommandLine(ExitAfter(300, 4)).Value();
     const std::unique_ptr<qv::ProcessEndSignal> ended = qv::ProcessEndSignal::For(pid);
     ASSERT_TRUE(ended);
-    pollfd ready{static_cast<int>(ended->Source().native), POLLIN, 0};
-    EXPECT_EQ(::poll(&ready, 1, 0), 0);
-    EXPECT_EQ(::poll(&ready, 1, 20000), 1);
+    const int fd = static_cast<int>(ended->Source().native);
+    EXPECT_FALSE(qv::test::BecomesReadable(fd, std::chrono::milliseconds(0)));
+    EXPECT_TRUE(qv::test::BecomesReadable(fd));
     EXPECT_EQ(WaitForExitCode(pid), 4u);
     // Still signalled once the child is reaped.
-    EXPECT_EQ(::poll(&ready, 1, 0), 1);
+    EXPECT_TRUE(qv::test::BecomesReadable(fd, std::chrono::milliseconds(0)));
     EXPECT_FALSE(qv::ProcessEndSignal::For(::getpid()));
     EXPECT_FALSE(qv::ProcessEndSignal::For(0));
 }
