@@ -2,6 +2,7 @@
 #include "platform/process/ProcessStart.h"
 #include "support/ChildProgram.h"
 
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -42,11 +43,19 @@ TEST(ProcessEndSignal, IsSignalledWhenTheChildEndsAndOnlyForChildren) {
     const std::unique_ptr<qv::ProcessEndSignal> ended = qv::ProcessEndSignal::For(pid);
     ASSERT_TRUE(ended);
     pollfd ready{static_cast<int>(ended->Source().native), POLLIN, 0};
-    EXPECT_EQ(::poll(&ready, 1, 0), 0);
-    EXPECT_EQ(::poll(&ready, 1, 20000), 1);
+    // A signal (the child's own SIGCHLD among them) may cut a poll short.
+    const auto pollReady = [&](int timeoutMs) {
+        int result;
+        do
+            result = ::poll(&ready, 1, timeoutMs);
+        while (result < 0 && errno == EINTR);
+        return result;
+    };
+    EXPECT_EQ(pollReady(0), 0);
+    EXPECT_EQ(pollReady(20000), 1);
     EXPECT_EQ(WaitForExitCode(pid), 4u);
     // Still signalled once the child is reaped.
-    EXPECT_EQ(::poll(&ready, 1, 0), 1);
+    EXPECT_EQ(pollReady(0), 1);
     EXPECT_FALSE(qv::ProcessEndSignal::For(::getpid()));
     EXPECT_FALSE(qv::ProcessEndSignal::For(0));
 }
