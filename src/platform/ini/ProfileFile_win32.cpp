@@ -5,7 +5,6 @@
 #include "platform/ini/ProfileFile.h"
 #include "platform/paths/AtomicWrite.h"
 #include "platform/text/AnsiText.h"
-#include "platform/text/TextCase.h"
 
 #include <algorithm>
 #include <vector>
@@ -37,24 +36,6 @@ std::string DefaultWithoutTrailingBlanks(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
     return std::string(text);
-}
-
-// Whether the file has a section of that name (the section list, compared as the
-// functions compare names).
-bool HasSection(const std::string& path, std::string_view section) {
-    std::vector<char> names = Buffer(32768);
-    for (;;) {
-        const DWORD count = GetPrivateProfileSectionNamesA(
-            names.data(), static_cast<DWORD>(names.size()), ToAnsi(path).c_str());
-        if (count + 2 < names.size() || names.size() >= (1u << 24))
-            break;
-        names.resize(names.size() * 4);
-    }
-    const std::string wanted = ToAnsi(section);
-    for (const char* name = names.data(); *name; name += std::char_traits<char>::length(name) + 1)
-        if (EqualsNoCase(FromAnsi(name), FromAnsi(wanted)))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -110,11 +91,9 @@ bool WriteString(IniFileCache& cache, const std::string& path, std::string_view 
 
 bool EmptySection(IniFileCache& cache, const std::string& path, std::string_view section) {
     cache.Invalidate();
-    if (!Usable(path) || HasNul(section) || !FilePresent(cache, path))
+    if (!Usable(path) || HasNul(section))
         return false;
-    // Writing a section that is not there would add its header: nothing to empty.
-    if (!HasSection(path, section))
-        return true;
+    // A section that is not there, in a missing file too, is added empty, as on Linux.
     const char noLines[2] = {'\0', '\0'};
     return WritePrivateProfileSectionA(ToAnsi(section).c_str(), noLines, ToAnsi(path).c_str()) !=
            FALSE;

@@ -12,6 +12,14 @@ bool IsFolder(const std::string& path) {
            (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool IsSymbolicLink(std::string path) {
+    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/'))
+        path.pop_back();
+    const DWORD attributes = GetFileAttributesA(ToAnsi(path).c_str());
+    return path.find('\0') == std::string::npos && attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 std::optional<std::string> CanonicalFolder(const std::string& path) {
     std::optional<std::string> folder = dos::ResolveExisting(path);
     if (!folder || !IsFolder(*folder))

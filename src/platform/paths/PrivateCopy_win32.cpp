@@ -19,6 +19,12 @@ bool CopyFilePrivately(std::string_view fromDosPath, std::string_view toDosPath)
     return ReplaceWholeFile(*to, source->bytes);
 }
 
+bool WriteFileInPlace(const std::string& path, std::string_view bytes,
+                      std::optional<mode_t> /*mode*/, bool flushToDisk) {
+    // A new file takes the protection of the folder it is made in: there are no modes.
+    return ReplaceWholeFile(path, bytes, flushToDisk);
+}
+
 bool DeleteFileAt(std::string_view dosPath) {
     const std::optional<std::string> path = dos::ResolveForCreate(dosPath);
     return path && DeleteFileA(ToAnsi(*path).c_str());

@@ -12,7 +12,9 @@ bool IsWindowsNT() {
     return (GetVersion() & 0x80000000u) == 0;
 }
 
-Result<RebootPermission> EnableShutdownPrivilege() {
+// Neither step waits for another process: the bounds and passes of `BusWait` have nothing
+// to bound here.
+Result<RebootPermission> EnableShutdownPrivilege(const BusWait& /*wait*/) {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
         const DWORD error = GetLastError();
@@ -38,7 +40,7 @@ Result<RebootPermission> EnableShutdownPrivilege() {
     return permission;
 }
 
-Result<void> RequestReboot(std::chrono::milliseconds /*timeout*/) {
+Result<void> RequestReboot(std::chrono::milliseconds /*timeout*/, const BusWait& /*wait*/) {
     if (ExitWindowsEx(EWX_REBOOT, SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_INSTALLATION |
                                       SHTDN_REASON_FLAG_PLANNED))
         return {};
