@@ -130,7 +130,7 @@ TEST(WindowsFiles, RegularFilesOnly) {
     const std::string path = folder.write("a.txt", "abc");
     const std::optional<FileSnapshot> read = ReadRegularFile(path);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->bytes, "abc");
+    EXPECT_EQ(read->bytes.View(), "abc");
     EXPECT_EQ(read->size, 3u);
     EXPECT_FALSE(ReadRegularFile(folder.path()));
     EXPECT_FALSE(ReadRegularFile("NUL"));
@@ -183,13 +183,13 @@ TEST(WindowsProfile, TheSystemsFunctionsOverPaths) {
     EXPECT_FALSE(profile::SectionGivesLine(cache, path, "Global", 10));
     EXPECT_FALSE(profile::SectionGivesLine(cache, path, "Nowhere", 32000));
 
-    // Emptying keeps the header; a missing section is not made.
+    // Emptying keeps the header. A missing section is asked of the system to be added, as
+    // WritePrivateProfileSectionA documents; wine adds none (docs/platform.md).
     EXPECT_TRUE(profile::EmptySection(cache, path, "Nowhere"));
-    EXPECT_EQ(folder.read("qv.ini").find("Nowhere"), std::string::npos);
     EXPECT_TRUE(profile::EmptySection(cache, path, "global"));
     EXPECT_EQ(profile::GetSection(cache, path, "Global", 32000).count, 0);
     EXPECT_NE(folder.read("qv.ini").find("[Global]"), std::string::npos);
-    EXPECT_FALSE(profile::EmptySection(cache, folder.file("missing.ini"), "Global"));
+    EXPECT_TRUE(profile::EmptySection(cache, folder.file("missing.ini"), "Global"));
 
     // Texts in the system's code page.
     EXPECT_TRUE(profile::WriteString(cache, path, "S", "K\xC3\xA4se", "\xE2\x82\xAC"));

@@ -14,9 +14,9 @@ bool CopyFilePrivately(std::string_view fromDosPath, std::string_view toDosPath)
     if (!from || !to)
         return false;
     const std::optional<FileSnapshot> source = ReadRegularFile(*from);
-    if (!source || source->bytes.size() != source->size)
+    if (!source || source->bytes.Size() != source->size)
         return false; // not a file, or larger than can be read whole
-    return ReplaceWholeFile(*to, source->bytes);
+    return ReplaceWholeFile(*to, source->bytes.View());
 }
 
 bool WriteFileInPlace(const std::string& path, std::string_view bytes,

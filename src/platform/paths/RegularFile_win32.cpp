@@ -2,6 +2,7 @@
 #include "platform/text/AnsiText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 #include <utility>
@@ -119,17 +120,35 @@ std::optional<FileSnapshot> ReadRegularFile(const std::string& path) {
     static_cast<FileStamps&>(snapshot) = file->Stamps();
     const std::size_t expected =
         std::min<std::size_t>(static_cast<std::size_t>(snapshot.size), MaxFileBytes);
-    snapshot.bytes.resize(expected);
+    snapshot.bytes = FileBytes::ForOverwrite(expected);
     std::size_t got = 0;
     while (got < expected) {
-        const int n = _read(file->Descriptor(), snapshot.bytes.data() + got,
+        const int n = _read(file->Descriptor(), snapshot.bytes.Data() + got,
                             static_cast<unsigned>(std::min<std::size_t>(expected - got, 1u << 30)));
         if (n <= 0)
             break;
         got += static_cast<std::size_t>(n);
     }
-    snapshot.bytes.resize(got);
+    snapshot.bytes.Truncate(got);
     return snapshot;
+}
+
+FileBytes::FileBytes(std::string_view bytes) : FileBytes(ForOverwrite(bytes.size())) {
+    if (!bytes.empty())
+        std::memcpy(m_data.get(), bytes.data(), bytes.size());
+}
+
+// Nothing is mapped on Windows: every buffer is the program's own.
+void FileBytesRelease::operator()(char* data) const {
+    delete[] data;
+}
+
+FileBytes FileBytes::ForOverwrite(std::size_t size) {
+    FileBytes bytes;
+    if (size > 0)
+        bytes.m_data = std::unique_ptr<char[], FileBytesRelease>(new char[size], {});
+    bytes.m_size = size;
+    return bytes;
 }
 
 } // namespace qv

@@ -58,6 +58,10 @@ std::string DecodeCodePage(std::string_view bytes, int codePage) {
     return utf8::FromUtf16(units);
 }
 
+bool IsSingleByteCodePage(int codePage) {
+    return IsSingleByte(Usable(codePage));
+}
+
 std::string EncodeCodePage(std::string_view utf8, int codePage) {
     if (IsAsciiText(utf8))
         return std::string(utf8);
