@@ -1,11 +1,8 @@
 #include "platform/ui/Control.h"
 
 #include "platform/base/Error.h"
-#include "platform/ui/detail/ControlImpl.h"
-
-#include <QApplication>
-#include <QPalette>
-#include <QTimer>
+#include "platform/ui/detail/ControlState.h"
+#include "platform/ui/detail/Handlers.h"
 
 namespace qv::ui {
 
@@ -23,156 +20,60 @@ Error InvalidPropertyValue() {
     return Error(380, "Invalid property value");
 }
 
-MouseButton ButtonOf(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton:
-        return MouseButton::Left;
-    case Qt::RightButton:
-        return MouseButton::Right;
-    case Qt::MiddleButton:
-        return MouseButton::Middle;
-    default:
-        return MouseButton::None;
-    }
-}
-
-int ButtonsOf(Qt::MouseButtons b) {
-    int bits = 0;
-    if (b & Qt::LeftButton)
-        bits |= static_cast<int>(MouseButton::Left);
-    if (b & Qt::RightButton)
-        bits |= static_cast<int>(MouseButton::Right);
-    if (b & Qt::MiddleButton)
-        bits |= static_cast<int>(MouseButton::Middle);
-    return bits;
-}
-
-int ShiftOf(Qt::KeyboardModifiers m) {
-    int bits = 0;
-    if (m & Qt::ShiftModifier)
-        bits |= ShiftState::Shift;
-    if (m & Qt::ControlModifier)
-        bits |= ShiftState::Ctrl;
-    if (m & Qt::AltModifier)
-        bits |= ShiftState::Alt;
-    return bits;
-}
-
 } // namespace
 
-ControlImpl::~ControlImpl() {
-    delete widget.data();
-}
-
-void SendMoveToControlUnderPointer(QWidget* released, const QPointF& globalPos) {
-    // Once the release has been handled: the handler may change what lies under the pointer.
-    QTimer::singleShot(0, released, [globalPos] {
-        QWidget* under = QApplication::widgetAt(globalPos.toPoint());
-        // The text box shows its text in a viewport of its own.
-        auto* target = dynamic_cast<ControlWidget*>(under);
-        if (!target && under)
-            target = dynamic_cast<ControlWidget*>(under->parentWidget());
-        if (!target || !target->controlImpl().widget)
-            return;
-        QWidget* w = target->controlImpl().widget;
-        const QPointF local = w->mapFromGlobal(globalPos);
-        QMouseEvent move(QEvent::MouseMove, local, local, globalPos, Qt::NoButton, Qt::NoButton,
-                         QApplication::keyboardModifiers());
-        target->controlImpl().mouseEvent(&move, false, false, true);
-    });
-}
-
-void ControlImpl::applyFont() {
-    if (!widget || fontQueued)
-        return;
-    // Name, size and style usually change one after the other, and each font the widget takes
-    // is looked up and laid out: it takes the last one, once, before it is next painted.
-    fontQueued = true;
-    QMetaObject::invokeMethod(
-        widget, [this] { flushFont(); }, Qt::QueuedConnection);
-}
-
-void ControlImpl::flushFont() {
-    if (!fontQueued)
-        return;
-    fontQueued = false;
-    if (widget)
-        widget->setFont(MakeQFont(font));
-}
-
-void ControlImpl::applyColours() {
-    if (!widget)
-        return;
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, MakeQColor(fore));
-    p.setColor(QPalette::Window, MakeQColor(back));
-    widget->setPalette(p);
-}
-
-void ControlImpl::applyGeometry() {
-    if (!widget)
-        return;
-    const QSize before = widget->size();
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), pixelWidth(), pixelHeight());
-    if (isCanvas && widget->size() != before)
-        resizeSurface();
-    geometryChanged();
-}
-
-void ControlImpl::applyVisible() {
-    if (widget)
-        widget->setVisible(visible);
-}
-
-void ControlImpl::mouseEvent(QMouseEvent* event, bool press, bool release, bool move) {
-    if (!self)
+void DeliverPointerEvent(ControlState& d, PointerAction action, int button, int shift, double x,
+                         double y, bool inside) {
+    if (!d.self)
         return;
     MouseEvent e;
-    e.index = index;
-    e.button =
-        move ? static_cast<MouseButton>(ButtonsOf(event->buttons())) : ButtonOf(event->button());
-    e.shift = ShiftOf(event->modifiers());
-    const QPointF pos = event->position();
-    if (isCanvas) {
-        const auto* canvas = static_cast<const Canvas*>(self);
-        e.x = canvas->fromPixels(pos.x());
-        e.y = canvas->fromPixels(pos.y());
+    e.index = d.index;
+    e.button = static_cast<MouseButton>(button);
+    e.shift = shift;
+    if (d.isCanvas) {
+        const auto* canvas = static_cast<const Canvas*>(d.self);
+        e.x = canvas->fromPixels(x);
+        e.y = canvas->fromPixels(y);
     } else {
-        e.x = ToContainerUnits(container, pos.x() * TwipsPerPixel);
-        e.y = ToContainerUnits(container, pos.y() * TwipsPerPixel);
+        e.x = ToContainerUnits(d.container, x * TwipsPerPixel);
+        e.y = ToContainerUnits(d.container, y * TwipsPerPixel);
     }
-    Control& c = *self;
-    if (press && c.onMouseDown)
+    Control& c = *d.self;
+    const bool ownsClick = d.ownsClick;
+    if (action == PointerAction::Press && c.onMouseDown)
         InvokeHandler([&] { c.onMouseDown(e); });
-    if (release && c.onMouseUp)
+    if (action == PointerAction::Release && c.onMouseUp)
         InvokeHandler([&] { c.onMouseUp(e); });
-    if (move && c.onMouseMove)
+    if (action == PointerAction::Move && c.onMouseMove)
         InvokeHandler([&] { c.onMouseMove(e); });
-    if (release && ownsClick && e.button == MouseButton::Left && widget &&
-        widget->rect().contains(pos.toPoint()) && c.onClick)
+    if (action == PointerAction::Release && ownsClick && e.button == MouseButton::Left && inside &&
+        c.onClick)
         InvokeHandler([&] { c.onClick(e); });
 }
 
-Control::Control(std::unique_ptr<ControlImpl> impl) : m_impl(std::move(impl)) {
-    m_impl->self = this;
-    m_impl->applyFont();
-    m_impl->applyColours();
-    m_impl->applyGeometry();
+void ControlCreated(Control& control) {
+    ControlState& d = StateOf(control);
+    d.self = &control;
+    d.applyFont();
+    d.applyColours();
+    d.applyGeometry();
 }
-
-Control::~Control() = default;
 
 double Control::left() const {
-    return ToContainerUnits(m_impl->container, m_impl->left);
+    const ControlState& d = StateOf(*this);
+    return ToContainerUnits(d.container, d.left);
 }
 double Control::top() const {
-    return ToContainerUnits(m_impl->container, m_impl->top);
+    const ControlState& d = StateOf(*this);
+    return ToContainerUnits(d.container, d.top);
 }
 double Control::width() const {
-    return ToContainerUnits(m_impl->container, m_impl->width);
+    const ControlState& d = StateOf(*this);
+    return ToContainerUnits(d.container, d.width);
 }
 double Control::height() const {
-    return ToContainerUnits(m_impl->container, m_impl->height);
+    const ControlState& d = StateOf(*this);
+    return ToContainerUnits(d.container, d.height);
 }
 
 void Control::setLeft(double v) {
@@ -194,189 +95,179 @@ void Control::move(double l, double t) {
 void Control::move(double l, double t, double w, double h) {
     if (w < 0 || h < 0)
         throw InvalidPropertyValue();
-    const Canvas* c = m_impl->container;
+    ControlState& d = StateOf(*this);
+    const Canvas* c = d.container;
     const double nl = FromContainerUnits(c, l), nt = FromContainerUnits(c, t);
     const double nw = FromContainerUnits(c, w), nh = FromContainerUnits(c, h);
-    if (nl == m_impl->left && nt == m_impl->top && nw == m_impl->width && nh == m_impl->height)
+    if (nl == d.left && nt == d.top && nw == d.width && nh == d.height)
         return;
-    m_impl->left = nl;
-    m_impl->top = nt;
-    m_impl->width = nw;
-    m_impl->height = nh;
-    m_impl->applyGeometry();
+    d.left = nl;
+    d.top = nt;
+    d.width = nw;
+    d.height = nh;
+    d.applyGeometry();
 }
 
 bool Control::visible() const {
-    return m_impl->visible;
+    return StateOf(*this).visible;
 }
 void Control::setVisible(bool on) {
-    if (on == m_impl->visible)
+    ControlState& d = StateOf(*this);
+    if (on == d.visible)
         return;
-    m_impl->visible = on;
-    m_impl->applyVisible();
+    d.visible = on;
+    d.applyVisible();
 }
 
 bool Control::enabled() const {
-    return m_impl->enabled;
+    return StateOf(*this).enabled;
 }
 void Control::setEnabled(bool on) {
-    if (on == m_impl->enabled)
+    ControlState& d = StateOf(*this);
+    if (on == d.enabled)
         return;
-    m_impl->enabled = on;
-    if (m_impl->widget)
-        m_impl->widget->setEnabled(on);
+    d.enabled = on;
+    d.applyEnabled();
 }
 
 const std::string& Control::tag() const {
-    return m_impl->tag;
+    return StateOf(*this).tag;
 }
 void Control::setTag(const std::string& tag) {
-    m_impl->tag = tag;
+    StateOf(*this).tag = tag;
 }
 
 const std::string& Control::toolTipText() const {
-    return m_impl->toolTip;
+    return StateOf(*this).toolTip;
 }
 void Control::setToolTipText(const std::string& text) {
-    if (text == m_impl->toolTip)
+    ControlState& d = StateOf(*this);
+    if (text == d.toolTip)
         return;
-    m_impl->toolTip = text;
-    if (m_impl->widget) {
-        // Plain text: a tip that looks like markup is shown as its characters.
-        QString tip = QString::fromStdString(text);
-        m_impl->widget->setToolTip(
-            tip.isEmpty() ? tip : tip.toHtmlEscaped().prepend("<p style='white-space:pre-wrap'>"));
-    }
+    d.toolTip = text;
+    d.applyToolTip();
 }
 
 Colour Control::backColour() const {
-    return m_impl->back;
+    return StateOf(*this).back;
 }
 void Control::setBackColour(Colour c) {
-    if (c == m_impl->back)
+    ControlState& d = StateOf(*this);
+    if (c == d.back)
         return;
-    m_impl->back = c;
-    m_impl->applyColours();
+    d.back = c;
+    d.applyColours();
 }
 
 int Control::index() const {
-    return m_impl->index;
+    return StateOf(*this).index;
 }
 void Control::setIndex(int index) {
-    m_impl->index = index;
+    StateOf(*this).index = index;
 }
 
 Canvas* Control::container() const {
-    return m_impl->container;
+    return StateOf(*this).container;
 }
 
 void Control::setContainer(Canvas& container) {
     if (static_cast<Control*>(&container) == this)
         throw InvalidArgumentError();
-    if (&container == m_impl->container)
+    ControlState& d = StateOf(*this);
+    if (&container == d.container)
         return;
-    m_impl->container = &container;
-    if (m_impl->widget) {
-        m_impl->widget->setParent(container.impl().childHost());
-        m_impl->applyGeometry();
-        m_impl->applyVisible();
-        m_impl->widget->raise();
-    }
+    d.container = &container;
+    d.applyContainer();
 }
 
 void Control::bringToFront() {
-    if (m_impl->widget)
-        m_impl->widget->raise();
+    StateOf(*this).bringToFront();
 }
 
 void Control::refresh() {
-    if (m_impl->widget)
-        m_impl->widget->update();
+    StateOf(*this).refresh();
 }
 
 void Control::setFocus() {
-    QWidget* w = m_impl->widget;
-    if (!w || !m_impl->visible || !m_impl->enabled || !w->isVisible())
+    ControlState& d = StateOf(*this);
+    if (!d.visible || !d.enabled || !d.takeFocus())
         throw InvalidArgumentError();
-    w->setFocusPolicy(Qt::StrongFocus);
-    if (w->isWindow()) {
-        w->raise();
-        w->activateWindow();
-    }
-    w->setFocus(Qt::OtherFocusReason);
 }
 
 std::string Control::fontName() const {
-    return m_impl->font.name;
+    return StateOf(*this).font.name;
 }
 void Control::setFontName(const std::string& name) {
     if (name.empty())
         throw InvalidPropertyValue();
-    if (name == m_impl->font.name)
+    ControlState& d = StateOf(*this);
+    if (name == d.font.name)
         return;
-    m_impl->font.name = name;
-    m_impl->applyFont();
+    d.font.name = name;
+    d.applyFont();
 }
 
 double Control::fontSize() const {
-    return m_impl->font.size;
+    return StateOf(*this).font.size;
 }
 void Control::setFontSize(double points) {
     if (!(points >= 1 && points <= 2048))
         throw InvalidPropertyValue();
-    if (points == m_impl->font.size)
+    ControlState& d = StateOf(*this);
+    if (points == d.font.size)
         return;
-    m_impl->font.size = points;
-    m_impl->applyFont();
+    d.font.size = points;
+    d.applyFont();
 }
 
 namespace {
-void SetFlag(ControlImpl& impl, bool FontRecord::*flag, bool on) {
-    if (impl.font.*flag == on)
+void SetFlag(ControlState& d, bool FontRecord::*flag, bool on) {
+    if (d.font.*flag == on)
         return;
-    impl.font.*flag = on;
-    impl.applyFont();
+    d.font.*flag = on;
+    d.applyFont();
 }
 } // namespace
 
 bool Control::fontBold() const {
-    return m_impl->font.bold;
+    return StateOf(*this).font.bold;
 }
 void Control::setFontBold(bool on) {
-    SetFlag(*m_impl, &FontRecord::bold, on);
+    SetFlag(StateOf(*this), &FontRecord::bold, on);
 }
 bool Control::fontItalic() const {
-    return m_impl->font.italic;
+    return StateOf(*this).font.italic;
 }
 void Control::setFontItalic(bool on) {
-    SetFlag(*m_impl, &FontRecord::italic, on);
+    SetFlag(StateOf(*this), &FontRecord::italic, on);
 }
 bool Control::fontStrikethrough() const {
-    return m_impl->font.strikethrough;
+    return StateOf(*this).font.strikethrough;
 }
 void Control::setFontStrikethrough(bool on) {
-    SetFlag(*m_impl, &FontRecord::strikethrough, on);
+    SetFlag(StateOf(*this), &FontRecord::strikethrough, on);
 }
 bool Control::fontUnderline() const {
-    return m_impl->font.underline;
+    return StateOf(*this).font.underline;
 }
 void Control::setFontUnderline(bool on) {
-    SetFlag(*m_impl, &FontRecord::underline, on);
+    SetFlag(StateOf(*this), &FontRecord::underline, on);
 }
 
 Colour Control::textColour() const {
-    return m_impl->fore;
+    return StateOf(*this).fore;
 }
 void Control::setTextColour(Colour colour) {
-    if (colour == m_impl->fore)
+    ControlState& d = StateOf(*this);
+    if (colour == d.fore)
         return;
-    m_impl->fore = colour;
-    m_impl->applyColours();
+    d.fore = colour;
+    d.applyColours();
 }
 
 void Control::copyStateFrom(const Control& model) {
-    const ControlImpl& m = *model.m_impl;
-    ControlImpl& d = *m_impl;
+    const ControlState& m = StateOf(model);
+    ControlState& d = StateOf(*this);
     d.left = m.left;
     d.top = m.top;
     d.width = m.width;
@@ -388,8 +279,7 @@ void Control::copyStateFrom(const Control& model) {
     d.font = m.font;
     d.scaleMode = m.scaleMode;
     d.visible = false;
-    if (d.widget)
-        d.widget->setEnabled(d.enabled);
+    d.applyEnabled();
     setToolTipText(m.toolTip);
     d.applyFont();
     d.applyColours();

@@ -1,6 +1,5 @@
-#include "platform/ui/Snapshot.h"
-
 #include "platform/ui/Events.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 

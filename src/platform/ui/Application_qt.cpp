@@ -1,6 +1,6 @@
 #include "platform/ui/Application.h"
-
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/Handlers.h"
 #include "platform/ui/detail/X11Support.h"
 
 #include <QApplication>
@@ -12,8 +12,6 @@
 #include <thread>
 
 namespace qv::ui {
-
-bool EndedByUnhandledError();
 
 namespace {
 
