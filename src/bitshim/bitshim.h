@@ -9,7 +9,10 @@
 extern "C" {
 #endif
 
+/* The Windows build exports by bitshim.def and defines this empty. */
+#ifndef BITSHIM_EXPORT
 #define BITSHIM_EXPORT __attribute__((visibility("default")))
+#endif
 
 /* a * b, the low 32 bits of the product. */
 BITSHIM_EXPORT int32_t SimpleCalc(int32_t a, int32_t b);
