@@ -17,7 +17,9 @@ constexpr UINT MoveUnderPointerMessage = WM_APP + 1;
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        auto* window = static_cast<WindowImpl*>(create->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+        window->hwnd = hwnd;
     }
     if (WindowImpl* window = WindowOfHandle(hwnd))
         return window->handle(message, wParam, lParam);
