@@ -100,24 +100,12 @@ bool SettingsMgr::MapPath() const {
     return true;
 }
 
-std::shared_ptr<const IniDocument> SettingsMgr::LoadIni() const {
-    if (RemembersMapping())
-        if (std::shared_ptr<const IniDocument> doc = m_iniCache.Load(m_resolved))
-            return doc;
-    return MapPath() ? m_iniCache.Load(m_resolved) : nullptr;
-}
-
-std::optional<std::size_t>
-SettingsMgr::SectionNumberIn(const std::shared_ptr<const IniDocument>& doc,
-                             std::string_view section) const {
-    if (!doc)
-        return std::nullopt;
-    if (doc != m_sectionDocument || section != m_sectionName) {
-        m_sectionNumber = doc->SectionNumber(section);
-        m_sectionName.assign(section);
-        m_sectionDocument = doc;
-    }
-    return m_sectionNumber;
+// The POSIX path of the INI file to read, empty when the path names none: a remembered
+// mapping while a file is there, else the path mapped again.
+const std::string& SettingsMgr::IniPathForReading() const {
+    if (!RemembersMapping() || !profile::FilePresent(m_iniCache, m_resolved))
+        MapPath();
+    return m_resolved;
 }
 
 std::string SettingsMgr::IniPathForWriting() const {
@@ -148,9 +136,8 @@ std::optional<SettingsMgr::OpenedKey> SettingsMgr::OpenRegistryKey(const std::st
 std::string SettingsMgr::MyGetSetting(std::string_view section, std::string_view item,
                                       std::string_view defaultValue) const {
     if (m_mode == SettingsMgrConst::SM_INI) {
-        const std::shared_ptr<const IniDocument> doc = LoadIni();
-        profile::Result got = profile::GetStringIn(doc.get(), SectionNumberIn(doc, section), item,
-                                                   defaultValue, IniKeyBuffer);
+        profile::Result got = profile::GetString(m_iniCache, IniPathForReading(), section, item,
+                                                 defaultValue, IniKeyBuffer);
         return got.count <= 0 ? std::string(defaultValue) : std::move(got.text);
     }
     const std::optional<OpenedKey> opened = OpenRegistryKey(SectionKeyPath(section), false);
@@ -179,7 +166,8 @@ std::optional<std::size_t> SettingsMgr::LineNumber(std::string_view section,
                                                    std::string_view item) const {
     if (m_mode != SettingsMgrConst::SM_INI)
         return std::nullopt;
-    const std::shared_ptr<const IniDocument> doc = LoadIni();
+    // The program's own engine tells where a definition stands, on every system.
+    const std::shared_ptr<const IniDocument> doc = m_iniCache.Load(IniPathForReading());
     if (!doc)
         return std::nullopt;
     return item.empty() ? doc->SectionLineNumber(section) : doc->KeyLineNumber(section, item);
@@ -215,7 +203,7 @@ void SettingsMgr::GetSection(std::string_view section, SectionList& list, int* n
     int i = 1;
     if (m_mode == SettingsMgrConst::SM_INI) {
         const std::string text =
-            profile::GetSection(LoadIni().get(), section, IniSectionBuffer).text;
+            profile::GetSection(m_iniCache, IniPathForReading(), section, IniSectionBuffer).text;
         std::string_view rest = text;
         for (std::size_t nul = rest.find('\0'); nul != std::string_view::npos;
              nul = rest.find('\0')) {
@@ -248,7 +236,8 @@ void SettingsMgr::GetSection(std::string_view section, SectionList& list, int* n
 
 bool SettingsMgr::HasSectionEntries(std::string_view section) const {
     if (m_mode == SettingsMgrConst::SM_INI)
-        return profile::SectionGivesLine(LoadIni().get(), section, IniSectionBuffer);
+        return profile::SectionGivesLine(m_iniCache, IniPathForReading(), section,
+                                         IniSectionBuffer);
     SectionList entries(1);
     int count = 0;
     GetSection(section, entries, &count);

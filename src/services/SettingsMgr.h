@@ -60,9 +60,7 @@ public:
     void MySaveSetting(std::string_view section, std::string_view item, std::string_view value);
 
 private:
-    std::shared_ptr<const IniDocument> LoadIni() const;
-    std::optional<std::size_t> SectionNumberIn(const std::shared_ptr<const IniDocument>& doc,
-                                               std::string_view section) const;
+    const std::string& IniPathForReading() const;
     bool RemembersMapping() const;
     bool MapPath() const;
     std::string IniPathForWriting() const;
@@ -87,12 +85,6 @@ private:
     mutable std::string m_resolved;
     mutable bool m_remembered{false};
     mutable std::uint64_t m_mappedAtChange{0};
-    // The section last read, found once in the document last loaded: reads of several keys
-    // of one section look it up once. The document is held, so it cannot be mistaken for a
-    // later one at the same address.
-    mutable std::shared_ptr<const IniDocument> m_sectionDocument;
-    mutable std::string m_sectionName;
-    mutable std::optional<std::size_t> m_sectionNumber;
     // What the mapping depends on, set with the path.
     bool m_reusable{false};
     bool m_cwdNeeded{false};

@@ -20,10 +20,10 @@ void WaitPass() {
     ui::WaitForEvents(PollIntervalMs);
 }
 
-bool ShellAndWait(const std::string& commandLine, int /*windowStyle*/) {
+bool ShellAndWait(const std::string& commandLine, int windowStyle) {
     int pid = 0;
     try {
-        pid = StartCommandLine(commandLine);
+        pid = StartCommandLine(commandLine, Reaping::ByCaller, windowStyle);
     } catch (const Error&) {
         return false;
     }

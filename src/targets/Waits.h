@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/process/ProcessStart.h"
+
 #include <string>
 
 namespace qv {
 
-// The window style every start asks for: a normal window with the focus.
-inline constexpr int NormalFocusWindow = 1;
-
-// Starts a command line and waits, with the window events processed, until its program has
+// Starts a command line (its program asked to show its window in `windowStyle`, every start
+// asks for NormalFocusWindow) and waits, with the window events processed, until its program has
 // ended. False when no program could be started.
 bool ShellAndWait(const std::string& commandLine, int windowStyle);
 

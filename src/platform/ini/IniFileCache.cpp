@@ -4,13 +4,9 @@
 #include "platform/text/CodePage.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace qv {
@@ -107,16 +103,29 @@ std::shared_ptr<const IniDocument> IniFileCache::Load(const std::string& path) {
     return Reload(path);
 }
 
+std::optional<std::size_t>
+IniFileCache::SectionNumber(const std::shared_ptr<const IniDocument>& doc,
+                            std::string_view section) {
+    if (!doc)
+        return std::nullopt;
+    if (doc != m_sectionDocument || section != m_sectionName) {
+        m_sectionNumber = doc->SectionNumber(section);
+        m_sectionName.assign(section);
+        m_sectionDocument = doc;
+    }
+    return m_sectionNumber;
+}
+
 bool IniFileCache::IsCurrent(const Entry& entry) const {
     return entry.watch ? !entry.watch->Changed() : StampsUnchanged(entry);
 }
 
 bool IniFileCache::StampsUnchanged(const Entry& entry) const {
-    struct stat info {};
-    if (stat(entry.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    const std::optional<FileStamps> stamps = RegularFileStamps(entry.path);
+    if (!stamps)
         return false;
-    const Fingerprint now{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
-                          static_cast<uint64_t>(info.st_size), info.st_mtim, info.st_ctim};
+    const Fingerprint now{stamps->device, stamps->inode, stamps->size, stamps->modified,
+                          stamps->changed};
     return entry.fingerprint == now && entry.settled;
 }
 

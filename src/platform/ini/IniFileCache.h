@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -28,6 +30,12 @@ public:
     // regular file or unreadable.
     std::shared_ptr<const IniDocument> Load(const std::string& path);
     void Invalidate() { m_entry.reset(); }
+    // The number of a section in a document this cache loaded (IniDocument::SectionNumber),
+    // remembered for the last section asked for, so that reading several keys of one
+    // section finds it once. The document is held, so it cannot be mistaken for a later
+    // one at the same address.
+    std::optional<std::size_t> SectionNumber(const std::shared_ptr<const IniDocument>& doc,
+                                             std::string_view section);
     // Whether the cache holds the document of the file at `path` and the file is known to
     // be the one it was read from (so it exists).
     bool HoldsCurrent(const std::string& path) const {
@@ -61,6 +69,9 @@ private:
 
     // Shared with the pool and with copies of the cache; never changed once made.
     std::shared_ptr<const Entry> m_entry;
+    std::shared_ptr<const IniDocument> m_sectionDocument;
+    std::string m_sectionName;
+    std::optional<std::size_t> m_sectionNumber;
 };
 
 } // namespace qv

@@ -10,6 +10,10 @@
 // The profile functions over INI files at POSIX paths, with the buffer semantics of the
 // Windows functions: sizes and counts are in characters of the 8-bit (system code page)
 // form, and a text never ends in the middle of a character.
+// The functions that take a path are the system's: on Linux the program's own INI engine
+// (IniDocument, parsed once into the cache and checked on every call), on Windows the
+// profile functions themselves (GetPrivateProfileStringA and its kin), where the cache
+// holds nothing. Those that take a document are the program's engine on every system.
 namespace qv::profile {
 
 struct Result {
@@ -27,6 +31,13 @@ Result GetString(IniFileCache& cache, const std::string& path, std::string_view 
 // does not, without its NUL, and the count is bufferChars - 2.
 Result GetSection(IniFileCache& cache, const std::string& path, std::string_view section,
                   std::size_t bufferChars);
+
+// Whether the section read above would give at least one whole line with its NUL.
+bool SectionGivesLine(IniFileCache& cache, const std::string& path, std::string_view section,
+                      std::size_t bufferChars);
+
+// Whether there is a file at the path for the reads above to read.
+bool FilePresent(IniFileCache& cache, const std::string& path);
 
 // The same reads on a document already loaded (nullptr: no file).
 Result GetString(const IniDocument* doc, std::string_view section, std::string_view key,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 
@@ -25,15 +26,17 @@ enum class RegStatus : uint32_t {
 
 inline constexpr uint32_t REG_SZ_TYPE = 1;
 
-// An open key: the key's row. Keys hold nothing open; closing one is a no-op.
+// An open key: the key's row (Linux) or handle (Windows). The store that gave it keeps
+// whatever it holds and lets go of it when the store goes; closing a key is a no-op.
 struct RegKey {
     int64_t id{0};
 };
 
 // The registry: a hierarchy of keys with named values below four predefined roots, held in
-// one SQLite database. Names are compared without regard to case; subkeys enumerate in the
-// order of their folded names, values in the order they were first set. Every change runs
-// in a transaction; SQL takes names and data only as bound parameters.
+// one SQLite database on Linux; on Windows it is the system's (the Reg*A functions). Names are
+// compared without regard to case; subkeys enumerate in the order of their folded names, values in
+// the order they were first set. Every change runs in a transaction; SQL takes names and data only
+// as bound parameters.
 class RegistryStore {
 public:
     // QUORVEL_REGISTRY_DB when set, else $XDG_CONFIG_HOME/quorvel/registry.db (default
@@ -51,6 +54,7 @@ public:
         OpenToken() = default;
     };
     RegistryStore(OpenToken, sqlite3* db) : m_db(db) {}
+    ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
@@ -78,6 +82,9 @@ private:
     bool KeyExists(int64_t id);
 
     std::unique_ptr<sqlite3, DatabaseCloser> m_db;
+    // The keys the system opened for this store (Windows, where the registry is the
+    // system's and a key is a handle), closed with the store.
+    std::vector<std::int64_t> m_openKeys;
 };
 
 } // namespace qv

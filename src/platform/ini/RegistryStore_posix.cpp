@@ -97,6 +97,8 @@ std::size_t StoredBytes(std::string_view text) {
 
 } // namespace
 
+RegistryStore::~RegistryStore() = default;
+
 void RegistryStore::DatabaseCloser::operator()(sqlite3* db) const {
     sqlite3_close(db);
 }

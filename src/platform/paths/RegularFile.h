@@ -60,6 +60,10 @@ private:
 // a device or a folder gives nothing, as does a file that cannot be opened.
 std::optional<OpenedFile> OpenRegularFile(const std::string& path);
 
+// The stamps of a regular file (POSIX path) as it is now, read without opening it for
+// reading; nothing for anything else or a file that is not there.
+std::optional<FileStamps> RegularFileStamps(const std::string& path);
+
 // Reads a whole regular file (POSIX path) as OpenRegularFile opens it: special files and
 // files that cannot be opened give nothing.
 std::optional<FileSnapshot> ReadRegularFile(const std::string& path);

@@ -47,6 +47,19 @@ std::optional<OpenedFile> OpenRegularFile(const std::string& path) {
     return OpenedFile(fd, stamps);
 }
 
+std::optional<FileStamps> RegularFileStamps(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    FileStamps stamps;
+    stamps.device = static_cast<uint64_t>(info.st_dev);
+    stamps.inode = static_cast<uint64_t>(info.st_ino);
+    stamps.size = static_cast<uint64_t>(info.st_size);
+    stamps.modified = info.st_mtim;
+    stamps.changed = info.st_ctim;
+    return stamps;
+}
+
 std::optional<FileSnapshot> ReadRegularFile(const std::string& path) {
     std::optional<OpenedFile> file = OpenRegularFile(path);
     if (!file)

@@ -17,7 +17,14 @@ enum class Reaping {
     WhenDone,
 };
 
+// The window style of a program started the usual way: a normal window with the focus.
+inline constexpr int NormalFocusWindow = 1;
+
 // Starts a command line and returns the new program's pid.
+// On Windows the line goes to CreateProcessA exactly as written: the system splits it and
+// finds the program (the program's folder, the current directory, the system folders,
+// PATH; '.exe' added). Everything below that concerns finding, mapping and running
+// programs is the Linux build's way of doing the same.
 // - The line is split by SplitCommandLine (CommandLine.h), after any leading blanks; the
 //   first word is the program.
 // - The program is a DOS path taken from the current directory that the platform layer
@@ -35,12 +42,15 @@ enum class Reaping {
 //   and with QUORVEL_WINDIR set to the Windows directory (SystemInfo.h).
 // Throws qv::Error: FileNotFound (53) "File not found: <program>" when the program names
 // no file, NotAProgram (193) "Cannot run <program>: <reason>" when it cannot be started.
-int StartCommandLine(std::string_view commandLine, Reaping reaping = Reaping::ByCaller);
+// `windowStyle` is the window the program is asked to show first (ShowWindow's numbers: 1
+// a normal window with the focus); Linux programs choose their own windows.
+int StartCommandLine(std::string_view commandLine, Reaping reaping = Reaping::ByCaller,
+                     int windowStyle = NormalFocusWindow);
 
 // Starts `program`, found as StartCommandLine finds its first word, with `arguments`
 // passed exactly as they stand: no splitting, no path mapping. Throws as StartCommandLine.
 int StartProgram(std::string_view program, const std::vector<std::string>& arguments,
-                 Reaping reaping = Reaping::ByCaller);
+                 Reaping reaping = Reaping::ByCaller, int windowStyle = NormalFocusWindow);
 
 // Whether `program`, found as StartCommandLine finds its first word, is a Windows program
 // that would be started through wine.

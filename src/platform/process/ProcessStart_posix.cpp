@@ -419,7 +419,7 @@ int StartResolved(const std::string& programText, const std::vector<std::string>
 
 } // namespace
 
-int StartCommandLine(std::string_view commandLine, Reaping reaping) {
+int StartCommandLine(std::string_view commandLine, Reaping reaping, int /*windowStyle*/) {
     // Blanks before the program are skipped, as CreateProcess skips them.
     const size_t start = commandLine.find_first_not_of(" \t");
     const std::vector<std::string> words = SplitCommandLine(
@@ -431,7 +431,7 @@ int StartCommandLine(std::string_view commandLine, Reaping reaping) {
 }
 
 int StartProgram(std::string_view program, const std::vector<std::string>& arguments,
-                 Reaping reaping) {
+                 Reaping reaping, int /*windowStyle*/) {
     return StartResolved(std::string(program), arguments, reaping);
 }
 

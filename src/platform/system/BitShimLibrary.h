@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-// Qv32's binding to the native library bitshim (libbitshim.so beside the executable). The
-// library is opened by its absolute path on the first call and each function is bound by
-// its export name when first used. A missing library raises error 53 "File not found:
-// libbitshim.so"; one that cannot be loaded or lacks the function raises error 48.
+// Qv32's binding to the native library bitshim (libbitshim.so, bitshim.dll on Windows,
+// beside the executable). The library is opened by its absolute path on the first call and each
+// function is bound by its export name when first used. A missing library raises error 53 "File not
+// found: libbitshim.so"; one that cannot be loaded or lacks the function raises error 48.
 namespace qv {
 
 class BitShimLibrary {
@@ -32,7 +32,8 @@ public:
     // from the library now loaded.
     std::uint64_t binding() const { return m_binding; }
 
-    static constexpr const char* FileName = "libbitshim.so";
+    // libbitshim.so on Linux, bitshim.dll on Windows.
+    static const char* const FileName;
 
 private:
     BitShimLibrary() = default;

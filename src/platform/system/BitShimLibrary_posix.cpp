@@ -22,6 +22,8 @@ bool Exists(const std::string& path) {
 
 } // namespace
 
+const char* const BitShimLibrary::FileName = "libbitshim.so";
+
 BitShimLibrary& BitShimLibrary::Instance() {
     static BitShimLibrary library;
     return library;

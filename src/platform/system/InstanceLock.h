@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace qv {
@@ -7,8 +8,8 @@ namespace qv {
 // Keeps a second copy of the program from running: an exclusive lock on a file in the
 // user's runtime folder ($XDG_RUNTIME_DIR when it names an existing folder that may be
 // written to, in every other case the program's state folder), held while the object
-// lives. Copies started with the same environment are kept apart whatever the others do
-// meanwhile. Programs started by the menu do not inherit it.
+// lives; on Windows a named mutex of the user's session. Copies started with the same environment
+// are kept apart whatever the others do meanwhile. Programs started by the menu do not inherit it.
 class InstanceLock {
 public:
     // The lock, or nullptr when another instance holds it. When no lock file can be made at
@@ -19,8 +20,10 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
 private:
-    explicit InstanceLock(int fd) : m_fd(fd) {}
-    int m_fd{-1};
+    explicit InstanceLock(std::intptr_t held) : m_held(held) {}
+    // What holds the lock: a file descriptor (Linux) or a mutex handle (Windows); -1 for
+    // none.
+    std::intptr_t m_held{-1};
 };
 
 } // namespace qv

@@ -86,8 +86,8 @@ std::unique_ptr<InstanceLock> InstanceLock::Acquire() {
 }
 
 InstanceLock::~InstanceLock() {
-    if (m_fd >= 0)
-        close(m_fd);
+    if (m_held >= 0)
+        close(static_cast<int>(m_held));
 }
 
 } // namespace qv

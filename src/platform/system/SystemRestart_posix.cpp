@@ -9,8 +9,6 @@ namespace qv::sys {
 
 namespace {
 
-constexpr uint32_t kNotNtFamilyBit = 0x80000000u;
-
 constexpr const char* kLoginService = "org.freedesktop.login1";
 constexpr const char* kLoginObject = "/org/freedesktop/login1";
 constexpr const char* kLoginManager = "org.freedesktop.login1.Manager";
@@ -104,18 +102,6 @@ VariantPtr CallManager(GDBusConnection* connection, const char* method, GVariant
 }
 
 } // namespace
-
-uint32_t PlatformVersionWord(const OsVersion& version) {
-    uint32_t word = (version.majorVersion & 0xFFu) | ((version.minorVersion & 0xFFu) << 8) |
-                    ((version.buildNumber & 0x7FFFu) << 16);
-    if (version.platformId == PlatformWindows9x)
-        word |= kNotNtFamilyBit;
-    return word;
-}
-
-bool IsWindowsNT(uint32_t versionWord) {
-    return (versionWord & kNotNtFamilyBit) == 0;
-}
 
 bool IsWindowsNT() {
     return IsWindowsNT(PlatformVersionWord(GetOsVersion()));

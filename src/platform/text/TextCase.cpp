@@ -1,7 +1,9 @@
 #include "platform/text/TextCase.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "platform/text/CaseMapping.h"
+#include "platform/text/Utf8Codec.h"
+
+#include <algorithm>
 
 namespace qv {
 namespace {
@@ -19,8 +21,8 @@ constexpr char LowerAscii(char c) {
 }
 
 // Applies a per-character mapping: ASCII bytes by `ascii` (the system's rules keep ASCII
-// within ASCII), other code points by `map` through ICU; malformed bytes are copied
-// through unchanged.
+// within ASCII), other code points by `map`, the system's mapping (CaseMapping.h);
+// malformed bytes are copied through unchanged.
 template <typename AsciiMap, typename Map>
 std::string MapCodePoints(std::string_view text, AsciiMap ascii, Map map) {
     std::string out;
@@ -33,30 +35,19 @@ std::string MapCodePoints(std::string_view text, AsciiMap ascii, Map map) {
     if (done == text.size())
         return out;
     out.resize(done);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t length = static_cast<int32_t>(text.size());
-    int32_t i = static_cast<int32_t>(done);
-    while (i < length) {
+    std::size_t i = done;
+    while (i < text.size()) {
         if (IsAscii(text[i])) {
             out.push_back(ascii(text[i++]));
             continue;
         }
-        const int32_t begin = i;
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
+        const std::size_t begin = i;
+        const std::int32_t c = utf8::Next(text, i);
         if (c < 0) {
             out.append(text.substr(begin, i - begin));
             continue;
         }
-        const UChar32 mapped = map(c);
-        char buffer[U8_MAX_LENGTH];
-        int32_t n = 0;
-        UBool error = false;
-        U8_APPEND(reinterpret_cast<uint8_t*>(buffer), n, U8_MAX_LENGTH, mapped, error);
-        if (error)
-            out.append(text.substr(begin, i - begin));
-        else
-            out.append(buffer, n);
+        utf8::Append(out, map(static_cast<char32_t>(c)));
     }
     return out;
 }
@@ -64,16 +55,15 @@ std::string MapCodePoints(std::string_view text, AsciiMap ascii, Map map) {
 } // namespace
 
 std::string UpperCase(std::string_view text) {
-    return MapCodePoints(text, UpperAscii, [](UChar32 c) { return u_toupper(c); });
+    return MapCodePoints(text, UpperAscii, casemap::Upper);
 }
 
 std::string LowerCase(std::string_view text) {
-    return MapCodePoints(text, LowerAscii, [](UChar32 c) { return u_tolower(c); });
+    return MapCodePoints(text, LowerAscii, casemap::Lower);
 }
 
 std::string FoldCase(std::string_view text) {
-    return MapCodePoints(text, LowerAscii,
-                         [](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); });
+    return MapCodePoints(text, LowerAscii, casemap::Fold);
 }
 
 // Folding maps each character on its own and an ASCII character to one ASCII byte, so a
