@@ -8,6 +8,9 @@
 #include <mutex>
 #include <windows.h>
 
+// windows.h names SetCurrentDirectoryA so; the function of this layer keeps its own name.
+#undef SetCurrentDirectory
+
 namespace qv::dos {
 namespace {
 

@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-// The system's own case tables (LCMapStringW, invariant locale, one UTF-16 unit or pair
-// in, as many out). Windows compares names without regard to case by their upper-case
-// forms, so folding is the lower case of the upper case.
+// The system's case tables: LCMapStringW with linguistic casing in the invariant locale,
+// Unicode's simple (one character to one) mappings without a language's own rules. The
+// plain tables, which file names are compared by, leave letters such as the Kelvin sign
+// and the dotted capital I alone. Folding is the lower case of the upper case.
 namespace qv::casemap {
 namespace {
 
@@ -32,11 +33,11 @@ char32_t Map(char32_t c, DWORD flags) {
 } // namespace
 
 char32_t Upper(char32_t c) {
-    return Map(c, LCMAP_UPPERCASE);
+    return Map(c, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING);
 }
 
 char32_t Lower(char32_t c) {
-    return Map(c, LCMAP_LOWERCASE);
+    return Map(c, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING);
 }
 
 char32_t Fold(char32_t c) {
