@@ -1,6 +1,8 @@
 #include "BenchFiles.h"
 
-#include <cstdlib>
+#include "support/ScratchDir.h"
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -14,17 +16,13 @@ constexpr int ButtonsPerScreen = 8;
 
 } // namespace
 
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
+const std::filesystem::path& ScratchFolder() {
+    static const test::ScratchDir folder;
+    if (folder.path().empty())
         throw std::filesystem::filesystem_error("no scratch folder",
+                                                std::filesystem::temp_directory_path(),
                                                 std::error_code(errno, std::generic_category()));
-    m_path = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
+    return folder.path();
 }
 
 std::string KeyName(int key) {

@@ -1,26 +1,16 @@
 #pragma once
 
 // Files that the benchmarks generate: a folder of their own, a settings file of many keys
-// and a disc of many screens.
+// and a disc of many screens. Pictures are written with the tests' tests/support/BmpFile.h.
 #include <filesystem>
 #include <string>
 
 namespace qv::bench {
 
-// A fresh folder under the temporary folder, removed with everything in it when the object
-// goes.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+// The benchmark program's own folder under the temporary folder (a test ScratchDir), made
+// on first use and removed with everything in it when the program ends. Throws when it
+// cannot be made.
+const std::filesystem::path& ScratchFolder();
 
 // The settings file of `keys` keys, ten to a section: '[SectionN]' with 'KeyM=Value of key
 // number I' lines, CR LF line ends.

@@ -1,6 +1,7 @@
 // What each step that loading a screen repeats costs, on a file already read: the
 // reads a screen and its buttons make, so that the loading benchmark's figure can be
 // taken apart.
+#include "BenchFiles.h"
 #include "OffscreenBenchmarks.h"
 #include "platform/paths/DosPath.h"
 #include "screens/QVButton.h"
@@ -21,8 +22,7 @@ namespace {
 // A file of 100 screens with 8 buttons each, the layout of the loading benchmark's disc.
 struct Disc {
     Disc() {
-        folder = std::filesystem::temp_directory_path() / "qv-definition-steps-bench";
-        std::filesystem::create_directories(folder);
+        folder = qv::bench::ScratchFolder();
         std::ofstream out(folder / "SCREENS.INI", std::ios::binary);
         for (int s = 0; s < 100; ++s) {
             out << "[Screen" << s << "]\nDefaultTextTip=Screen " << s << "\n";
@@ -35,10 +35,7 @@ struct Disc {
         previous = qv::dos::CurrentDirectoryPosix();
         qv::dos::SetCurrentDirectoryPosix(folder.string());
     }
-    ~Disc() {
-        qv::dos::SetCurrentDirectoryPosix(previous);
-        std::filesystem::remove_all(folder);
-    }
+    ~Disc() { qv::dos::SetCurrentDirectoryPosix(previous); }
     std::filesystem::path folder;
     std::string previous;
 };

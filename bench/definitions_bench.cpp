@@ -19,8 +19,7 @@ namespace {
 
 // A fresh disc of `screens` screens (see WriteScreenDisc).
 std::filesystem::path MakeDisc(int screens) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("qv-definitions-bench-" + std::to_string(screens));
+    const auto folder = qv::bench::ScratchFolder() / ("disc-" + std::to_string(screens));
     qv::bench::WriteScreenDisc(folder, screens);
     return folder;
 }

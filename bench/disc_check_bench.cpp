@@ -7,6 +7,7 @@
 #include "authoring/check/DiscChecker.h"
 #include "platform/paths/DosPath.h"
 #include "shell/ConfigPath.h"
+#include "support/BmpFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -19,33 +20,15 @@ namespace {
 
 constexpr int Screens = 2000;
 
-void Put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-// A white 24-bit bitmap.
-std::string WhiteBmp(int width, int height) {
-    const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) / 4 * 4;
-    const uint32_t data = stride * static_cast<uint32_t>(height);
-    std::string out = "BM";
-    Put32(out, 54 + data);
-    Put32(out, 0);
-    Put32(out, 54);
-    Put32(out, 40);
-    Put32(out, static_cast<uint32_t>(width));
-    Put32(out, static_cast<uint32_t>(height));
-    Put32(out, 1 | (24u << 16));
-    for (int i = 0; i < 6; ++i)
-        Put32(out, 0);
-    out.append(data, '\xFF');
-    return out;
+// A white 24-bit bitmap file.
+void WriteWhiteBmp(const std::filesystem::path& file, int width, int height) {
+    qv::test::WriteBmpFile(file.string(), width, height, [](int, int) { return 0xFFFFFF; });
 }
 
 // The files that the disc's definitions name, and a background on which 8 buttons fit.
 void WriteNamedFiles(const std::filesystem::path& folder) {
-    std::ofstream(folder / "logo.bmp", std::ios::binary) << WhiteBmp(1, 1);
-    std::ofstream(folder / "back.bmp", std::ios::binary) << WhiteBmp(800, 600);
+    WriteWhiteBmp(folder / "logo.bmp", 1, 1);
+    WriteWhiteBmp(folder / "back.bmp", 800, 600);
     std::string config;
     {
         std::ifstream in(folder / "QV.INI", std::ios::binary);
@@ -61,7 +44,7 @@ void WriteNamedFiles(const std::filesystem::path& folder) {
 }
 
 void CheckGeneratedDisc(benchmark::State& state, bool withNamedFiles) {
-    const auto folder = std::filesystem::temp_directory_path() / "qv-disc-check-bench";
+    const auto folder = qv::bench::ScratchFolder() / "disc";
     qv::bench::WriteScreenDisc(folder, Screens);
     std::ofstream(folder / "dolang.ini", std::ios::binary) << "[Language]\nDEFAULT=QV.INI\n";
     if (withNamedFiles)

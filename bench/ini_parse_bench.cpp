@@ -65,18 +65,14 @@ void operator delete(void* block, std::size_t) noexcept {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qv::bench::ScratchFolder;
 constexpr int Keys = 100000;
 constexpr int SmallDisc = 20;
 constexpr int LargeDisc = 2000;
 
-const std::filesystem::path& Folder() {
-    static const qv::bench::ScratchFolder folder;
-    return folder.path();
-}
-
 const std::string& KeysFile() {
     static const std::string path = [] {
-        const std::string file = (Folder() / "keys.ini").string();
+        const std::string file = (ScratchFolder() / "keys.ini").string();
         std::ofstream(file, std::ios::binary) << qv::bench::KeysFileText(Keys);
         return file;
     }();
@@ -154,7 +150,7 @@ double ParsedBytesPerTextByte(const std::vector<std::string>& paths) {
 }
 
 void BM_ParsedFormMemory(benchmark::State& state) {
-    const std::filesystem::path disc = Folder() / "disc-for-parse";
+    const std::filesystem::path disc = ScratchFolder() / "disc-for-parse";
     qv::bench::WriteScreenDisc(disc, LargeDisc);
     std::vector<std::string> screenFiles;
     for (int f = 0; f < qv::bench::ScreenFiles; ++f)
@@ -208,8 +204,8 @@ std::optional<DiscMemory> LoadDiscInFreshProcess(const std::filesystem::path& di
 }
 
 void BM_DiscLoadingMemory(benchmark::State& state) {
-    const std::filesystem::path small = Folder() / "disc-20";
-    const std::filesystem::path large = Folder() / "disc-2000";
+    const std::filesystem::path small = ScratchFolder() / "disc-20";
+    const std::filesystem::path large = ScratchFolder() / "disc-2000";
     qv::bench::WriteScreenDisc(small, SmallDisc);
     qv::bench::WriteScreenDisc(large, LargeDisc);
     std::optional<DiscMemory> of20;

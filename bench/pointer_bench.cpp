@@ -1,5 +1,6 @@
 // Pointer moves over a screen of 40 user buttons and a URL button, alternating between
 // buttons and the background, as the routing handles them after start-up.
+#include "BenchFiles.h"
 #include "platform/paths/DosPath.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
@@ -17,17 +18,16 @@
 namespace {
 
 std::filesystem::path WriteDisc() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    std::ofstream ini(std::filesystem::path(pattern) / "m.ini");
+    const std::filesystem::path disc = qv::bench::ScratchFolder() / "disc";
+    std::filesystem::create_directories(disc);
+    std::ofstream ini(disc / "m.ini");
     ini << "[Main]\nURL=Web\nDefaultTextTip=Pick one\n";
     for (int i = 0; i < 40; ++i)
         ini << "Button" << i << "=B" << i << "\n";
     for (int i = 0; i < 40; ++i)
         ini << "[B" << i << "]\nTitle=Button " << i << "\nTextToolTip=Tip " << i << "\n";
     ini << "[Web]\nTitle=Web\nTextToolTip=Web tip\n";
-    return pattern;
+    return disc;
 }
 
 // The screen of the disc shown on the main window, as after start-up.

@@ -16,20 +16,15 @@
 namespace {
 
 using qv::bench::KeyName;
+using qv::bench::ScratchFolder;
 using qv::bench::SectionName;
-
-// The benchmark's folder, removed with its files when the program ends.
-const std::filesystem::path& Folder() {
-    static const qv::bench::ScratchFolder folder;
-    return folder.path();
-}
 
 // The POSIX path of a generated file with `keys` keys.
 const std::string& IniFile(int keys) {
     static std::map<int, std::string> files;
     auto& path = files[keys];
     if (path.empty()) {
-        path = (Folder() / ("keys" + std::to_string(keys) + ".ini")).string();
+        path = (ScratchFolder() / ("keys" + std::to_string(keys) + ".ini")).string();
         std::ofstream(path, std::ios::binary) << qv::bench::KeysFileText(keys);
     }
     return path;

@@ -1,4 +1,5 @@
 #include "bitshim/bitshim.h"
+#include "support/ScratchDir.h"
 
 #include <climits>
 #include <cstdio>
@@ -29,8 +30,9 @@ TEST(Bitshim, SimpleCalcWraps) {
 }
 
 TEST(Bitshim, ExistsByMode) {
-    const fs::path dir = fs::temp_directory_path() / ("bitshim_test_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const qv::test::ScratchDir scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path& dir = scratch.path();
     const std::string file = (dir / "f.txt").string();
     std::FILE* f = std::fopen(file.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -51,5 +53,4 @@ TEST(Bitshim, ExistsByMode) {
     for (const auto& c : cases)
         EXPECT_EQ(emExists(c.path, c.mode), c.expected) << c.path << " mode " << c.mode;
     EXPECT_EQ(emExists(nullptr, 3), 0);
-    fs::remove_all(dir);
 }

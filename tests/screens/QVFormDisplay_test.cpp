@@ -5,6 +5,7 @@
 #include "screens/QVGlobals.h"
 #include "shell/MainForm.h"
 #include "support/BmpFile.h"
+#include "support/CollectionKeys.h"
 #include "support/DefinitionDisc.h"
 #include "support/RecordingMessageBoxes.h"
 
@@ -88,10 +89,7 @@ TEST_F(DisplayTest, StandardButtonsTakeTheirSlotsAndTheOrderOfButtonsChanges) {
     }
     QVForm& s = Load("s.ini|S");
     s.Display(form);
-    std::vector<std::string> keys;
-    for (const auto& entry : s.Buttons)
-        keys.push_back(entry.key);
-    EXPECT_EQ(keys,
+    EXPECT_EQ(test::KeysOf(s.Buttons),
               (std::vector<std::string>{"s.ini|SB0", "s.ini|H", "s.ini|E", "s.ini|K", "s.ini|U"}));
     EXPECT_EQ(form.ControlButton(1).tag(), "s.ini|K");
     EXPECT_EQ(form.ControlButton(2).tag(), "s.ini|H");

@@ -2,6 +2,7 @@
 #include "screens/QVButton.h"
 #include "screens/QVForm.h"
 #include "screens/QVGlobals.h"
+#include "support/CollectionKeys.h"
 #include "support/DefinitionDisc.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,7 @@ namespace qv {
 namespace {
 
 using test::DefinitionDisc;
-
-std::vector<std::string> KeysOf(const QVForm::ButtonCollection& buttons) {
-    std::vector<std::string> keys;
-    for (const auto& entry : buttons)
-        keys.push_back(entry.key);
-    return keys;
-}
+using test::KeysOf;
 
 std::shared_ptr<QVButton> GlobalButton(const std::string& spec, const char* type = "Button") {
     auto button = std::make_shared<QVButton>();

@@ -2,6 +2,7 @@
 #include "screens/QVButton.h"
 #include "screens/QVGlobals.h"
 #include "screens/ScreenCatalogue.h"
+#include "support/CollectionKeys.h"
 #include "support/DefinitionDisc.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,7 @@ namespace qv {
 namespace {
 
 using test::DefinitionDisc;
-
-std::vector<std::string> KeysOf(const ScreenCollection& screens) {
-    std::vector<std::string> keys;
-    for (const auto& entry : screens)
-        keys.push_back(entry.key);
-    return keys;
-}
+using test::KeysOf;
 
 struct Loaded {
     QVGlobals globals;

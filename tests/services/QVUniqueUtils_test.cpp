@@ -1,7 +1,7 @@
 #include "platform/base/Error.h"
 #include "services/MParse.h"
 #include "services/QVUniqueUtils.h"
-#include "support/CurrentDirectory.h"
+#include "support/DefinitionDisc.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -242,25 +242,11 @@ TEST(GetFontSpec, AppliedToAnotherControlCopiesAllSeven) {
 // specs such as 'a.ini|Main' name its files.
 class SpecExistsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvspec-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        m_previous.emplace(m_folder);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        m_previous.reset();
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(m_folder / name, std::ios::binary) << text;
-    }
-    std::filesystem::path file(const std::string& name) const { return m_folder / name; }
+    void write(const std::string& name, const std::string& text) const { m_disc.write(name, text); }
+    std::filesystem::path file(const std::string& name) const { return m_disc.folder() / name; }
 
 private:
-    std::filesystem::path m_folder;
-    std::optional<qv::test::ScopedCurrentDirectory> m_previous;
+    qv::test::DefinitionDisc m_disc;
 };
 
 TEST_F(SpecExistsTest, TrueOnlyForASectionWithEntries) {

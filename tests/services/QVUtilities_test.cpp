@@ -2,6 +2,8 @@
 #include "platform/system/BitShimLibrary.h"
 #include "services/QVUtilities.h"
 #include "support/CurrentDirectory.h"
+#include "support/ScopedVariable.h"
+#include "support/ScratchDir.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -155,27 +158,25 @@ TEST(QVUtilitiesText, OSVersionTextNamesLinuxAndTheKernelRelease) {
 class QVUtilitiesDisc : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qv_utilities_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_disc = fs::canonical(pattern);
+        ASSERT_FALSE(m_scratch.path().empty());
+        m_disc = fs::canonical(m_scratch.path());
         fs::create_directories(m_disc / "CD" / "MENU");
         fs::create_directories(m_disc / "Setup");
         std::ofstream(m_disc / "CD" / "MENU" / "QV.INI") << "[Global]\n";
         std::ofstream(m_disc / "Setup" / "Setup.exe") << "x";
-        m_savedCwd = fs::current_path();
-        ::setenv("QUORVEL_DRIVE_D", m_disc.c_str(), 1);
-        qv::test::EnterFolder(m_disc / "CD" / "MENU");
+        m_driveD.emplace("QUORVEL_DRIVE_D", m_disc.string());
+        m_cwd.emplace(m_disc / "CD" / "MENU");
     }
     void TearDown() override {
         BitShimLibrary::Instance().UseFolder({});
-        qv::test::EnterFolder(m_savedCwd);
-        ::unsetenv("QUORVEL_DRIVE_D");
-        std::error_code ignored;
-        fs::remove_all(m_disc, ignored);
+        m_cwd.reset();
+        m_driveD.reset();
     }
 
+    qv::test::ScratchDir m_scratch;
     fs::path m_disc;
-    fs::path m_savedCwd;
+    std::optional<qv::test::ScopedVariable> m_driveD;
+    std::optional<qv::test::ScopedCurrentDirectory> m_cwd;
 };
 
 TEST_F(QVUtilitiesDisc, NormalizePath) {
@@ -297,7 +298,7 @@ TEST_F(QVUtilitiesDisc, DriveExists) {
     for (const auto& c : cases)
         EXPECT_EQ(DriveExists(c.input), *c.expected == '1') << c.input;
     // Without a disc, drive D: is gone.
-    qv::test::EnterFolder(m_savedCwd);
+    m_cwd.reset();
     fs::remove_all(m_disc);
     EXPECT_FALSE(DriveExists("D:\\setup\\x.ini"));
 }

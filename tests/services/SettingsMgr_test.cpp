@@ -1,6 +1,7 @@
 #include "platform/base/Error.h"
 #include "services/SettingsMgr.h"
 #include "support/CurrentDirectory.h"
+#include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
 
 #include <algorithm>
@@ -237,9 +238,8 @@ TEST(SettingsMgrSetPath, ANameWithTrailingBlanksOrDotsIsTheFileWithoutThem) {
 
 class SettingsMgrRegistry : public testing::Test {
 protected:
-    void SetUp() override { setenv("QUORVEL_REGISTRY_DB", dir.file("registry.db").c_str(), 1); }
-    void TearDown() override { unsetenv("QUORVEL_REGISTRY_DB"); }
     test::ScratchDir dir;
+    test::ScopedVariable database{"QUORVEL_REGISTRY_DB", dir.file("registry.db")};
     SettingsMgr store;
 };
 

@@ -9,6 +9,7 @@
 #include "shell/MainForm.h"
 #include "shell/Startup.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -235,7 +236,7 @@ public:
     const ui::Window* afterActivatingTheEntry() {
         activate(m_elsewhere);
         m_hidden.setFocus();
-        WaitUntil([&] { return !m_elsewhere.isActive(); });
+        test::ProcessEventsUntil([&] { return !m_elsewhere.isActive(); });
         return settled();
     }
     // Runs the handler by itself and gives the window that is active then.
@@ -252,13 +253,9 @@ private:
             ui::ProcessPendingEvents();
         return current();
     }
-    template <class Condition> static void WaitUntil(Condition condition) {
-        for (int i = 0; i < 1000 && !condition(); ++i)
-            ui::WaitForEvents(10);
-    }
     void activate(ui::Window& window) {
         window.setFocus();
-        WaitUntil([&] { return window.isActive(); });
+        test::ProcessEventsUntil([&] { return window.isActive(); });
     }
     const ui::Window* current() const {
         if (m_hidden.isActive())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/process/ProcessQuery.h"
+#include "support/Polling.h"
 
 #include <chrono>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -25,29 +25,37 @@ inline std::string ExitAfterProgram() {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "exit_after").string();
 }
 
+// A copy of exit_after at `relative` below `root` (folders made), with its run bit: a
+// child under the name and in the folder a test needs.
+inline std::filesystem::path InstallChild(const std::filesystem::path& root,
+                                          const std::filesystem::path& relative) {
+    namespace fs = std::filesystem;
+    const fs::path target = root / relative;
+    fs::create_directories(target.parent_path());
+    fs::copy_file(ExitAfterProgram(), target, fs::copy_options::overwrite_existing);
+    fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
+    return target;
+}
+
 // Polls ProcessExitCode until the child has ended or the time is up; gives the last answer
 // (StillActive when the time ran out).
 inline std::optional<uint32_t>
 WaitForExitCode(int pid, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::optional<uint32_t> code = ProcessExitCode(pid);
-    while (code == StillActive && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        code = ProcessExitCode(pid);
-    }
+    std::optional<uint32_t> code;
+    PollUntil(
+        [&] {
+            code = ProcessExitCode(pid);
+            return code != StillActive;
+        },
+        limit, std::chrono::milliseconds(2));
     return code;
 }
 
 // Waits until a file exists (exit_after renames its report into place when it is whole).
 inline bool WaitForFile(const std::filesystem::path& path,
                         std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!std::filesystem::exists(path)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return PollUntil([&] { return std::filesystem::exists(path); }, limit,
+                     std::chrono::milliseconds(2));
 }
 
 // exit_after's report: each key with its values in order ("arg" has one per argument).

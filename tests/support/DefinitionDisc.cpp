@@ -1,27 +1,18 @@
 #include "support/DefinitionDisc.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
 namespace qv::test {
 
 DefinitionDisc::DefinitionDisc() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvdisc-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    if (m_scratch.path().empty())
         throw std::runtime_error("cannot create a temporary folder");
-    m_folder = pattern;
-    m_previous.emplace(m_folder);
-}
-
-DefinitionDisc::~DefinitionDisc() {
-    std::error_code ignored;
-    m_previous.reset();
-    std::filesystem::remove_all(m_folder, ignored);
+    m_previous.emplace(m_scratch.path());
 }
 
 void DefinitionDisc::write(const std::string& name, const std::string& text) const {
-    const auto path = m_folder / name;
+    const auto path = folder() / name;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -30,7 +21,7 @@ void DefinitionDisc::write(const std::string& name, const std::string& text) con
 }
 
 bool DefinitionDisc::exists(const std::string& name) const {
-    return std::filesystem::exists(m_folder / name);
+    return std::filesystem::exists(folder() / name);
 }
 
 } // namespace qv::test

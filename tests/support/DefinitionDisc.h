@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/CurrentDirectory.h"
+#include "support/ScratchDir.h"
 
 #include <filesystem>
 #include <optional>
@@ -13,17 +14,17 @@ namespace qv::test {
 class DefinitionDisc {
 public:
     DefinitionDisc();
-    ~DefinitionDisc();
     DefinitionDisc(const DefinitionDisc&) = delete;
     DefinitionDisc& operator=(const DefinitionDisc&) = delete;
 
     // Writes a file (relative to the folder) with the given text, creating folders on the way.
     void write(const std::string& name, const std::string& text) const;
     bool exists(const std::string& name) const;
-    const std::filesystem::path& folder() const { return m_folder; }
+    const std::filesystem::path& folder() const { return m_scratch.path(); }
 
 private:
-    std::filesystem::path m_folder;
+    // The folder outlives the time it is the current directory.
+    ScratchDir m_scratch;
     std::optional<ScopedCurrentDirectory> m_previous;
 };
 

@@ -3,6 +3,8 @@
 #include "platform/ui/MessageBox.h"
 
 #include <deque>
+#include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,5 +43,26 @@ private:
     std::deque<ui::MessageAnswer> m_answers;
     ui::ScopedMessageBoxService m_scope;
 };
+
+// The message box a test expects; its buttons are checked only when given.
+struct ExpectedMessage {
+    std::string text;
+    ui::MessageIcon icon;
+    std::string title;
+    std::optional<ui::MessageButtons> buttons{};
+};
+
+// Checks that exactly one message box was shown, the expected one, and forgets it, so that
+// the next one can be checked the same way.
+inline void ExpectOneMessage(RecordingMessageBoxes& boxes, const ExpectedMessage& expected) {
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, expected.text);
+    EXPECT_EQ(boxes.shown[0].icon, expected.icon);
+    EXPECT_EQ(boxes.shown[0].title, expected.title);
+    if (expected.buttons) {
+        EXPECT_EQ(boxes.shown[0].buttons, *expected.buttons);
+    }
+    boxes.shown.clear();
+}
 
 } // namespace qv::test

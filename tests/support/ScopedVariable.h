@@ -13,10 +13,7 @@ public:
     ScopedVariable(const char* name, const std::optional<std::string>& value) : m_name(name) {
         if (const char* old = std::getenv(name))
             m_old = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
+        Set(value);
     }
     ~ScopedVariable() {
         if (m_old)
@@ -26,6 +23,14 @@ public:
     }
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+    // Changes the value (none removes the variable); the first one is still put back.
+    void Set(const std::optional<std::string>& value) const {
+        if (value)
+            ::setenv(m_name, value->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
 
 private:
     const char* m_name;

@@ -1,10 +1,11 @@
 #include "support/StandInDesktop.h"
 
+#include "support/Polling.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace qv::test {
 
@@ -106,12 +107,8 @@ bool StandInDesktop::started(const std::string& name) const {
 
 std::optional<std::vector<std::string>>
 StandInDesktop::waitForStart(const std::string& name) const {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!started(name)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(10ms);
-    }
+    if (!PollUntil([&] { return started(name); }, 20s, 10ms))
+        return std::nullopt;
     std::istringstream in(m_dir.read(name + ".log"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)

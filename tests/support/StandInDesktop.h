@@ -3,6 +3,7 @@
 #include "support/ScratchDir.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,3 +62,11 @@ private:
 };
 
 } // namespace qv::test
+
+// Skips the test when the system has no MIME database: without one GIO cannot tell the type
+// of a document, so no stand-in application is ever chosen.
+#define QV_SKIP_WITHOUT_MIME_DATABASE(desktop)                                                     \
+    do {                                                                                           \
+        if (!(desktop).hasMimeDatabase())                                                          \
+            GTEST_SKIP() << "no MIME database (/usr/share/mime): install shared-mime-info";        \
+    } while (false)

@@ -1,5 +1,6 @@
 #include "support/UiDriver.h"
 
+#include "platform/ui/Events.h"
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 
@@ -56,6 +57,16 @@ void ShowAndWait(ui::Window& window) {
     for (int i = 0; i < 100 && !widget->windowHandle()->isExposed(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        ui::WaitForEvents(10);
+    }
+    return true;
 }
 
 } // namespace qv::test

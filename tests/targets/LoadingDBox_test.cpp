@@ -1,10 +1,9 @@
-#include "platform/ui/Events.h"
+#include "support/UiDriver.h"
 #include "targets/LoadingDBox.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
 #include <set>
-#include <thread>
 
 namespace qv {
 namespace {
@@ -128,9 +127,7 @@ TEST(LoadingDBox, TheTimerAnimatesWhileEventsAreProcessed) {
     LoadingDBox box;
     box.SetSpeed(10);
     box.show();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (box.FrameIndex() == 0 && std::chrono::steady_clock::now() < until)
-        ui::WaitForEvents(20);
+    test::ProcessEventsUntil([&] { return box.FrameIndex() != 0; }, std::chrono::seconds(5));
     EXPECT_NE(box.FrameIndex(), 0);
     box.close();
 }

@@ -6,6 +6,7 @@
 #include "support/CurrentDirectory.h"
 #include "support/RecordingLaunchHost.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
 #include "support/TestProcess.h"
 #include "support/XvfbServer.h"
@@ -40,12 +41,7 @@ protected:
     }
 
     // A copy of exit_after at `relative`, with its run bit.
-    void InstallChild(const fs::path& relative) const {
-        const fs::path target = m_root / relative;
-        fs::create_directories(target.parent_path());
-        fs::copy_file(test::ExitAfterProgram(), target, fs::copy_options::overwrite_existing);
-        fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
-    }
+    void InstallChild(const fs::path& relative) const { test::InstallChild(m_root, relative); }
     // The disc folder in DOS form, as the definitions name it.
     std::string Dos(const std::string& relative = {}) const {
         const std::string folder = dos::ToDosPath(m_root.string());
@@ -109,11 +105,7 @@ TEST_F(AppTargetTest, FailuresAreReportedWithTheirTexts) {
         boxes.shown.clear();
         dos::SetCurrentDirectory(before);
         EXPECT_FALSE(ProcessAppTarget(Context(), c.line));
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, c.text);
-        EXPECT_EQ(boxes.shown[0].icon, c.icon);
-        EXPECT_EQ(boxes.shown[0].buttons, ui::MessageButtons::Ok);
-        EXPECT_EQ(boxes.shown[0].title, c.title);
+        test::ExpectOneMessage(boxes, {c.text, c.icon, c.title, ui::MessageButtons::Ok});
         if (c.directoryBack) {
             EXPECT_EQ(dos::CurrentDirectory(), before);
         }
@@ -131,10 +123,7 @@ TEST_F(AppTargetTest, AppWaitWaitsForTheProgramAndEndsWithItsMessage) {
     const int pid = std::stoi(ReportValue(ReadReport(m_root / "report.txt"), "pid"));
     EXPECT_NE(ProcessExitCode(pid), StillActive);
     EXPECT_EQ(ui::Window::OpenWindowCount(), windowsBefore); // the wait dialog is closed
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "Done.\r\nBye crlf");
-    EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::None);
-    EXPECT_EQ(boxes.shown[0].title, "Kestrane CDROM");
+    test::ExpectOneMessage(boxes, {"Done.\r\nBye crlf", ui::MessageIcon::None, "Kestrane CDROM"});
     EXPECT_EQ(host.enabling, (std::vector<bool>{false, true}));
 }
 
@@ -172,7 +161,7 @@ TEST_F(AppTargetTest, AppWaitWaitsForTheNamedWindowToComeAndGo) {
     if (!test::XvfbServer::Installed())
         GTEST_SKIP() << "Xvfb is not installed";
     test::XvfbServer server;
-    ::setenv("DISPLAY", server.display().c_str(), 1);
+    const test::ScopedVariable display("DISPLAY", server.display());
     const fs::path shown = m_root / "window-id";
     const std::string window = dos::ToDosPath(test::HelperProgram("x11_test_window")) +
                                " --class TourWin --instance tour --title Tour" +

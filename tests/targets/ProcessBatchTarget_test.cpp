@@ -13,10 +13,8 @@ TEST(ProcessBatchTargetTest, AMissingBatchFileIsReported) {
     test::RecordingMessageBoxes boxes;
     test::RecordingLaunchHost host;
     ProcessBatchTarget({host, {}}, "NOSUCH.BAT");
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "Batch file (NOSUCH.BAT) not found.");
-    EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::None);
-    EXPECT_EQ(boxes.shown[0].title, "Quorvel");
+    test::ExpectOneMessage(
+        boxes, {"Batch file (NOSUCH.BAT) not found.", ui::MessageIcon::None, "Quorvel"});
 }
 
 TEST(ProcessBatchTargetTest, FilesOfAnyShapeRunWithoutAMessage) {

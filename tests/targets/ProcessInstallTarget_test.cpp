@@ -4,6 +4,7 @@
 #include "support/CurrentDirectory.h"
 #include "support/RecordingLaunchHost.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
 #include "targets/ProcessInstallTarget.h"
 #include "targets/ProcessLaunchTarget.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(m_scratch.path().empty());
         m_root = fs::canonical(m_scratch.path());
-        ::setenv("XDG_STATE_HOME", (m_root / "state").c_str(), 1);
+        m_stateHome.emplace("XDG_STATE_HOME", (m_root / "state").string());
         fs::create_directories(m_root / "disc/SETUP");
         m_cwd.emplace(m_root / "disc");
         windows = m_root / "state/quorvel/windows";
@@ -67,17 +68,15 @@ protected:
         return fs::exists(windows / "KesSetup.ini") || fs::exists(windows / "ZTSetup.ini");
     }
     void ExpectOneMessage(const std::string& text) {
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, text);
-        EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::None);
-        EXPECT_EQ(boxes.shown[0].buttons, ui::MessageButtons::Ok);
-        EXPECT_EQ(boxes.shown[0].title, "Quorvel");
+        test::ExpectOneMessage(boxes,
+                               {text, ui::MessageIcon::None, "Quorvel", ui::MessageButtons::Ok});
     }
 
     test::RecordingMessageBoxes boxes;
     test::RecordingLaunchHost host;
     test::ScratchDir m_scratch;
     fs::path m_root;
+    std::optional<test::ScopedVariable> m_stateHome;
     fs::path windows;
     std::optional<test::ScopedCurrentDirectory> m_cwd;
 };
@@ -189,7 +188,7 @@ TEST_F(InstallTest, AFolderThatCannotBeEnteredLeavesTheCopies) {
 
 TEST_F(InstallTest, AWindowsInstallerFindsTheCopiesInItsWinePrefix) {
     const fs::path prefix = m_root / "wineprefix";
-    ::setenv("WINEPREFIX", prefix.c_str(), 1);
+    const test::ScopedVariable winePrefix("WINEPREFIX", prefix.string());
     fs::create_directories(m_root / "bin");
     // The stand-in wine clears the copy where a Windows program would look for it.
     const fs::path wine = m_root / "bin/wine";
@@ -198,7 +197,7 @@ TEST_F(InstallTest, AWindowsInstallerFindsTheCopiesInItsWinePrefix) {
                            "\"$WINEPREFIX/drive_c/windows/KesSetup.ini\"\n";
     fs::permissions(wine, fs::perms::owner_all);
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    ::setenv("PATH", ((m_root / "bin").string() + ":" + path).c_str(), 1);
+    const test::ScopedVariable searchPath("PATH", (m_root / "bin").string() + ":" + path);
     std::ofstream(m_root / "disc/SETUP/SETUP.EXE", std::ios::binary) << "MZ\x90";
 
     EXPECT_TRUE(Run("SETUP\\SETUP.EXE, /S, SETUP\\TEMPLATE.INI"));
@@ -228,11 +227,11 @@ TEST(InstallerReportTest, EitherCopyEmptyIsFinishedBothSetWithAnErrorIsFailed) {
 
 TEST(WindowsDirTest, IsTheMenusOwnFolderAtMost255Characters) {
     test::ScratchDir scratch;
-    ::setenv("XDG_STATE_HOME", scratch.path().c_str(), 1);
+    const test::ScopedVariable stateHome("XDG_STATE_HOME", scratch.path().string());
     EXPECT_EQ(GetWindowsDir(), dos::ToDosPath((scratch.path() / "quorvel/windows").string()));
     const std::string deep =
         scratch.path().string() + "/" + std::string(200, 'd') + "/" + std::string(100, 'e');
-    ::setenv("XDG_STATE_HOME", deep.c_str(), 1);
+    stateHome.Set(deep);
     EXPECT_EQ(GetWindowsDir().size(), 255u);
 }
 

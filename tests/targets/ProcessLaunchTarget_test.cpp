@@ -30,8 +30,7 @@ const test::StandInDesktop& Desktop() {
 class LaunchTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!desktop.hasMimeDatabase())
-            GTEST_SKIP() << "no MIME database (/usr/share/mime): install shared-mime-info";
+        QV_SKIP_WITHOUT_MIME_DATABASE(desktop);
         desktop.makeDocument("README.TXT", "Read me.\n");
         desktop.makeDocument("-notes.txt", "Not an option.\n");
         desktop.makeDocument("MANUAL.PDF", "%PDF-1.4\n");
@@ -43,14 +42,6 @@ protected:
 
     bool Run(const std::string& kind, const std::string& targ) {
         return ProcessLaunchTarget(context, kind, targ);
-    }
-    void ExpectOneMessage(const std::string& text, ui::MessageIcon icon,
-                          const char* title = "Kestrane CDROM") {
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, text);
-        EXPECT_EQ(boxes.shown[0].icon, icon);
-        EXPECT_EQ(boxes.shown[0].title, title);
-        boxes.shown.clear();
     }
     // An installer of the PDF viewer; with `installs` false it installs nothing. The viewer
     // writes its arguments, one a line, to viewerArguments.
@@ -128,7 +119,7 @@ TEST_F(LaunchTest, AppAssoWarnsWithItsSecondFieldWhenItCannotOpen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.targ);
         EXPECT_TRUE(Run("APPASSO", c.targ));
-        ExpectOneMessage(c.warning, ui::MessageIcon::Warning);
+        test::ExpectOneMessage(boxes, {c.warning, ui::MessageIcon::Warning, "Kestrane CDROM"});
     }
     EXPECT_FALSE(desktop.started("textviewer"));
 }

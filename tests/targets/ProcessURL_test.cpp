@@ -26,8 +26,7 @@ const test::StandInDesktop& Desktop() {
 class URLTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!desktop.hasMimeDatabase())
-            GTEST_SKIP() << "no MIME database (/usr/share/mime): install shared-mime-info";
+        QV_SKIP_WITHOUT_MIME_DATABASE(desktop);
         std::ofstream(probe) << "";
         desktop.forgetStarts("browser");
     }

@@ -5,6 +5,7 @@
 #include "platform/ui/detail/ControlImpl.h"
 #include "platform/ui/detail/TextPaneWidget.h"
 #include "support/CurrentDirectory.h"
+#include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
 #include "support/TestProcess.h"
 #include "support/XvfbServer.h"
@@ -38,12 +39,12 @@ protected:
     void SetUp() override {
         fs::create_directories(m_scratch.path() / "drive" / "menu");
         m_scratch.write("drive/menu/qv.ini", "[Global]\r\n");
-        setenv("QUORVEL_DRIVE_D", drive().c_str(), 1);
+        m_driveD.emplace("QUORVEL_DRIVE_D", drive());
         m_oldCwd.emplace();
     }
     void TearDown() override {
         m_oldCwd.reset();
-        unsetenv("QUORVEL_DRIVE_D");
+        m_driveD.reset();
     }
 
     std::string drive() const { return m_scratch.file("drive"); }
@@ -51,6 +52,7 @@ protected:
     void putBack() { fs::rename(m_scratch.file("away"), drive()); }
 
     test::ScratchDir m_scratch;
+    std::optional<test::ScopedVariable> m_driveD;
     std::optional<qv::test::ScopedCurrentDirectory> m_oldCwd;
 };
 

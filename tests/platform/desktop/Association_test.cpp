@@ -40,10 +40,7 @@ const test::StandInDesktop& Desktop() {
 
 class Association : public testing::Test {
 protected:
-    void SetUp() override {
-        if (!desktop.hasMimeDatabase())
-            GTEST_SKIP() << "no MIME database (/usr/share/mime): install shared-mime-info";
-    }
+    void SetUp() override { QV_SKIP_WITHOUT_MIME_DATABASE(desktop); }
     void makeDocument(const std::string& name, const std::string& bytes) const {
         desktop.makeDocument(name, bytes);
     }

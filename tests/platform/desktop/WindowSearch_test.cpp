@@ -1,4 +1,5 @@
 #include "platform/desktop/WindowSearch.h"
+#include "support/Polling.h"
 #include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
 #include "support/TestProcess.h"
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 // Xlib comes last: its macros (None, Bool) clash with GoogleTest's names.
 #include <X11/Xatom.h>
@@ -22,17 +22,6 @@ namespace qv {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits for a condition with a generous bound; true once it holds.
-template <class Condition> bool WaitUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // A window of the x11_test_window helper. It closes when told to (a file appears), so
 // tests do not depend on timing; the helper is stopped at the end in any case.
@@ -52,7 +41,7 @@ public:
     bool waitUntilClosed() { return m_process->waitForEnd(20s); }
     // The client window's id, once it is on the server (0 when it never gets there).
     ::Window id() const {
-        if (!WaitUntil([&] { return std::filesystem::exists(m_idFile); }))
+        if (!test::PollUntil([&] { return std::filesystem::exists(m_idFile); }))
             return 0;
         ::Window id = 0;
         std::ifstream(m_idFile) >> id;
@@ -92,10 +81,10 @@ protected:
         return *m_windows.back();
     }
     bool appears(std::string_view windowClass, std::string_view title) {
-        return WaitUntil([&] { return m_search->TopLevelWindowExists(windowClass, title); });
+        return test::PollUntil([&] { return m_search->TopLevelWindowExists(windowClass, title); });
     }
     bool disappears(std::string_view windowClass, std::string_view title) {
-        return WaitUntil([&] { return !m_search->TopLevelWindowExists(windowClass, title); });
+        return test::PollUntil([&] { return !m_search->TopLevelWindowExists(windowClass, title); });
     }
 
     test::ScratchDir m_dir;
@@ -241,7 +230,7 @@ TEST_F(WindowSearchOnXvfb, ALostServerMakesTheSearchUnavailableWithoutEndingTheP
 TEST_F(WindowSearchOnXvfb, TheProcessSearchUsesTheDisplayOfTheEnvironment) {
     const test::ScopedVariable display("DISPLAY", m_server->display());
     openWindow({"--instance", "wizard"});
-    EXPECT_TRUE(WaitUntil([] { return TopLevelWindowExists("Wizard", ""); }));
+    EXPECT_TRUE(test::PollUntil([] { return TopLevelWindowExists("Wizard", ""); }));
     EXPECT_TRUE(WindowSearchAvailable());
 }
 

@@ -1,7 +1,9 @@
 #include "platform/ini/RegistryStore.h"
+#include "support/ScopedVariable.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace qv {
 namespace {
@@ -110,16 +112,14 @@ TEST_F(RegistryStoreTest, DeletesValuesAndLeafKeys) {
 }
 
 TEST(RegistryStorePath, ComesFromTheEnvironment) {
-    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("QUORVEL_REGISTRY_DB", "/x/y.db", 1);
+    const test::ScopedVariable database("QUORVEL_REGISTRY_DB", "/x/y.db");
     EXPECT_EQ(RegistryStore::DefaultDatabasePath(), "/x/y.db");
-    unsetenv("QUORVEL_REGISTRY_DB");
-    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    database.Set(std::nullopt);
+    const test::ScopedVariable config("XDG_CONFIG_HOME", "/cfg");
     EXPECT_EQ(RegistryStore::DefaultDatabasePath(), "/cfg/quorvel/registry.db");
-    unsetenv("XDG_CONFIG_HOME");
-    setenv("HOME", "/home/u", 1);
+    config.Set(std::nullopt);
+    const test::ScopedVariable home("HOME", "/home/u");
     EXPECT_EQ(RegistryStore::DefaultDatabasePath(), "/home/u/.config/quorvel/registry.db");
-    setenv("HOME", home.c_str(), 1);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "platform/paths/DosPath.h"
 #include "support/CurrentDirectory.h"
+#include "support/ScopedVariable.h"
+#include "support/ScratchDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using qv::dos::CurrentDirectory;
@@ -22,9 +22,9 @@ namespace {
 class DosPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qv_dospath_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_temp = fs::canonical(pattern);
+        m_scratch.emplace();
+        ASSERT_FALSE(m_scratch->path().empty());
+        m_temp = fs::canonical(m_scratch->path());
         m_disc = m_temp / "disc";
         fs::create_directories(m_disc / "MENU");
         fs::create_directories(m_disc / "Setup");
@@ -32,16 +32,14 @@ protected:
         Touch(m_disc / "MENU" / "Qv.ini");
         Touch(m_disc / "Setup" / "SETUP.EXE");
         Touch(m_disc / "two words" / "x");
-        m_savedCwd = fs::current_path();
-        ::setenv("QUORVEL_DRIVE_D", m_disc.c_str(), 1);
-        qv::test::EnterFolder(m_disc / "MENU");
+        m_driveD.emplace("QUORVEL_DRIVE_D", m_disc.string());
+        m_cwd.emplace(m_disc / "MENU");
     }
 
     void TearDown() override {
-        qv::test::EnterFolder(m_savedCwd);
-        ::unsetenv("QUORVEL_DRIVE_D");
-        std::error_code ignored;
-        fs::remove_all(m_temp, ignored);
+        m_cwd.reset();
+        m_driveD.reset();
+        m_scratch.reset();
     }
 
     static void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
@@ -50,9 +48,11 @@ protected:
         return rest.empty() ? m_disc.string() : (m_disc / rest).string();
     }
 
+    std::optional<qv::test::ScratchDir> m_scratch;
     fs::path m_temp;
     fs::path m_disc;
-    fs::path m_savedCwd;
+    std::optional<qv::test::ScopedVariable> m_driveD;
+    std::optional<qv::test::ScopedCurrentDirectory> m_cwd;
 };
 
 struct ResolveCase {
@@ -266,7 +266,7 @@ TEST_F(DosPathTest, DriveDFollowsItsFolderWhenItComesBackOrIsReplaced) {
     EXPECT_EQ(ResolveExisting("D:\\menu\\qv.ini"), (other / "MENU" / "qv.INI").string());
     EXPECT_EQ(ToDosPath(other.string()), "D:\\");
     // A relative override follows the current directory.
-    ::setenv("QUORVEL_DRIVE_D", "other", 1);
+    m_driveD->Set("other");
     EXPECT_EQ(ResolveExisting("D:\\"), other.string());
     qv::test::EnterFolder(other);
     EXPECT_FALSE(ResolveExisting("D:\\").has_value());
@@ -301,10 +301,9 @@ TEST_F(DosPathTest, ARememberedPathFollowsEveryChangeOnItsWay) {
              qv::test::EnterFolder(m_disc / "Setup");
          },
          "disc/Setup/Qv.ini"},
-        {"drive D: moved", "D:\\MENU\\Qv.ini",
-         [&] { ::setenv("QUORVEL_DRIVE_D", other().c_str(), 1); }, "other/MENU/Qv.ini"},
-        {"drive D: taken away", "D:\\MENU\\Qv.ini", [&] { ::setenv("QUORVEL_DRIVE_D", "", 1); },
-         ""},
+        {"drive D: moved", "D:\\MENU\\Qv.ini", [&] { m_driveD->Set(other().string()); },
+         "other/MENU/Qv.ini"},
+        {"drive D: taken away", "D:\\MENU\\Qv.ini", [&] { m_driveD->Set(""); }, ""},
         {"Z: path, folder on the way removed", "", [&] { fs::remove_all(m_disc / "MENU"); }, ""},
     };
     for (const Case& c : cases) {
@@ -340,23 +339,23 @@ TEST_F(DosPathTest, ACurrentDirectoryWithNamesWindowsCannotHoldStillWorks) {
 TEST_F(DosPathTest, AnEmptyOverrideMeansNoDriveD) {
     const std::string before = CurrentDirectory();
     ASSERT_EQ(before.substr(0, 3), "D:\\");
-    ::setenv("QUORVEL_DRIVE_D", "", 1);
+    m_driveD->Set("");
     EXPECT_FALSE(ResolveExisting("D:\\").has_value());
     // The current directory keeps its drive while the drive is gone, so nothing on it is
     // found; it is found again when the drive is back.
     EXPECT_EQ(CurrentDirectory(), before);
     EXPECT_FALSE(ResolveExisting("qv.ini").has_value());
     EXPECT_FALSE(ResolveExisting(".\\qv.ini").has_value());
-    ::setenv("QUORVEL_DRIVE_D", m_disc.c_str(), 1);
+    m_driveD->Set(m_disc.string());
     EXPECT_TRUE(ResolveExisting("qv.ini").has_value());
-    ::setenv("QUORVEL_DRIVE_D", "", 1);
+    m_driveD->Set("");
 }
 
 TEST_F(DosPathTest, ACurrentDirectoryOutsideDriveDIsUnchangedWhenDGoes) {
     ASSERT_TRUE(qv::dos::SetCurrentDirectoryPosix(m_temp.string()));
     const std::string before = CurrentDirectory();
     ASSERT_EQ(before.substr(0, 3), "Z:\\");
-    ::setenv("QUORVEL_DRIVE_D", "", 1);
+    m_driveD->Set("");
     EXPECT_EQ(CurrentDirectory(), before);
 }
 

@@ -45,11 +45,7 @@ protected:
 
     // A copy of exit_after at `relative` (folders made), with its run bit.
     fs::path InstallChild(const fs::path& relative) const {
-        const fs::path target = m_root / relative;
-        fs::create_directories(target.parent_path());
-        fs::copy_file(qv::test::ExitAfterProgram(), target, fs::copy_options::overwrite_existing);
-        fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
-        return target;
+        return qv::test::InstallChild(m_root, relative);
     }
 
     fs::path Write(const fs::path& relative, const std::string& bytes,

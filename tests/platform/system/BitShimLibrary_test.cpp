@@ -1,6 +1,7 @@
 #include "platform/base/Error.h"
 #include "platform/system/BitShimLibrary.h"
 #include "support/CurrentDirectory.h"
+#include "support/ScratchDir.h"
 
 #include <climits>
 #include <cmath>
@@ -19,16 +20,11 @@ namespace {
 class BitShimLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qv_bitshim_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_temp = fs::canonical(pattern);
+        ASSERT_FALSE(m_scratch.path().empty());
+        m_temp = fs::canonical(m_scratch.path());
         std::ofstream(m_temp / "file") << "x";
     }
-    void TearDown() override {
-        BitShimLibrary::Instance().UseFolder({});
-        std::error_code ignored;
-        fs::remove_all(m_temp, ignored);
-    }
+    void TearDown() override { BitShimLibrary::Instance().UseFolder({}); }
 
     static void ExpectError(int number, const std::string& description) {
         try {
@@ -40,6 +36,7 @@ protected:
         }
     }
 
+    test::ScratchDir m_scratch;
     fs::path m_temp;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/text/KeyedCollection.h"
+#include "support/CollectionKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@ TEST(KeyedCollection, KeepsInsertionOrderAndIgnoresCase) {
     c.add("ÄRGER", 3);
     EXPECT_EQ(c.item("MAIN.INI|START"), 1);
     EXPECT_EQ(c.item("ärger"), 3);
-    std::vector<std::string> keys;
-    for (const auto& e : c)
-        keys.push_back(e.key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"main.ini|Start", "Other", "ÄRGER"}));
+    EXPECT_EQ(qv::test::KeysOf(c), (std::vector<std::string>{"main.ini|Start", "Other", "ÄRGER"}));
     // A different spelling of the path is a different key.
     EXPECT_FALSE(c.contains(".\\main.ini|Start"));
 }
