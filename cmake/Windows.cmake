@@ -9,6 +9,11 @@ string(APPEND CMAKE_EXE_LINKER_FLAGS " -static")
 # text in its code page.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX)
 
-# ctest and test discovery start the programs under wine, in the build folder's own prefix.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/windows/wine-run
-                                  ${CMAKE_BINARY_DIR}/wine)
+# ctest and test discovery start the programs under wine, in the build folder's own prefix,
+# through one launcher of the build folder (test discovery takes the emulator as one word).
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-run CONTENT
+     "#!/bin/sh\nexec '${PROJECT_SOURCE_DIR}/tests/windows/wine-run' '${CMAKE_BINARY_DIR}/wine' \"$@\"\n"
+     @ONLY)
+file(CHMOD ${CMAKE_BINARY_DIR}/wine-run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)

@@ -12,13 +12,17 @@
 
 namespace {
 
-// The name the program was started by, for its messages ('quorvel' once installed).
+// The name the program was started by, for its messages ('quorvel' once installed), without
+// its folder and, for the Windows program, its '.exe' ('D:\Qv32.exe' is Qv32).
 std::string ProgramName(int argc, char** argv) {
     if (argc < 1 || !argv[0] || !*argv[0])
         return "Qv32";
     const std::string path = argv[0];
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() > 4 && qv::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".exe"))
+        name.resize(name.size() - 4);
+    return name.empty() ? "Qv32" : name;
 }
 
 } // namespace

@@ -18,11 +18,6 @@ std::string Quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
-std::string ParentFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 // The folder of the program that a disc's AUTORUN.INF opens, when it names one that exists.
 // The file and its 'open=' line are read as the profile functions read any INI file; the
 // program is the command's first word, looked up below the disc's root as the DOS

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace qv::test {
@@ -11,10 +12,22 @@ namespace qv::test {
 // A fresh folder below the system's temporary folder, removed with its contents at the end.
 class ScratchDir {
 public:
+    // Made with a name nobody else has, for its owner alone (what mkdtemp does, on every
+    // system the tests run on).
     ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qv-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path base = fs::temp_directory_path(error);
+        std::random_device entropy;
+        for (int attempt = 0; attempt < 100 && !error; ++attempt) {
+            char name[32];
+            std::snprintf(name, sizeof name, "qv-test-%08x%08x", entropy(), entropy());
+            if (fs::create_directory(base / name, error)) {
+                m_path = base / name;
+                fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::replace, error);
+                return;
+            }
+        }
     }
     ~ScratchDir() {
         std::error_code ignored;
@@ -25,9 +38,11 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
     std::string file(const std::string& name) const { return (m_path / name).string(); }
-    // The same file as a DOS path on drive Z: ('Z:\tmp\qv-test-...\name').
+    // The same file as a DOS path: on drive Z: ('Z:\tmp\qv-test-...\name') for a POSIX
+    // folder, as it stands for a Windows one.
     std::string dosFile(const std::string& name) const {
-        std::string dos = "Z:" + file(name);
+        const std::string path = file(name);
+        std::string dos = path.size() >= 2 && path[1] == ':' ? path : "Z:" + path;
         for (char& c : dos)
             if (c == '/')
                 c = '\\';

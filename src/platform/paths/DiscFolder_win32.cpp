@@ -18,6 +18,14 @@ std::optional<std::string> CanonicalFolder(const std::string& path) {
     return folder;
 }
 
+std::string ParentFolder(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos)
+        return path;
+    // 'D:\x' lies in 'D:\', '\\server\share\x' in '\\server\share'.
+    return slash == 2 && path[1] == ':' ? path.substr(0, 3) : path.substr(0, slash);
+}
+
 bool IsRegularFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(ToAnsi(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
