@@ -194,6 +194,8 @@ HICON IconOf(const Picture& picture, int size) {
 } // namespace
 
 void WindowImpl::create() {
+    if (!RegisterWindowClasses())
+        return;
     DWORD ws = 0, ex = 0;
     StylesOf(style, ws, ex);
     const RECT r = OuterRect(*this);
@@ -404,7 +406,7 @@ void WindowImpl::pointer(UINT message, WPARAM wParam, LPARAM lParam) {
             target->pointerReleased(inside);
         // The control now under the pointer learns where it is, as when the capture ends.
         if (last && !inside && hwnd)
-            PostMessageW(hwnd, MoveUnderPointerMessage, 0, 0);
+            PostMessageW(hwnd, MoveUnderPointerMessage, 0, lParam);
         break;
     }
     case PointerAction::Move:
@@ -450,8 +452,10 @@ LRESULT WindowImpl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case MoveUnderPointerMessage: {
-        POINT at{};
-        if (pressed || !GetCursorPos(&at) || !ScreenToClient(hwnd, &at))
+        // Where the release was, once it has been handled: its handlers may have changed
+        // what lies there.
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (pressed)
             return 0;
         ControlImpl* under = ControlAt(*this, at);
         const POINT origin = under->originInWindow();
