@@ -4,6 +4,7 @@
 #include "platform/ui/win32/WindowImpl.h"
 
 #include <algorithm>
+#include <commctrl.h>
 #include <windowsx.h>
 
 namespace qv::ui {
@@ -145,6 +146,8 @@ WindowImpl::WindowImpl() = default;
 
 WindowImpl::~WindowImpl() {
     std::erase(AllWindows(), this);
+    if (tip)
+        DestroyWindow(tip);
     if (hwnd) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         HWND gone = hwnd;
@@ -212,8 +215,52 @@ void WindowImpl::create() {
         if (HMENU menu = GetSystemMenu(hwnd, FALSE))
             EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     applyIcon();
+    createTip();
     if (!enabled)
         EnableWindow(hwnd, FALSE);
+}
+
+void WindowImpl::createTip() {
+    static const bool ready = [] {
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+        return InitCommonControlsEx(&controls) != FALSE;
+    }();
+    if (!ready)
+        return;
+    tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, Instance(), nullptr);
+    if (!tip)
+        return;
+    // One tool for the whole window; its text is asked for when it is shown.
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // Long tips wrap.
+    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 400);
+}
+
+void WindowImpl::updateTip(const MSG& message, ControlImpl* under) {
+    if (!tip)
+        return;
+    const ControlImpl* owner = under;
+    while (owner && owner->toolTip.empty())
+        owner = owner->parent;
+    if (owner != tipOf) {
+        // Another control's tip: the shown one goes, the new one comes after the usual pause.
+        tipOf = owner;
+        SendMessageW(tip, TTM_POP, 0, 0);
+    }
+    if (!owner) {
+        SendMessageW(tip, TTM_ACTIVATE, FALSE, 0);
+        return;
+    }
+    SendMessageW(tip, TTM_ACTIVATE, TRUE, 0);
+    SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
 }
 
 void WindowImpl::applyIcon() {
@@ -318,6 +365,8 @@ void WindowImpl::setFocusTo(ControlImpl* control) {
 void WindowImpl::forget(ControlImpl* control) {
     if (focus && Contains(*control, focus))
         focus = nullptr;
+    if (tipOf && Contains(*control, tipOf))
+        tipOf = nullptr;
     if (pressed && Contains(*control, pressed)) {
         pressed = nullptr;
         held = 0;
@@ -374,6 +423,8 @@ void WindowImpl::pointer(UINT message, WPARAM wParam, LPARAM lParam) {
         action = PointerAction::Release;
 
     ControlImpl* target = pressed ? pressed : ControlAt(*this, at);
+    const MSG relayed{hwnd, message, wParam, lParam, 0, {at.x, at.y}};
+    updateTip(relayed, ControlAt(*this, at));
     const POINT origin = target->originInWindow();
     const double x = at.x - origin.x, y = at.y - origin.y;
     const RECT area = target->rectInWindow();
@@ -463,6 +514,16 @@ LRESULT WindowImpl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         DeliverPointerEvent(*under, PointerAction::Move, 0, ShiftOfKeys(), at.x - origin.x,
                             at.y - origin.y, PtInRect(&area, at) != FALSE);
         return 0;
+    }
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->hwndFrom == tip && header->code == TTN_GETDISPINFOW) {
+            auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+            tipText = tipOf ? Wide(tipOf->toolTip) : std::wstring();
+            info->lpszText = tipText.data();
+            return 0;
+        }
+        break;
     }
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {

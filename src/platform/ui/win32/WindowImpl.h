@@ -53,8 +53,15 @@ struct WindowImpl : ControlImpl, WindowState {
     // window may go while it runs.
     std::shared_ptr<bool> modalDone;
     DrawingBuffer buffer;
+    // The tool tip of the window: it shows the tip of the control under the pointer (or of
+    // the nearest container that has one).
+    HWND tip{nullptr};
+    const ControlImpl* tipOf{nullptr};
+    std::wstring tipText;
 
 private:
+    void createTip();
+    void updateTip(const MSG& message, ControlImpl* under);
     void create();
     void pointer(UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
