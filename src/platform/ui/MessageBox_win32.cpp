@@ -20,7 +20,10 @@ public:
             std::fwrite(line.data(), 1, line.size(), stderr);
             return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
         }
-        UINT type = MB_TASKMODAL | MB_SETFOREGROUND;
+        // In front of the program's front window, which it belongs to; the program's other
+        // windows take no input meanwhile.
+        HWND owner = FrontProgramWindow();
+        UINT type = (owner ? MB_APPLMODAL : MB_TASKMODAL) | MB_SETFOREGROUND;
         type |= buttons == MessageButtons::YesNo ? MB_YESNO : MB_OK;
         switch (icon) {
         case MessageIcon::None:
@@ -35,7 +38,9 @@ public:
             type |= MB_ICONERROR;
             break;
         }
-        const int answer = MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), type);
+        const std::vector<HWND> disabled = DisableProgramWindows(owner);
+        const int answer = MessageBoxW(owner, Wide(text).c_str(), Wide(title).c_str(), type);
+        EnableWindows(disabled);
         if (buttons == MessageButtons::YesNo)
             return answer == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
         return MessageAnswer::Ok;

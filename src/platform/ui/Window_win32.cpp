@@ -101,6 +101,29 @@ std::vector<WindowImpl*>& AllWindows() {
     return windows;
 }
 
+std::vector<HWND> DisableProgramWindows(HWND except) {
+    std::vector<HWND> disabled;
+    for (WindowImpl* w : AllWindows())
+        if (w->hwnd && w->hwnd != except && IsWindowEnabled(w->hwnd)) {
+            EnableWindow(w->hwnd, FALSE);
+            disabled.push_back(w->hwnd);
+        }
+    return disabled;
+}
+
+void EnableWindows(const std::vector<HWND>& windows) {
+    for (HWND w : windows)
+        if (IsWindow(w))
+            EnableWindow(w, TRUE);
+}
+
+HWND FrontProgramWindow() {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (IsWindowVisible(w) && WindowOfHandle(w))
+            return w;
+    return nullptr;
+}
+
 WindowImpl* WindowOfHandle(HWND hwnd) {
     if (!hwnd)
         return nullptr;
@@ -614,12 +637,7 @@ void Window::setIcon(const Picture& icon) {
 void Window::showModal() {
     WindowImpl& d = Of(*this);
     // The program's other windows take no input while this one is shown.
-    std::vector<HWND> disabled;
-    for (WindowImpl* w : AllWindows())
-        if (w != &d && w->hwnd && IsWindowEnabled(w->hwnd)) {
-            EnableWindow(w->hwnd, FALSE);
-            disabled.push_back(w->hwnd);
-        }
+    const std::vector<HWND> disabled = DisableProgramWindows(d.hwnd);
     const auto done = std::make_shared<bool>(false);
     d.modalDone = done;
     show();
@@ -627,9 +645,7 @@ void Window::showModal() {
     while (!*done && !QuitRequested())
         if (!HandleOneMessage(true))
             break;
-    for (HWND w : disabled)
-        if (IsWindow(w))
-            EnableWindow(w, TRUE);
+    EnableWindows(disabled);
 }
 
 } // namespace qv::ui

@@ -72,6 +72,13 @@ private:
 std::vector<WindowImpl*>& AllWindows();
 WindowImpl* WindowOfHandle(HWND hwnd);
 
+// Disables the program's windows but `except` while a modal window or box is shown, and
+// enables them again.
+std::vector<HWND> DisableProgramWindows(HWND except);
+void EnableWindows(const std::vector<HWND>& windows);
+// The program's window that lies in front of its others, if one is shown.
+HWND FrontProgramWindow();
+
 // The hidden window that owns the windows without a task-bar entry.
 HWND OwnerWindow();
 // Registers the window classes; false when that fails.
