@@ -1,7 +1,6 @@
-// What drives the window layer the same way in every build.
-#include "support/UiDriver.h"
-
+// Waiting with the window events run, through the window layer alone: for every build.
 #include "platform/ui/Events.h"
+#include "support/UiDriver.h"
 
 namespace qv::test {
 
