@@ -1,4 +1,3 @@
-#include "platform/ui/Events.h"
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 #include "support/UiDriver.h"
@@ -56,16 +55,6 @@ void ShowAndWait(ui::Window& window) {
     for (int i = 0; i < 100 && !widget->windowHandle()->isExposed(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
-}
-
-bool ProcessEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        ui::WaitForEvents(10);
-    }
-    return true;
 }
 
 } // namespace qv::test

@@ -143,7 +143,10 @@ int LineHeightPixels(const FontRecord& record) {
     return KnownFontFor(record).lineHeight;
 }
 
-FontMatch MatchFont(const std::string& name) {
+namespace {
+
+// The face the font mapper draws a name with.
+std::string FaceFor(const std::string& name) {
     FontRecord record;
     record.name = name;
     HDC dc = MeasuringDc();
@@ -151,12 +154,23 @@ FontMatch MatchFont(const std::string& name) {
     wchar_t face[LF_FACESIZE] = {};
     GetTextFaceW(dc, LF_FACESIZE, face);
     SelectObject(dc, previous);
+    return Narrow(face);
+}
+
+} // namespace
+
+FontMatch MatchFont(const std::string& name) {
     FontMatch match;
-    match.face = Narrow(face);
-    // "System" and "MS Sans Serif" are the system's own; any other name that the font mapper
-    // gives another face for was not found.
+    match.face = FaceFor(name);
+    // "System" and "MS Sans Serif" are the system's own. Any other name is found when it is
+    // drawn in its own face or in one that the system puts in its place for it (a font
+    // substitute, or wine's faces of the host); it is substituted when it gets the face that
+    // a name no font has gets.
     const bool chosen = EqualsNoCase(name, "System") || EqualsNoCase(name, "MS Sans Serif");
-    match.substituted = !chosen && !EqualsNoCase(match.face, name);
+    if (chosen || EqualsNoCase(match.face, name))
+        return match;
+    static const std::string fallback = FaceFor("\x01no such face");
+    match.substituted = EqualsNoCase(match.face, fallback);
     return match;
 }
 

@@ -96,6 +96,22 @@ void StylesOf(const WindowStyle& style, DWORD& ws, DWORD& ex) {
 
 } // namespace
 
+namespace {
+
+// Drawn in memory only, the program's windows take turns being active as they would on the
+// screen: the window shown or given the focus last is the active one.
+WindowImpl* g_offscreenActive = nullptr;
+
+void ActivateOffscreen(WindowImpl* window) {
+    if (window == g_offscreenActive)
+        return;
+    g_offscreenActive = window;
+    if (window && window->self)
+        InvokeHandler(window->self->onGotFocus);
+}
+
+} // namespace
+
 std::vector<WindowImpl*>& AllWindows() {
     static std::vector<WindowImpl*> windows;
     return windows;
@@ -169,6 +185,8 @@ WindowImpl::WindowImpl() = default;
 
 WindowImpl::~WindowImpl() {
     std::erase(AllWindows(), this);
+    if (g_offscreenActive == this)
+        g_offscreenActive = nullptr;
     if (tip)
         DestroyWindow(tip);
     if (hwnd) {
@@ -335,6 +353,7 @@ void WindowImpl::applyText() {
 bool WindowImpl::takeFocus() {
     if (Offscreen()) {
         setFocusTo(nullptr);
+        ActivateOffscreen(this);
         return true;
     }
     if (!hwnd || !IsWindowVisible(hwnd))
@@ -347,8 +366,10 @@ bool WindowImpl::takeFocus() {
 }
 
 void WindowImpl::showNative() {
-    if (Offscreen())
+    if (Offscreen()) {
+        ActivateOffscreen(this);
         return;
+    }
     if (!hwnd)
         create();
     if (!hwnd)
@@ -358,6 +379,8 @@ void WindowImpl::showNative() {
 }
 
 void WindowImpl::hideNative() {
+    if (g_offscreenActive == this)
+        g_offscreenActive = nullptr;
     if (hwnd)
         ShowWindow(hwnd, SW_HIDE);
 }
@@ -371,6 +394,8 @@ void WindowImpl::closeNative() {
 }
 
 bool WindowImpl::isActiveNative() const {
+    if (Offscreen())
+        return g_offscreenActive == this;
     return hwnd && GetActiveWindow() == hwnd;
 }
 
