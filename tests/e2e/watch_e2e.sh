@@ -17,16 +17,17 @@ e2e_check "and says which" grep -q "KLINGON" "$E2E_TMP/klingon.log"
 e2e_launch QUORVEL_DRIVE_D="$E2E_DISC" "$E2E_DISC/Qv32" --watch --lang USENGLISH "$E2E_DISC" ||
   exit 1
 
-# Waits until the main window has stayed the same window for a second (an editor's save
-# may be seen as more than one change, and each load makes a window of its own), then sets
-# E2E_MAIN to it and waits for its pixels to settle.
+# Waits until the main window has stayed the same window for three seconds (an editor's
+# save may be seen as more than one change, and a file read within the two seconds of its
+# stamp's step is read again once that has passed; each load makes a window of its own),
+# then sets E2E_MAIN to it and waits for its pixels to settle.
 settled_main_window() {
   local last="" same=0 deadline=$(($(e2e_now) + 30))
   while (($(e2e_now) < deadline)); do
     local id
     id=$(e2e_main_window)
     if [[ -n $id && $id == "$last" ]]; then
-      if ((++same >= 10)); then
+      if ((++same >= 30)); then
         e2e_wait_main_window 5 && e2e_wait_stable && return 0
         return 1
       fi
