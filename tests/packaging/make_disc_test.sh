@@ -5,10 +5,12 @@
 # writes nothing when a file of the disc stands where it writes, a folder on the way is a
 # link, or the check finds a fatal problem (unless --force), makes a disc with errors all
 # the same, and writes an ISO 9660 image with Joliet and Rock Ridge, run bits and label.
+# The Windows menu goes beside the Linux one: Qv32.exe stripped, bitshim.dll and an
+# AUTORUN.INF that starts it, unless the disc has an AUTORUN.INF of its own.
 set -uo pipefail
 bin_dir=${QV_BIN_DIR:?QV_BIN_DIR names the folder of Qv32}
 source_dir=${QV_SOURCE_DIR:?QV_SOURCE_DIR names the source folder}
-for tool in xorriso sha256sum readelf; do
+for tool in xorriso sha256sum readelf x86_64-w64-mingw32-gcc x86_64-w64-mingw32-objdump; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/bootstrap)"; exit 77; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/qv-make-disc.XXXXXX")
@@ -25,7 +27,17 @@ check() {
 source "$source_dir/tests/e2e/lib.sh"
 E2E_BIN_DIR=$bin_dir E2E_TMP=$work
 build_dir=$(e2e_portable_build) || { cat "$work"/portable-*.log; exit 1; }
-make_disc() { "$source_dir/tools/make-disc" --build-dir "$build_dir" "$@" >"$work/out.log" 2>&1; }
+# A windows build of the test's own: a Windows program with its debug information, and a
+# stand-in for bitshim.dll (make-disc only copies it).
+windows_dir=$work/windows
+mkdir -p "$windows_dir/bin"
+printf 'int main(void) { return 0; }\n' >"$work/menu.c"
+x86_64-w64-mingw32-gcc -g -o "$windows_dir/bin/Qv32.exe" "$work/menu.c" || exit 1
+echo "the shim" >"$windows_dir/bin/bitshim.dll"
+make_disc() {
+  "$source_dir/tools/make-disc" --build-dir "$build_dir" --windows-build-dir "$windows_dir" "$@" \
+    >"$work/out.log" 2>&1
+}
 
 # A disc that checks clean, with files of its own in the folders make-disc fills.
 new_disc() {
@@ -50,6 +62,16 @@ check "Qv32, its libraries, fonts and autorun.sh are there" test -x "$disc/Qv32"
   -a -f "$disc/lib/libQt6Core.so.6" -a -f "$disc/fonts/LiberationSans-Regular.ttf"
 check "the manifest holds every file make-disc wrote and no file of the disc's own" \
   bash -c "cd '$disc' && sha256sum --quiet -c .make-disc-manifest && ! grep -qE ' (lib/README.TXT|fonts/DISC.TTF|qv.ini)$' .make-disc-manifest"
+
+has_debug_sections() { x86_64-w64-mingw32-objdump -h "$1" | grep -q '\.debug_'; }
+check "the Windows menu is there: Qv32.exe stripped, bitshim.dll" \
+  bash -c "test -f '$disc/Qv32.exe' && ! x86_64-w64-mingw32-objdump -h '$disc/Qv32.exe' | grep -q '\.debug_' &&
+    cmp -s '$windows_dir/bin/bitshim.dll' '$disc/bitshim.dll'"
+check "(the build's own has its debug information)" has_debug_sections "$windows_dir/bin/Qv32.exe"
+check "AUTORUN.INF starts Qv32.exe, in CR LF lines" \
+  test "$(cat "$disc/AUTORUN.INF" 2>/dev/null)" == $'[autorun]\r\nopen=Qv32.exe\r'
+check "the manifest holds the Windows menu" \
+  test "$(grep -cE '  (Qv32\.exe|bitshim\.dll|AUTORUN\.INF)$' "$disc/.make-disc-manifest")" -eq 3
 
 make_disc "$disc"
 check "a second run replaces its own copies" test $? -eq 0
@@ -92,6 +114,34 @@ check "nor on the disc" test "$(tree_state "$disc")" == "$before"
 rm "$disc/plugins"
 mv "$work/plugins-kept" "$disc/plugins"
 
+# A disc's own AUTORUN.INF, in any case, is left alone and gets none beside it; make-disc's
+# earlier one then goes.
+printf '[autorun]\r\nopen=own.exe\r\n' >"$disc/autorun.inf"
+make_disc "$disc"
+check "with an AUTORUN.INF of the disc's own, the disc is made" test $? -eq 0
+check "its autorun.inf is kept" test "$(cat "$disc/autorun.inf")" == $'[autorun]\r\nopen=own.exe\r'
+check "make-disc's earlier AUTORUN.INF goes" test ! -e "$disc/AUTORUN.INF"
+check "and it says so" grep -q "the disc's own autorun.inf is left alone" "$work/out.log"
+check "the Windows menu is there all the same" test -f "$disc/Qv32.exe" -a -f "$disc/bitshim.dll"
+rm "$disc/autorun.inf"
+make_disc "$disc"
+check "without it, AUTORUN.INF is written again" test -f "$disc/AUTORUN.INF"
+# --no-windows: its earlier Windows copies go. Without a windows build, the disc gets no
+# Windows menu, with a warning.
+"$source_dir/tools/make-disc" --build-dir "$build_dir" --no-windows "$disc" >"$work/out.log" 2>&1
+check "--no-windows makes the disc without the Windows menu" \
+  test $? -eq 0 -a ! -e "$disc/Qv32.exe" -a ! -e "$disc/bitshim.dll" -a ! -e "$disc/AUTORUN.INF"
+nowin=$work/nowin
+new_disc "$nowin"
+(cd "$work" && mkdir -p nosource/tools && cp "$source_dir/tools/make-disc" nosource/tools/ &&
+  nosource/tools/make-disc --build-dir "$build_dir" "$nowin") >"$work/out.log" 2>&1
+check "without a windows build the disc is made" test $? -eq 0 -a -x "$nowin/Qv32" -a ! -e "$nowin/Qv32.exe"
+check "with a warning" grep -q "warning: no Windows menu" "$work/out.log"
+"$source_dir/tools/make-disc" --build-dir "$build_dir" --no-windows --windows-build-dir "$windows_dir" \
+  "$nowin" >"$work/out.log" 2>&1
+check "--no-windows with --windows-build-dir is refused" test $? -eq 2
+make_disc "$disc"
+
 # The check first: a fatal problem stops it, --force goes on; errors do not stop it.
 fatal=$work/fatal
 new_disc "$fatal"
@@ -119,6 +169,8 @@ listing=$(xorriso -indev "$iso" -lsl / /lib 2>/dev/null)
 check "with Rock Ridge: autorun.sh and Qv32 keep their run bits" \
   bash -c "grep -qE '^-r-xr-xr-x .*autorun.sh' <<<\"\$1\" && grep -qE '^-r-xr-xr-x .*Qv32' <<<\"\$1\"" _ "$listing"
 check "the disc's own files are in it, names in their case" grep -q "'README.TXT'" <<<"$listing"
+check "and the Windows menu with its AUTORUN.INF" \
+  bash -c "grep -q \"'Qv32.exe'\" <<<\"\$1\" && grep -q \"'AUTORUN.INF'\" <<<\"\$1\"" _ "$listing"
 # A Joliet image has a supplementary volume descriptor (type 2) with the UCS-2 escape.
 joliet() {
   local sector
