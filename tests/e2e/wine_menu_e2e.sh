@@ -14,58 +14,11 @@
 # wine_e2e_setup.exe.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-WIN_BIN=${QV_WINDOWS_BIN_DIR:-$E2E_SOURCE_DIR/build/windows/bin}
-for f in Qv32.exe bitshim.dll wine_e2e_window.exe wine_e2e_setup.exe; do
-  [[ -f $WIN_BIN/$f ]] || { echo "SKIP: $WIN_BIN/$f is missing (build the windows preset)" >&2; exit 77; }
-done
-WINE=/usr/lib/wine/wine64
-[[ -x $WINE ]] || WINE=$(command -v wine64 || command -v wine || true)
-WINESERVER=/usr/lib/wine/wineserver64
-[[ -x $WINESERVER ]] || WINESERVER=$(command -v wineserver || true)
-[[ -n $WINE && -n $WINESERVER ]] || { echo "SKIP: wine is not installed" >&2; exit 77; }
+source "$(dirname "${BASH_SOURCE[0]}")/wine_lib.sh"
+wine_require Qv32.exe bitshim.dll wine_e2e_window.exe wine_e2e_setup.exe
 command -v python3 >/dev/null || { echo "SKIP: python3 is not installed" >&2; exit 77; }
 e2e_setup
-
-# ---------------------------------------------------------------- wine
-# Only the wine commands see the prefix, so that the processes that hold it in their
-# environment are wine's alone.
-PREFIX=$E2E_TMP/wine/prefix
-wine_env() {
-  env WINEPREFIX="$PREFIX" WINEARCH=win64 WINEDEBUG=-all WINELOADER="$WINE" \
-    WINESERVER="$WINESERVER" WINEDLLOVERRIDES="mscoree=;mshtml=" LANG=en_US.UTF-8 "$@"
-}
-# Processes of wine in the test's prefix.
-wine_processes() {
-  local environ pid
-  for environ in /proc/[0-9]*/environ; do
-    pid=${environ#/proc/}
-    pid=${pid%/environ}
-    [[ $pid == "$BASHPID" ]] && continue
-    tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "WINEPREFIX=$PREFIX" && echo "$pid"
-  done
-}
-no_wine_processes() { [[ -z $(wine_processes) ]]; }
-# The program and wine's server end before the X server and the folder go.
-wine_cleanup() {
-  local status=$?
-  if [[ $BASHPID == "$E2E_SHELL_PID" && -d $PREFIX ]]; then
-    wine_env "$WINESERVER" -k 2>/dev/null
-    timeout 30 env WINEPREFIX="$PREFIX" "$WINESERVER" -w 2>/dev/null
-  fi
-  (exit "$status")
-  e2e_cleanup
-}
-trap wine_cleanup EXIT
-
-# The first boot of a prefix takes long: one prefix for the whole test, made without a
-# display so that wine shows no window of its own while it makes it.
-mkdir -p "$PREFIX"
-if ! DISPLAY= wine_env "$WINE" wineboot --init >"$E2E_TMP/wineboot.log" 2>&1 ||
-  ! wine_env "$WINESERVER" -w; then
-  e2e_log "wine could not make its prefix"
-  exit 1
-fi
-WINDIR=$PREFIX/drive_c/windows
+wine_setup || exit 1
 
 # ---------------------------------------------------------------- the disc
 # The demo disc with the Windows menu and the Windows test programs beside the Linux ones;
@@ -120,10 +73,7 @@ e2e_wait_until 30 test -z "$(e2e_main_window)"
 
 # ---------------------------------------------------------------- the Windows build
 started=$(now_ms)
-(cd "$E2E_DISC" && exec env -u QUORVEL_DRIVE_D WINEPREFIX="$PREFIX" WINEARCH=win64 \
-  WINEDEBUG=-all WINELOADER="$WINE" WINESERVER="$WINESERVER" WINEDLLOVERRIDES="mscoree=;mshtml=" \
-  LANG=en_US.UTF-8 "$WINE" ./Qv32.exe) >"$E2E_TMP/app.log" 2>&1 &
-E2E_APP_PID=$!
+wine_start_menu "$E2E_DISC"
 e2e_wait_main_window 120 || exit 1
 windows_ms=$(($(wait_painted) - started))
 e2e_log "first paint: Linux build ${linux_ms} ms, Windows build under wine ${windows_ms} ms"
@@ -287,8 +237,6 @@ else
   e2e_check "Exit ends the program" false
 fi
 e2e_check "no window of the program is left" test -z "$(e2e_windows | awk 'NF > 5 && $6 != ""')"
-wine_env "$WINESERVER" -k 2>/dev/null
-e2e_wait_until 30 no_wine_processes
-e2e_check "no wine process is left" no_wine_processes
+wine_check_nothing_left
 
 e2e_finish
