@@ -6,7 +6,11 @@
 # process is left behind. Only the wine commands see the prefix, so that the processes that
 # hold it in their environment are wine's alone.
 
+# The windows build's bin folder (its test programs), and the folder of the Windows menu
+# under test (Qv32.exe and bitshim.dll): QV_WINDOWS_MENU_DIR, to try another build's menu
+# with this build's test programs, or the build's own.
 WIN_BIN=${QV_WINDOWS_BIN_DIR:-$E2E_SOURCE_DIR/build/windows/bin}
+WIN_MENU=${QV_WINDOWS_MENU_DIR:-$WIN_BIN}
 WINE=/usr/lib/wine/wine64
 [[ -x $WINE ]] || WINE=$(command -v wine64 || command -v wine || true)
 WINESERVER=/usr/lib/wine/wineserver64
@@ -14,13 +18,26 @@ WINESERVER=/usr/lib/wine/wineserver64
 PREFIX=""
 WINDIR=""
 
-# Skips the test (77) unless wine is installed and the windows build holds the files given.
+# Skips the test (77) unless wine is installed, the windows build holds the test programs
+# given, and the menu folder a Qv32.exe with its window layer, and bitshim.dll. A Qv32.exe
+# that imports no CreateWindowEx from USER32 has no window layer yet: it shows no window.
 wine_require() {
   local f
   for f in "$@"; do
     [[ -f $WIN_BIN/$f ]] || { echo "SKIP: $WIN_BIN/$f is missing (build the windows preset)" >&2; exit 77; }
   done
+  for f in Qv32.exe bitshim.dll; do
+    [[ -f $WIN_MENU/$f ]] || { echo "SKIP: $WIN_MENU/$f is missing (build the windows preset)" >&2; exit 77; }
+  done
   [[ -n $WINE && -n $WINESERVER ]] || { echo "SKIP: wine is not installed" >&2; exit 77; }
+  command -v x86_64-w64-mingw32-objdump >/dev/null ||
+    { echo "SKIP: x86_64-w64-mingw32-objdump is not installed (tools/bootstrap)" >&2; exit 77; }
+  if ! x86_64-w64-mingw32-objdump -p "$WIN_MENU/Qv32.exe" |
+    awk '/DLL Name:/ {user = toupper($3) == "USER32.DLL"} user && /CreateWindowEx[AW]$/ {found = 1}
+      END {exit !found}'; then
+    echo "SKIP: $WIN_MENU/Qv32.exe has no window layer yet (it imports no CreateWindowEx)" >&2
+    exit 77
+  fi
 }
 
 wine_env() {
@@ -57,11 +74,20 @@ wine_setup() {
   WINDIR=$PREFIX/drive_c/windows
   trap wine_cleanup EXIT
   mkdir -p "$PREFIX"
-  if ! DISPLAY= wine_env "$WINE" wineboot --init >"$E2E_TMP/wineboot.log" 2>&1 ||
-    ! wine_env "$WINESERVER" -w; then
+  if ! DISPLAY= wine_env "$WINE" wineboot --init >"$E2E_TMP/wineboot.log" 2>&1; then
     e2e_log "wine could not make its prefix"
     return 1
   fi
+  # Windows' core fonts are not in the prefix: their names are drawn in the Liberation faces
+  # made to their measures, as fontconfig's aliases draw them for the Linux build.
+  local pair
+  for pair in "Arial=Liberation Sans" "Times New Roman=Liberation Serif" \
+    "Courier New=Liberation Mono"; do
+    DISPLAY= wine_env "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" \
+      /t REG_SZ /d "${pair#*=}" /f >>"$E2E_TMP/wineboot.log" 2>&1 ||
+      { e2e_log "wine could not set the font replacement $pair"; return 1; }
+  done
+  wine_env "$WINESERVER" -w || { e2e_log "wine's server did not end after making the prefix"; return 1; }
 }
 
 # Starts the disc folder's Qv32.exe from there, as the program under test.

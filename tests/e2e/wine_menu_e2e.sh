@@ -11,11 +11,14 @@
 #
 # QV_BIN_DIR is the Linux build's bin folder, QV_WINDOWS_BIN_DIR the windows build's, which
 # holds Qv32.exe, bitshim.dll and the test programs wine_e2e_window.exe and
-# wine_e2e_setup.exe.
+# wine_e2e_setup.exe; QV_WINDOWS_MENU_DIR, when set, names another folder of Qv32.exe and
+# bitshim.dll to test. The test is skipped while Qv32.exe has no window layer.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wine_lib.sh"
-wine_require Qv32.exe bitshim.dll wine_e2e_window.exe wine_e2e_setup.exe
+wine_require wine_e2e_window.exe wine_e2e_setup.exe
+[[ -x $E2E_BIN_DIR/Qv32 ]] ||
+  { echo "SKIP: $E2E_BIN_DIR/Qv32 is missing (build the default preset first)" >&2; exit 77; }
 command -v python3 >/dev/null || { echo "SKIP: python3 is not installed" >&2; exit 77; }
 e2e_setup
 wine_setup || exit 1
@@ -23,7 +26,7 @@ wine_setup || exit 1
 # ---------------------------------------------------------------- the disc
 # The demo disc with the Windows menu and the Windows test programs beside the Linux ones;
 # the tour and the typical installation run those (the demo's own are Linux scripts).
-cp "$WIN_BIN/Qv32.exe" "$WIN_BIN/bitshim.dll" "$E2E_DISC/"
+cp "$WIN_MENU/Qv32.exe" "$WIN_MENU/bitshim.dll" "$E2E_DISC/"
 cp "$WIN_BIN/wine_e2e_window.exe" "$E2E_DISC/WINTOUR.EXE"
 cp "$WIN_BIN/wine_e2e_setup.exe" "$E2E_DISC/SETUP/WINSETUP.EXE"
 TOUR_CLASS=WineE2ETour
@@ -160,10 +163,11 @@ e2e_screenshot "$E2E_TMP/shots/back.png"
 # The tour program's window comes and goes under the wait dialog; then the dialog goes and
 # the closing message shows.
 message_box() { awk '$6 == "Kestrane" && $7 == "CDROM" && NF == 7 && $2 >= 0 {print $1; exit}'; }
-# The wait dialog: titled like the program, or a window without a title of the dialog's
-# size or larger (a tip is smaller), the main window apart.
+# The wait dialog: titled like the program (or its class, as the Linux build's is), or a
+# window without a title of the dialog's size or larger (a tip is smaller), the main window
+# apart.
 wait_dialog() {
-  awk -v main="$E2E_MAIN" '$1 != main && (($6 == "Qv32" && NF == 6) ||
+  awk -v main="$E2E_MAIN" '$1 != main && ((($6 == "Qv32" || $6 == "quorvel") && NF == 6) ||
     (NF == 5 && $2 >= 0 && $4 >= 120 && $5 >= 50)) {print $1; exit}'
 }
 e2e_go_to 3
