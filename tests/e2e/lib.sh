@@ -422,12 +422,12 @@ e2e_portable_build() {
 # Puts the portable build on the test's disc with tools/make-disc; further arguments go to
 # make-disc (--iso FILE). The disc is taken as its author has it: the program that
 # e2e_setup copied in is what make-disc adds, and make-disc writes over no file of the
-# disc's own.
+# disc's own. The disc is for Linux: whether a windows build exists beside changes nothing.
 e2e_make_portable_disc() {
   local build_dir
   build_dir=$(e2e_portable_build) || return 1
   rm -f "$E2E_DISC/Qv32" "$E2E_DISC/libbitshim.so"
-  "$E2E_SOURCE_DIR/tools/make-disc" --build-dir "$build_dir" "$@" "$E2E_DISC" \
+  "$E2E_SOURCE_DIR/tools/make-disc" --build-dir "$build_dir" --no-windows "$@" "$E2E_DISC" \
     >"$E2E_TMP/make-disc.log" 2>&1 || { e2e_log "make-disc failed"; return 1; }
 }
 
