@@ -519,6 +519,12 @@ void WindowImpl::pointer(UINT message, WPARAM wParam, LPARAM lParam) {
     else if (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP)
         action = PointerAction::Release;
 
+    // A press of a button held already means that its release was lost (to another window,
+    // or a driver of the program's own): the press starts anew where the pointer is.
+    if (action == PointerAction::Press && (held & button) != 0) {
+        pressed = nullptr;
+        held = 0;
+    }
     ControlImpl* target = pressed ? pressed : ControlAt(*this, at);
     const MSG relayed{hwnd, message, wParam, lParam, 0, {at.x, at.y}};
     updateTip(relayed, ControlAt(*this, at));
