@@ -56,6 +56,29 @@ void PointerMove(ui::Window& window, int x, int y) {
     Send(window, WM_MOUSEMOVE, x, y);
 }
 
+void KeyPress(ui::Window& window, TestKey key) {
+    static constexpr WORD keys[] = {VK_TAB, VK_TAB,  VK_RETURN, VK_SPACE, VK_ESCAPE,
+                                    VK_UP,  VK_DOWN, VK_LEFT,   VK_RIGHT};
+    const WORD code = keys[static_cast<int>(key)];
+    // Shift with Tab as the thread's key state holds it, which the window reads.
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    const BYTE shiftBefore = state[VK_SHIFT];
+    if (key == TestKey::BackTab) {
+        state[VK_SHIFT] = 0x80;
+        SetKeyboardState(state);
+    }
+    const HWND hwnd = HandleOf(window);
+    SendMessageW(hwnd, WM_KEYDOWN, code, 1);
+    ui::ProcessPendingEvents();
+    SendMessageW(hwnd, WM_KEYUP, code, 1 | 1u << 30 | 1u << 31);
+    ui::ProcessPendingEvents();
+    if (key == TestKey::BackTab) {
+        state[VK_SHIFT] = shiftBefore;
+        SetKeyboardState(state);
+    }
+}
+
 void ShowAndWait(ui::Window& window) {
     // The system's own pointer rests off the window, so that only the driven events reach it.
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
