@@ -81,9 +81,6 @@ DISC=$(realpath "$E2E_DISC")
 e2e_check "TOUR.SH is on the disc without run bits" e2e_no_run_bits "$DISC/TOUR.SH"
 e2e_check "RUNDGANG.SH is on the disc without run bits" e2e_no_run_bits "$DISC/RUNDGANG.SH"
 
-# Message boxes carry the disc's title; the task-bar entry of that title lies off the screen.
-message_box() { awk '$6 == "Kestrane" && $7 == "CDROM" && NF == 7 && $2 >= 0 {print $1; exit}'; }
-
 # The text lines of a window, as the right end (in pixels) of each run of rows that hold
 # dark pixels, top to bottom, looking only at the left 70 % of the window, where a message
 # box's text lies and its button does not.
@@ -104,31 +101,11 @@ text_line_ends() {
 # The tour: the button starts the script with the wait dialog up; the script's window comes
 # and goes under it; then the dialog goes and the closing message shows two lines.
 check_tour() {
-  local button=$1 title=$2 deadline seen_dialog=0 seen_tour=0 both=0 tour_gone=0 box=""
-  local windows dialog tour
+  local button=$1 title=$2 box
   e2e_click_user_button "$button"
-  deadline=$(($(e2e_now) + 60))
-  while (($(e2e_now) < deadline)); do
-    # One listing for all three: the box is made only after the tour's window has gone.
-    windows=$(e2e_windows)
-    dialog=$(e2e_wait_dialog <<<"$windows")
-    tour=$(e2e_window_named "$title" <<<"$windows")
-    box=$(message_box <<<"$windows")
-    [[ -n $dialog ]] && seen_dialog=1
-    [[ -n $tour ]] && seen_tour=1
-    [[ -n $dialog && -n $tour ]] && both=1
-    ((seen_tour)) && [[ -z $tour ]] && tour_gone=1
-    [[ -n $box ]] && break
-    e2e_app_running || break
-    sleep 0.1
-  done
-  e2e_check "$title: the wait dialog appears" test "$seen_dialog" -eq 1
-  e2e_check "$title: the tour's window appears" test "$seen_tour" -eq 1
-  e2e_check "$title: the wait dialog is up while the tour's window is" test "$both" -eq 1
-  e2e_check "$title: the closing message appears" test -n "$box"
+  e2e_check_app_wait "$title" "$title" e2e_wait_dialog
+  box=$E2E_CLOSING_BOX
   [[ -n $box ]] || return
-  e2e_check "$title: ... after the tour's window has gone" test "$tour_gone" -eq 1
-  e2e_check "$title: ... after the wait dialog has closed" test -z "$dialog"
   e2e_window_settled "$box"
   e2e_screenshot "$E2E_TMP/shots/closing-$QUORVEL_SYSTEM_LOCALE.png" "$box" 2>/dev/null
   local -a ends

@@ -621,3 +621,53 @@ e2e_go_to() {
   e2e_click_user_button "$1"
   e2e_rest_pointer
 }
+
+# Message boxes carry the disc's title; the task-bar entry of that title lies off the screen.
+e2e_message_box() { awk '$6 == "Kestrane" && $7 == "CDROM" && NF == 7 && $2 >= 0 {print $1; exit}'; }
+
+# An APPWAIT whose button has just been clicked, of a program that shows a window titled
+# TITLE: the wait dialog (the window the function DIALOG picks from e2e_windows' lines)
+# appears, the program's window comes and goes under it, then the dialog goes and the
+# closing message shows. Checks each, named "LABEL: ...", and sets E2E_CLOSING_BOX to the
+# message's window (empty when none came).
+e2e_check_app_wait() {
+  local label=$1 title=$2 dialog_of=$3 deadline seen_dialog=0 seen_tour=0 both=0 tour_gone=0
+  local windows dialog="" tour box=""
+  deadline=$(($(e2e_now) + 60))
+  while (($(e2e_now) < deadline)); do
+    # One listing for all three: the box is made only after the program's window has gone.
+    windows=$(e2e_windows)
+    dialog=$("$dialog_of" <<<"$windows")
+    tour=$(e2e_window_named "$title" <<<"$windows")
+    box=$(e2e_message_box <<<"$windows")
+    [[ -n $dialog ]] && seen_dialog=1
+    [[ -n $tour ]] && seen_tour=1
+    [[ -n $dialog && -n $tour ]] && both=1
+    ((seen_tour)) && [[ -z $tour ]] && tour_gone=1
+    [[ -n $box ]] && break
+    e2e_app_running || break
+    sleep 0.1
+  done
+  e2e_check "$label: the wait dialog appears" test "$seen_dialog" -eq 1
+  e2e_check "$label: the program's window appears" test "$seen_tour" -eq 1
+  e2e_check "$label: the wait dialog is up while the program's window is" test "$both" -eq 1
+  e2e_check "$label: the closing message appears" test -n "$box"
+  E2E_CLOSING_BOX=$box
+  [[ -n $box ]] || return 0
+  e2e_check "$label: ... after the program's window has gone" test "$tour_gone" -eq 1
+  e2e_check "$label: ... after the wait dialog has closed" test -z "$dialog"
+}
+
+# Clicks Exit (the third standard button): the program ends with status 0 and leaves no
+# window.
+e2e_check_exit() {
+  local x y
+  read -r x y < <(e2e_control_button_centre 3)
+  e2e_click "$x" "$y"
+  if e2e_wait_app_exit 30; then
+    e2e_check "Exit ends the program with status 0" test "$E2E_APP_STATUS" -eq 0
+  else
+    e2e_check "Exit ends the program" false
+  fi
+  e2e_check "no window of the program is left" test -z "$(e2e_windows | awk 'NF > 5 && $6 != ""')"
+}

@@ -43,13 +43,6 @@ sleep 0.2
 e2e_rest_pointer
 e2e_check "a press released off its button still activates it" test "$(e2e_checksum)" == "$install"
 
-read -r exit_x exit_y < <(e2e_control_button_centre 3)
-e2e_click "$exit_x" "$exit_y"
-if e2e_wait_app_exit 30; then
-  e2e_check "Exit ends the program with status 0" test "$E2E_APP_STATUS" -eq 0
-else
-  e2e_check "Exit ends the program" false
-fi
-e2e_check "no window of the program is left" test -z "$(e2e_windows | awk 'NF > 5 && $6 != ""')"
+e2e_check_exit
 
 e2e_finish

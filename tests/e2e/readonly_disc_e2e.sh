@@ -74,7 +74,7 @@ e2e_check "nor does it make the missing button file" test ! -e "$mount_point/LAT
 # The tour: Take the tour (user button 3 of the first screen), Start the tour (2). Its
 # window closes by itself; then the menu's closing message is answered.
 tour_window() { [[ -n $(e2e_windows | e2e_window_named "Quorvel Studio 7 tour") ]]; }
-closing_message() { e2e_windows | awk '$6 == "Kestrane" && $7 == "CDROM" && NF == 7 && $2 >= 0 {print $1; exit}'; }
+closing_message() { e2e_windows | e2e_message_box; }
 has_closing_message() { [[ -n $(closing_message) ]]; }
 e2e_go_to 3
 e2e_click_user_button 2

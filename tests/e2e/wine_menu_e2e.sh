@@ -162,7 +162,6 @@ e2e_screenshot "$E2E_TMP/shots/back.png"
 # ---------------------------------------------------------------- APPWAIT
 # The tour program's window comes and goes under the wait dialog; then the dialog goes and
 # the closing message shows.
-message_box() { awk '$6 == "Kestrane" && $7 == "CDROM" && NF == 7 && $2 >= 0 {print $1; exit}'; }
 # The wait dialog: titled like the program (or its class, as the Linux build's is), or a
 # window without a title of the dialog's size or larger (a tip is smaller), the main window
 # apart.
@@ -172,27 +171,8 @@ wait_dialog() {
 }
 e2e_go_to 3
 e2e_click_user_button 2
-seen_dialog=0 seen_tour=0 both=0 tour_gone=0 box="" dialog=""
-deadline=$(($(e2e_now) + 60))
-while (($(e2e_now) < deadline)); do
-  windows=$(e2e_windows)
-  dialog=$(wait_dialog <<<"$windows")
-  tour=$(e2e_window_named "$TOUR_TITLE" <<<"$windows")
-  box=$(message_box <<<"$windows")
-  [[ -n $dialog ]] && seen_dialog=1
-  [[ -n $tour ]] && seen_tour=1
-  [[ -n $dialog && -n $tour ]] && both=1
-  ((seen_tour)) && [[ -z $tour ]] && tour_gone=1
-  [[ -n $box ]] && break
-  e2e_app_running || break
-  sleep 0.1
-done
-e2e_check "APPWAIT: the wait dialog appears" test "$seen_dialog" -eq 1
-e2e_check "APPWAIT: the tour program's window appears" test "$seen_tour" -eq 1
-e2e_check "APPWAIT: the wait dialog is up while the tour's window is" test "$both" -eq 1
-e2e_check "APPWAIT: the closing message appears" test -n "$box"
-e2e_check "APPWAIT: ... after the tour's window has gone" test "$tour_gone" -eq 1
-e2e_check "APPWAIT: ... after the wait dialog has closed" test -z "$dialog"
+e2e_check_app_wait APPWAIT "$TOUR_TITLE" wait_dialog
+box=$E2E_CLOSING_BOX
 if [[ -n $box ]]; then
   e2e_window_settled "$box"
   e2e_screenshot "$E2E_TMP/shots/closing.png" "$box" 2>/dev/null
@@ -233,14 +213,7 @@ e2e_check "RWINSTALL: no semaphore copy is left in the Windows directory" no_cop
 
 # ---------------------------------------------------------------- EXIT
 e2e_rest_pointer
-read -r exit_x exit_y < <(e2e_control_button_centre 3)
-e2e_click "$exit_x" "$exit_y"
-if e2e_wait_app_exit 30; then
-  e2e_check "Exit ends the program with status 0" test "$E2E_APP_STATUS" -eq 0
-else
-  e2e_check "Exit ends the program" false
-fi
-e2e_check "no window of the program is left" test -z "$(e2e_windows | awk 'NF > 5 && $6 != ""')"
+e2e_check_exit
 wine_check_nothing_left
 
 e2e_finish

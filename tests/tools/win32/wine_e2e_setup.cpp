@@ -2,6 +2,8 @@
 // KesSetup.ini in the Windows directory, shows its window for two seconds, then clears
 // InstallShared there (or writes Error with /FAIL) through the profile functions and ends.
 // What it found and did goes, a line each, to the file WINE_E2E_RECORD names, if set.
+#include "TimedWindow.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,38 +20,6 @@ void Record(const std::string& line) {
         std::fprintf(out, "%s\n", line.c_str());
         std::fclose(out);
     }
-}
-
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_TIMER:
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
-
-void ShowForTwoSeconds() {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = "WineE2ESetup";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "WineE2ESetup", "Quorvel Studio 7 Setup", WS_OVERLAPPEDWINDOW,
-                                  60, 60, 320, 160, nullptr, nullptr, instance, nullptr);
-    if (!window)
-        return;
-    ShowWindow(window, SW_SHOWNOACTIVATE);
-    SetTimer(window, 1, 2000, nullptr);
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0)
-        DispatchMessageA(&message);
 }
 
 } // namespace
@@ -72,7 +42,7 @@ int main(int argc, char** argv) {
     GetPrivateProfileStringA("INSTALL", "InstallShared", "", value, sizeof value, copy.c_str());
     Record("found " + copy + " InstallShared=" + value);
 
-    ShowForTwoSeconds();
+    timed_window::Show("WineE2ESetup", "Quorvel Studio 7 Setup", 2000, 60, 60);
 
     if (!WritePrivateProfileStringA("INSTALL", "InstallShared", fail ? "Error" : "", copy.c_str()))
         return 3;

@@ -5,26 +5,13 @@
 // the program has finished.
 //
 //   wine_e2e_window [/DETACH] CLASS SECONDS TITLE...
+#include "TimedWindow.h"
+
 #include <cstdlib>
 #include <string>
 #include <windows.h>
 
 namespace {
-
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_TIMER:
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
-
-} // namespace
 
 // Starts this program again with the command line after /DETACH; returns the exit code.
 int Detach() {
@@ -48,6 +35,8 @@ int Detach() {
     return 0;
 }
 
+} // namespace
+
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "/DETACH")
         return Detach();
@@ -56,24 +45,6 @@ int main(int argc, char** argv) {
     std::string title = argv[3];
     for (int i = 4; i < argc; ++i)
         title += std::string(" ") + argv[i];
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = argv[1];
-    if (!RegisterClassA(&windowClass))
-        return 3;
-    HWND window = CreateWindowExA(0, argv[1], title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 320, 160,
-                                  nullptr, nullptr, instance, nullptr);
-    if (!window)
-        return 4;
-    ShowWindow(window, SW_SHOWNOACTIVATE);
-    SetTimer(window, 1, static_cast<UINT>(std::atoi(argv[2]) * 1000), nullptr);
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return 0;
+    return timed_window::Show(argv[1], title.c_str(), static_cast<UINT>(std::atoi(argv[2]) * 1000),
+                              40, 40);
 }
