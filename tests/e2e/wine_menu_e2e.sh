@@ -65,8 +65,12 @@ wait_painted() {
 }
 
 # ---------------------------------------------------------------- the Linux build's look
+# Timed as the Windows build is below: from the start to the last change of its pixels (the
+# wait of e2e_start_app for a settled window would count too).
 started=$(now_ms)
-e2e_start_app || exit 1
+env QUORVEL_DRIVE_D="$E2E_DISC" "$E2E_DISC/Qv32" >"$E2E_TMP/linux-app.log" 2>&1 &
+E2E_APP_PID=$!
+e2e_wait_main_window || exit 1
 linux_ms=$(($(wait_painted) - started))
 linux_geometry="$E2E_MAIN_X $E2E_MAIN_Y $E2E_MAIN_W $E2E_MAIN_H"
 e2e_rest_pointer
