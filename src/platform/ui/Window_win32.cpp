@@ -345,10 +345,7 @@ void WindowImpl::applyIcon() {
 }
 
 SIZE WindowImpl::shownSize() const {
-    if (zoom == 1)
-        return {pixelWidth(), pixelHeight()};
-    return {std::max(1, RoundEven(pixelWidth() * zoom)),
-            std::max(1, RoundEven(pixelHeight() * zoom))};
+    return {ShownWindowLength(pixelWidth(), zoom), ShownWindowLength(pixelHeight(), zoom)};
 }
 
 POINT WindowImpl::fromShown(LPARAM point) const {
@@ -366,31 +363,16 @@ bool WindowImpl::keepOnScreen() {
     if (Offscreen() || pixelWidth() == 0 || pixelHeight() == 0 ||
         !SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) || IsRectEmpty(&area))
         return false;
-    const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
-    double fit = 1;
-    if (pixelWidth() > areaWidth || pixelHeight() > areaHeight)
-        fit = std::min(static_cast<double>(areaWidth) / pixelWidth(),
-                       static_cast<double>(areaHeight) / pixelHeight());
+    const WindowFit fit = FitInWorkArea(*this, area.left, area.top, area.right - area.left,
+                                        area.bottom - area.top, true);
     bool changed = false;
-    if (fit != zoom) {
-        zoom = fit;
+    if (fit.zoom != zoom) {
+        zoom = fit.zoom;
         changed = true;
         if (hwnd)
             InvalidateRect(hwnd, nullptr, FALSE);
     }
-    const SIZE shown = shownSize();
-    const int x = TwipsToPixels(left), y = TwipsToPixels(top);
-    const int keptX = std::max<int>(area.left, std::min<int>(x, area.right - shown.cx));
-    const int keptY = std::max<int>(area.top, std::min<int>(y, area.bottom - shown.cy));
-    if (keptX != x) {
-        left = keptX * TwipsPerPixel;
-        changed = true;
-    }
-    if (keptY != y) {
-        top = keptY * TwipsPerPixel;
-        changed = true;
-    }
-    return changed;
+    return MoveToFit(*this, fit) || changed;
 }
 
 void WindowImpl::applyGeometry() {
