@@ -70,8 +70,10 @@ WindowImpl* ControlImpl::topLevel() const {
 
 void ControlImpl::invalidateRect(const RECT& inWindow) {
     WindowImpl* window = topLevel();
-    if (window && window->hwnd && !IsRectEmpty(&inWindow))
-        InvalidateRect(window->hwnd, &inWindow, FALSE);
+    if (!window || !window->hwnd || IsRectEmpty(&inWindow))
+        return;
+    // A window shown smaller is drawn again whole.
+    InvalidateRect(window->hwnd, window->zoom == 1 ? &inWindow : nullptr, FALSE);
 }
 
 void ControlImpl::invalidate() {

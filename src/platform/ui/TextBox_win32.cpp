@@ -6,24 +6,23 @@ namespace qv::ui {
 
 namespace {
 
-// The read-only text box: a sunken frame around its text, which wraps at word boundaries
-// and is cut off below, with no scrolling.
+// The read-only text box: a frame around its text, which wraps at word boundaries and is
+// cut off below, with no scrolling.
 struct TextBoxImpl : ControlImpl {
     // The space between the frame and the text, as the platform's text boxes keep it.
     static constexpr int TextMargin = 4;
+    // The frame: a line of one pixel in the grey the Linux build's toolkit draws it in, so
+    // that both builds show the same pane.
+    static constexpr int FrameWidth = 1;
+    static constexpr Colour FrameColour = Rgb(0x94, 0x94, 0x94);
 
     void paint(const PaintTarget& target, POINT origin, const RECT& clip) override {
         RECT r{origin.x, origin.y, origin.x + pixelWidth(), origin.y + pixelHeight()};
-        FillArea(target, r, clip, ColourRef(back));
         if (border) {
-            GdiFlush();
-            const int saved = SaveDC(target.dc);
-            IntersectClipRect(target.dc, clip.left, clip.top, clip.right, clip.bottom);
-            RECT edge = r;
-            DrawEdge(target.dc, &edge, EDGE_SUNKEN, BF_RECT);
-            RestoreDC(target.dc, saved);
-            InflateRect(&r, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+            FillArea(target, r, clip, ColourRef(FrameColour));
+            InflateRect(&r, -FrameWidth, -FrameWidth);
         }
+        FillArea(target, r, clip, ColourRef(back));
         InflateRect(&r, -TextMargin, -TextMargin);
         DrawTextIn(target, text, r, clip, font, ColourRef(fore),
                    DT_WORDBREAK | DT_TOP | DT_EDITCONTROL | AlignmentFormat(alignment));

@@ -4,6 +4,8 @@
 #include "platform/ui/detail/Handlers.h"
 #include "platform/ui/detail/WindowState.h"
 
+#include <algorithm>
+
 namespace qv::ui {
 
 namespace {
@@ -15,6 +17,37 @@ WindowState& WindowOf(const Window& w) {
 }
 
 } // namespace
+
+int ShownWindowLength(int pixels, double zoom) {
+    return zoom == 1 ? pixels : std::max(1, RoundEven(pixels * zoom));
+}
+
+WindowFit FitInWorkArea(const ControlState& window, int areaLeft, int areaTop, int areaWidth,
+                        int areaHeight, bool mayShrink) {
+    const int w = window.pixelWidth(), h = window.pixelHeight();
+    WindowFit fit;
+    if ((w > areaWidth || h > areaHeight) && mayShrink && w > 0 && h > 0)
+        fit.zoom =
+            std::min(static_cast<double>(areaWidth) / w, static_cast<double>(areaHeight) / h);
+    const int x = TwipsToPixels(window.left), y = TwipsToPixels(window.top);
+    fit.left =
+        std::max(areaLeft, std::min(x, areaLeft + areaWidth - ShownWindowLength(w, fit.zoom)));
+    fit.top = std::max(areaTop, std::min(y, areaTop + areaHeight - ShownWindowLength(h, fit.zoom)));
+    return fit;
+}
+
+bool MoveToFit(ControlState& window, const WindowFit& fit) {
+    bool moved = false;
+    if (fit.left != TwipsToPixels(window.left)) {
+        window.left = fit.left * TwipsPerPixel;
+        moved = true;
+    }
+    if (fit.top != TwipsToPixels(window.top)) {
+        window.top = fit.top * TwipsPerPixel;
+        moved = true;
+    }
+    return moved;
+}
 
 void NotifyWindowResized(Window& window) {
     WindowState& w = WindowOf(window);

@@ -116,14 +116,12 @@ bool WindowImpl::keepOnScreen() {
     if (!screen || pixelWidth() == 0 || pixelHeight() == 0)
         return false;
     const QRect area = screen->availableGeometry();
-    double fit = 1;
-    if ((pixelWidth() > area.width() || pixelHeight() > area.height()) &&
-        QGuiApplication::platformName() != QLatin1String("offscreen"))
-        fit = std::min(static_cast<double>(area.width()) / pixelWidth(),
-                       static_cast<double>(area.height()) / pixelHeight());
+    const WindowFit fit =
+        FitInWorkArea(*this, area.left(), area.top(), area.width(), area.height(),
+                      QGuiApplication::platformName() != QLatin1String("offscreen"));
     bool changed = false;
-    if (fit != zoom) {
-        zoom = fit;
+    if (fit.zoom != zoom) {
+        zoom = fit.zoom;
         changed = true;
         // Every control of the window takes its place, size and font anew.
         for (QWidget* child : widget->findChildren<QWidget*>())
@@ -133,19 +131,7 @@ bool WindowImpl::keepOnScreen() {
                 control->controlImpl().flushFont();
             }
     }
-    const QSize shown = shownGeometry().size();
-    const int x = TwipsToPixels(left), y = TwipsToPixels(top);
-    const int keptX = std::max(area.left(), std::min(x, area.right() + 1 - shown.width()));
-    const int keptY = std::max(area.top(), std::min(y, area.bottom() + 1 - shown.height()));
-    if (keptX != x) {
-        left = keptX * TwipsPerPixel;
-        changed = true;
-    }
-    if (keptY != y) {
-        top = keptY * TwipsPerPixel;
-        changed = true;
-    }
-    return changed;
+    return MoveToFit(*this, fit) || changed;
 }
 
 // Font changes still queued take effect before the window is first painted.

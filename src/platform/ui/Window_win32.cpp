@@ -4,6 +4,7 @@
 #include "platform/ui/win32/WindowImpl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <commctrl.h>
 #include <windowsx.h>
 
@@ -229,8 +230,9 @@ namespace {
 // The outer rectangle of a system window whose inner area lies at the window's place.
 RECT OuterRect(const WindowImpl& w) {
     RECT r{TwipsToPixels(w.left), TwipsToPixels(w.top), 0, 0};
-    r.right = r.left + w.pixelWidth();
-    r.bottom = r.top + w.pixelHeight();
+    const SIZE shown = w.shownSize();
+    r.right = r.left + shown.cx;
+    r.bottom = r.top + shown.cy;
     DWORD ws = 0, ex = 0;
     StylesOf(w.style, ws, ex);
     AdjustWindowRectEx(&r, ws, FALSE, ex);
@@ -342,7 +344,40 @@ void WindowImpl::applyIcon() {
     smallIcon = small;
 }
 
+SIZE WindowImpl::shownSize() const {
+    return {ShownWindowLength(pixelWidth(), zoom), ShownWindowLength(pixelHeight(), zoom)};
+}
+
+POINT WindowImpl::fromShown(LPARAM point) const {
+    const POINT at{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+    if (zoom == 1)
+        return at;
+    return {static_cast<LONG>(std::floor(at.x / zoom)), static_cast<LONG>(std::floor(at.y / zoom))};
+}
+
+// A window on show lies inside the work area: a borderless window cannot be moved by the
+// user, and one that reaches past the screen's edge hides what lies there. One larger than
+// the area is shown smaller, to fit (windows drawn in memory keep their size).
+bool WindowImpl::keepOnScreen() {
+    RECT area{};
+    if (Offscreen() || pixelWidth() == 0 || pixelHeight() == 0 ||
+        !SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) || IsRectEmpty(&area))
+        return false;
+    const WindowFit fit = FitInWorkArea(*this, area.left, area.top, area.right - area.left,
+                                        area.bottom - area.top, true);
+    bool changed = false;
+    if (fit.zoom != zoom) {
+        zoom = fit.zoom;
+        changed = true;
+        if (hwnd)
+            InvalidateRect(hwnd, nullptr, FALSE);
+    }
+    return MoveToFit(*this, fit) || changed;
+}
+
 void WindowImpl::applyGeometry() {
+    if (hwnd && IsWindowVisible(hwnd))
+        keepOnScreen();
     ControlImpl::applyGeometry();
     if (hwnd) {
         const RECT r = OuterRect(*this);
@@ -393,10 +428,16 @@ void WindowImpl::showNative() {
         ActivateOffscreen(this);
         return;
     }
+    const bool placed = !(hwnd && IsWindowVisible(hwnd)) && keepOnScreen();
     if (!hwnd)
         create();
     if (!hwnd)
         return;
+    if (placed) {
+        const RECT r = OuterRect(*this);
+        SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
 }
@@ -494,7 +535,7 @@ void WindowImpl::keyDown(WPARAM key) {
 }
 
 void WindowImpl::pointer(UINT message, WPARAM wParam, LPARAM lParam) {
-    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const POINT at = fromShown(lParam);
     const int shift = ShiftOfKeys();
     int button = 0;
     PointerAction action = PointerAction::Move;
@@ -575,10 +616,22 @@ void WindowImpl::paint() {
     const RECT r = ps.rcPaint;
     if (!IsRectEmpty(&r) && buffer.reserve(pixelWidth(), pixelHeight())) {
         const PaintTarget target = buffer.target();
-        PaintTree(*this, target, POINT{0, 0}, r);
-        GdiFlush();
-        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, target.dc, r.left, r.top,
-               SRCCOPY);
+        if (zoom != 1) {
+            // All of the window, stretched to the system window's size.
+            const RECT all{0, 0, pixelWidth(), pixelHeight()};
+            PaintTree(*this, target, POINT{0, 0}, all);
+            GdiFlush();
+            const SIZE shown = shownSize();
+            SetStretchBltMode(dc, HALFTONE);
+            SetBrushOrgEx(dc, 0, 0, nullptr);
+            StretchBlt(dc, 0, 0, shown.cx, shown.cy, target.dc, 0, 0, all.right, all.bottom,
+                       SRCCOPY);
+        } else {
+            PaintTree(*this, target, POINT{0, 0}, r);
+            GdiFlush();
+            BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, target.dc, r.left, r.top,
+                   SRCCOPY);
+        }
     }
     EndPaint(hwnd, &ps);
 }
@@ -608,7 +661,7 @@ LRESULT WindowImpl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case MoveUnderPointerMessage: {
         // Where the release was, once it has been handled: its handlers may have changed
         // what lies there.
-        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const POINT at = fromShown(lParam);
         if (pressed)
             return 0;
         ControlImpl* under = ControlAt(*this, at);

@@ -40,6 +40,22 @@ bool PrimaryScreenPixels(int& left, int& top, int& width, int& height);
 // Ends the program's event loop once the events being handled are done.
 void QuitEventLoopSoon();
 
+// A window on show inside the work area (pixels): `zoom` below 1 shows it whole where it is
+// larger than the area (never when `mayShrink` is false), and its place (left, top, in
+// pixels) is moved in as far as its shown size would reach past an edge.
+struct WindowFit {
+    double zoom{1};
+    int left{0};
+    int top{0};
+};
+struct ControlState;
+WindowFit FitInWorkArea(const ControlState& window, int areaLeft, int areaTop, int areaWidth,
+                        int areaHeight, bool mayShrink);
+// The length on the screen of a window's side of `pixels` shown at `zoom`.
+int ShownWindowLength(int pixels, double zoom);
+// Moves the window's state to the fit's place; true when that moved it.
+bool MoveToFit(ControlState& window, const WindowFit& fit);
+
 // Runs the window's resize handler when its size has changed since it last ran.
 void NotifyWindowResized(Window& window);
 

@@ -41,6 +41,15 @@ struct WindowImpl : ControlImpl, WindowState {
     void forget(ControlImpl* control);
     void applyIcon();
 
+    // Below 1 while the window is larger than the work area: it is shown that much smaller,
+    // all of it, its picture stretched to the system window. Its own pixels stay as they are.
+    double zoom{1};
+    // Whether the window's place or zoom changed to keep it inside the work area.
+    bool keepOnScreen();
+    // The size of the window on the screen, and a point of its system window in its pixels.
+    SIZE shownSize() const;
+    POINT fromShown(LPARAM point) const;
+
     HWND hwnd{nullptr};
     Picture icon;
     HICON bigIcon{nullptr};
