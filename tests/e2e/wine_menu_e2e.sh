@@ -109,7 +109,7 @@ regions() {
   done
   echo "text-box-frame 0 $((E2E_MAIN_H - 14)) $((E2E_MAIN_W * 53 / 100)) 14"
 }
-# Prints "name differing-pixels" for each region: pixels whose colours differ by more than
+# Prints "name differing-pixels where" for each region: pixels whose colours differ by more than
 # 8 in a channel (both pictures are binary PPM files of the same size).
 cat >"$E2E_TMP/compare.py" <<'EOF'
 import sys
@@ -138,17 +138,20 @@ for line in sys.stdin:
     if (lw, lh) != (ww, wh):
         print(name, w * h)
         continue
-    differing = 0
+    differing, columns, rows = 0, set(), set()
     for row in range(max(y, 0), min(y + h, lh)):
         for column in range(max(x, 0), min(x + w, lw)):
             i = (row * lw + column) * 3
             if any(abs(linux[i + c] - windows[i + c]) > 8 for c in range(3)):
                 differing += 1
-    print(name, differing)
+                columns.add(column)
+                rows.add(row)
+    where = f"columns {min(columns)}-{max(columns)}, rows {min(rows)}-{max(rows)}" if differing else ""
+    print(name, differing, where)
 EOF
 compare_regions() { regions | python3 "$E2E_TMP/compare.py" "$1" "$2"; }
-while read -r name differing; do
-  e2e_check "$name has the Linux build's pixels ($differing differ)" test "$differing" -eq 0
+while read -r name differing where; do
+  e2e_check "$name has the Linux build's pixels ($differing differ${where:+ in $where})" test "$differing" -eq 0
 done < <(compare_regions "$E2E_TMP/shots/linux.ppm" "$E2E_TMP/shots/windows.ppm")
 first=$(e2e_checksum)
 
