@@ -1,5 +1,6 @@
 // The window layer's waits on wake sources, which are handles on Windows.
 #include "platform/ui/Events.h"
+#include "support/WaitBound.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,14 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Each wait has a bound of 20 s: one that returns long before it was woken.
-constexpr int Bound = 20000;
-
-bool ReturnsWellBeforeTheBound(const std::function<void()>& wait) {
-    const auto start = std::chrono::steady_clock::now();
-    wait();
-    return std::chrono::steady_clock::now() - start < 10s;
-}
+using test::ReturnsWellBeforeTheBound;
+constexpr int Bound = test::WaitBoundMs;
 
 WakeSource SourceOf(HANDLE handle, bool ready = false) {
     return {reinterpret_cast<std::intptr_t>(handle), ready};
