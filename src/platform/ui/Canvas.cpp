@@ -130,6 +130,21 @@ bool ShareCoveringCopy(ControlImpl& d, const QImage& source, int dx, int dy, int
     return true;
 }
 
+// Shows again what was drawn in `drawn` (the canvas's pixels): only that rectangle where the
+// widget shows the canvas pixel for pixel, so that an animation frame repaints the frame and
+// what lies over it, not the whole window; all of it when zoomed or scaled.
+void RefreshDrawn(ControlImpl& d, const QRect& drawn) {
+    if (!d.widget)
+        return;
+    if (d.windowZoom() != 1 || !PaintsEveryPixel()) {
+        d.widget->update();
+        return;
+    }
+    const QRect shown = drawn.normalized() & QRect(0, 0, d.pixelWidth(), d.pixelHeight());
+    if (!shown.isEmpty())
+        d.widget->update(shown);
+}
+
 } // namespace
 
 ScaleMode Canvas::scaleMode() const {
@@ -198,7 +213,7 @@ void Canvas::paintPicture(const Picture& source, double dx, double dy, double dw
     if (!ShareCoveringCopy(impl(), *src, x, y, w, h, fromX, fromY, fromW, fromH, rop))
         StretchCopyImage(impl().drawingSurface(), x, y, w, h, *src, fromX, fromY, fromW, fromH,
                          rop);
-    refresh();
+    RefreshDrawn(impl(), QRect(x, y, w, h));
 }
 
 void Canvas::paintPicture(const Picture& source, double dx, double dy) {
@@ -209,7 +224,7 @@ void Canvas::paintPicture(const Picture& source, double dx, double dy) {
     const int w = src->width(), h = src->height();
     if (!ShareCoveringCopy(impl(), *src, x, y, w, h, 0, 0, w, h, SRCCOPY))
         StretchCopyImage(impl().drawingSurface(), x, y, w, h, *src, 0, 0, w, h, SRCCOPY);
-    refresh();
+    RefreshDrawn(impl(), QRect(x, y, w, h));
 }
 
 void Canvas::clear() {

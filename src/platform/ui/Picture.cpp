@@ -4,6 +4,7 @@
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -103,6 +104,31 @@ void StretchCopyImage(QImage& dst, int dx, int dy, int dw, int dh, const QImage&
     const int sxStep = sw > 0 ? 1 : -1, syStep = sh > 0 ? 1 : -1;
     const int dstW = dst.width(), dstH = dst.height();
     const int srcW = source.width(), srcH = source.height();
+    // The destination rows j with both ends inside their pictures; `copyRow` fills one.
+    const auto forEachRow = [&](const auto& copyRow) {
+        for (int j = 0; j < adh; ++j) {
+            const int y = dy + dyStep * j;
+            const int ys = sy + syStep * SampleIndex(j, ash, adh);
+            if (y < 0 || y >= dstH || ys < 0 || ys >= srcH)
+                continue;
+            copyRow(reinterpret_cast<QRgb*>(dst.scanLine(y)),
+                    reinterpret_cast<const QRgb*>(source.constScanLine(ys)));
+        }
+    };
+    if (dw == sw && dxStep == 1 && sxStep == 1) {
+        // A plain copy (same extents, both left to right) moves one run of each row: the
+        // columns inside both pictures, worked out without a table (an animation frame is
+        // copied this way on every tick).
+        const int first = std::max({0, -dx, -sx});
+        const int last = std::min({adw, dstW - dx, srcW - sx});
+        if (first >= last)
+            return;
+        const std::size_t runBytes = static_cast<std::size_t>(last - first) * sizeof(QRgb);
+        forEachRow([&](QRgb* out, const QRgb* in) {
+            std::memmove(out + dx + first, in + sx + first, runBytes);
+        });
+        return;
+    }
     // Destination columns i with both ends inside their pictures, as pairs (x, xs).
     std::vector<std::pair<int, int>> columns;
     columns.reserve(static_cast<std::size_t>(adw));
@@ -114,24 +140,10 @@ void StretchCopyImage(QImage& dst, int dx, int dy, int dw, int dh, const QImage&
     }
     if (columns.empty())
         return;
-    // A plain copy (same extents, both left to right) moves whole runs of a row.
-    const bool plain = dw == sw && dxStep == 1;
-    const int runX = columns.front().first, runXs = columns.front().second;
-    const std::size_t runBytes = columns.size() * sizeof(QRgb);
-    for (int j = 0; j < adh; ++j) {
-        const int y = dy + dyStep * j;
-        const int ys = sy + syStep * SampleIndex(j, ash, adh);
-        if (y < 0 || y >= dstH || ys < 0 || ys >= srcH)
-            continue;
-        const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(ys));
-        QRgb* out = reinterpret_cast<QRgb*>(dst.scanLine(y));
-        if (plain) {
-            std::memmove(out + runX, in + runXs, runBytes);
-            continue;
-        }
+    forEachRow([&](QRgb* out, const QRgb* in) {
         for (const auto& [x, xs] : columns)
             out[x] = in[xs];
-    }
+    });
 }
 
 void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int sx, int sy,
