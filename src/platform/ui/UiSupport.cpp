@@ -57,7 +57,9 @@ bool FontconfigFinds(const QString& family) {
     const QString face = FontconfigFace(family);
     if (face.compare(family, Qt::CaseInsensitive) == 0)
         return true;
-    const QString fallback = FontconfigFace(QStringLiteral("\x01no such face"));
+    // fontconfig's default face, asked once: its fonts are taken to stay the same while the
+    // program runs.
+    static const QString fallback = FontconfigFace(QStringLiteral("\x01no such face"));
     return !face.isEmpty() && face != fallback;
 }
 
