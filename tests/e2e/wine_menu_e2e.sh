@@ -89,18 +89,20 @@ e2e_check "the main window has the Linux build's place and size ($linux_geometry
 e2e_rest_pointer
 e2e_screenshot "$E2E_TMP/shots/windows.ppm"
 
-# The parts of the first screen without text, as "name x y width height" in the window:
-# the pictures left of the text box and above the buttons, each user button's ends (face
-# and bevel, beside its caption), each standard button's ends, and the text box's frame
-# below its text. Found from the layout, as lib.sh finds the buttons.
+# The parts of the first screen without text, as "name x y width height [shift]" in the
+# window: the pictures left of the text box and above the buttons, each user button's ends
+# (face and bevel, beside its caption), each standard button's ends, and the text box's frame
+# below its text. Found from the layout, as lib.sh finds the buttons. The user buttons are as
+# wide as their widest caption, measured in the system's font (GDI's hinted widths are not
+# Qt's): their ends may lie a few pixels apart, and are compared where each build put them.
 regions() {
   echo "pictures 0 0 $((E2E_MAIN_W * 53 / 100)) $((E2E_MAIN_H * 4 / 5))"
   echo "top 0 0 $E2E_MAIN_W $((E2E_MAIN_H / 3))"
   local k x y
   for k in 0 1 2 3 4; do
     read -r x y < <(e2e_user_button_centre "$k")
-    echo "user-button-$k-left $((x - 95)) $((y - 18)) 40 36"
-    echo "user-button-$k-right $((x + 55)) $((y - 18)) 40 36"
+    echo "user-button-$k-left $((x - 95)) $((y - 18)) 40 36 shift"
+    echo "user-button-$k-right $((x + 55)) $((y - 18)) 40 36 shift"
   done
   for k in 2 3; do
     read -r x y < <(e2e_control_button_centre "$k")
@@ -110,7 +112,9 @@ regions() {
   echo "text-box-frame 0 $((E2E_MAIN_H - 14)) $((E2E_MAIN_W * 53 / 100)) 14"
 }
 # Prints "name differing-pixels where" for each region: pixels whose colours differ by more than
-# 8 in a channel (both pictures are binary PPM files of the same size).
+# 8 in a channel (both pictures are binary PPM files of the same size). A region marked
+# "shift" is compared with the Windows picture moved by up to MaxShift pixels across, the
+# move that leaves the fewest differing pixels, which "where" tells.
 cat >"$E2E_TMP/compare.py" <<'EOF'
 import sys
 
@@ -132,26 +136,37 @@ def read_ppm(path):
 
 lw, lh, linux = read_ppm(sys.argv[1])
 ww, wh, windows = read_ppm(sys.argv[2])
+MaxShift = 4
+
+def compare(x, y, w, h, shift):
+    differing, columns, rows = 0, set(), set()
+    for row in range(max(y, 0), min(y + h, lh)):
+        for column in range(max(x, 0, -shift), min(x + w, lw, lw - shift)):
+            i = (row * lw + column) * 3
+            j = i + shift * 3
+            if any(abs(linux[i + c] - windows[j + c]) > 8 for c in range(3)):
+                differing += 1
+                columns.add(column)
+                rows.add(row)
+    return differing, columns, rows
+
 for line in sys.stdin:
-    name, x, y, w, h = line.split()
+    name, x, y, w, h, *kind = line.split()
     x, y, w, h = int(x), int(y), int(w), int(h)
     if (lw, lh) != (ww, wh):
         print(name, w * h)
         continue
-    differing, columns, rows = 0, set(), set()
-    for row in range(max(y, 0), min(y + h, lh)):
-        for column in range(max(x, 0), min(x + w, lw)):
-            i = (row * lw + column) * 3
-            if any(abs(linux[i + c] - windows[i + c]) > 8 for c in range(3)):
-                differing += 1
-                columns.add(column)
-                rows.add(row)
+    shifts = range(-MaxShift, MaxShift + 1) if kind == ["shift"] else [0]
+    shift, (differing, columns, rows) = min(
+        ((s, compare(x, y, w, h, s)) for s in shifts), key=lambda t: (t[1][0], abs(t[0])))
     where = f"columns {min(columns)}-{max(columns)}, rows {min(rows)}-{max(rows)}" if differing else ""
+    if shift:
+        where = f"{where}{', ' if where else ''}{abs(shift)} px to the {'right' if shift > 0 else 'left'} on Windows"
     print(name, differing, where)
 EOF
 compare_regions() { regions | python3 "$E2E_TMP/compare.py" "$1" "$2"; }
 while read -r name differing where; do
-  e2e_check "$name has the Linux build's pixels ($differing differ${where:+ in $where})" test "$differing" -eq 0
+  e2e_check "$name has the Linux build's pixels ($differing differ${where:+: $where})" test "$differing" -eq 0
 done < <(compare_regions "$E2E_TMP/shots/linux.ppm" "$E2E_TMP/shots/windows.ppm")
 first=$(e2e_checksum)
 
