@@ -39,7 +39,7 @@ const std::string& QVButton::NoText() {
 }
 
 void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGlobals& globals,
-                    const SettingsMgr* screenStore) {
+                    const SettingsMgr::SectionReader* screenKeys) {
     if (butType == "Button" || butType == "RollOver") {
         m_buttonType = &SharedText(butType);
         m_otherType.reset();
@@ -55,19 +55,26 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
         m_texts.Assign({bpath, {}, {}, {}, TargetOf({}, file)});
         return;
     }
-    SettingsMgr store;
-    if (screenStore)
-        store.SetPathLike(*screenStore, SettingsMgrConst::SM_INI, file);
-    else
-        store.SetPath(SettingsMgrConst::SM_INI, file);
-
-    // Every key in one pass over the section.
+    // Every key in one pass over the section, the names folded once for every button.
     enum { Title, ToolTip, TextToolTip, Font, Target, TargetNT, Keys };
     static constexpr std::string_view Names[Keys] = {"Title", "ToolTip", "TextToolTip",
                                                      "Font",  "Target",  "TargetNT"};
+    static const IniKeyNames AllKeys(Names);
+    static const IniKeyNames KeysBelowNT(std::span<const std::string_view>(Names).first(TargetNT));
     const bool nt = globals.IsNT();
-    std::vector<std::optional<std::string>> read =
-        store.ReadSection(section).GetStrs(std::span(Names).first(nt ? Keys : TargetNT));
+    const IniKeyNames& keys = nt ? AllKeys : KeysBelowNT;
+    std::vector<std::optional<std::string>> read;
+    if (screenKeys && screenKeys->Store().Mode() == SettingsMgrConst::SM_INI &&
+        screenKeys->Store().Path() == file && screenKeys->ReadsFile()) {
+        read = screenKeys->Sibling(section).GetStrs(keys);
+    } else {
+        SettingsMgr store;
+        if (screenKeys)
+            store.SetPathLike(screenKeys->Store(), SettingsMgrConst::SM_INI, file);
+        else
+            store.SetPath(SettingsMgrConst::SM_INI, file);
+        read = store.ReadSection(section).GetStrs(keys);
+    }
     const auto text = [&](int key) { return read[key] ? std::move(*read[key]) : std::string(); };
     std::string font = text(Font);
     m_fontSpec = font.empty() ? nullptr : std::make_unique<const std::string>(std::move(font));

@@ -7,7 +7,9 @@
 #include "services/QVUtilities.h"
 #include "services/SettingsMgr.h"
 
-#include <functional>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -15,8 +17,9 @@ namespace {
 
 // Adds an entry; a duplicate is the collection's error at start-up, and with diagnostics a
 // report at the key that names it, the entry left out.
-void AddOrReport(const QVGlobals& globals, const DiscPlace& place, const std::string& value,
-                 const std::function<void()>& add) {
+template <typename Add>
+void AddOrReport(const QVGlobals& globals, const std::string& file, const std::string& section,
+                 std::string_view key, const std::string& value, const Add& add) {
     if (!globals.Diagnostics) {
         add();
         return;
@@ -24,78 +27,152 @@ void AddOrReport(const QVGlobals& globals, const DiscPlace& place, const std::st
     try {
         add();
     } catch (const Error&) {
-        globals.Diagnostics->Report(DiscSeverity::Fatal, place, "duplicate-entry",
+        globals.Diagnostics->Report(DiscSeverity::Fatal, {file, section, std::string(key)},
+                                    "duplicate-entry",
                                     Quoted(value) + " is on this screen twice (" +
                                         std::to_string(ErrorNumber::DuplicateKey) + ")");
     }
 }
 
+// The screen's keys, read in one pass over its section: the first numbered buttons and
+// overlays (later ones, which few screens have, are read one by one), the texts and the
+// standard buttons.
+constexpr int NumberedInPass = 32;
+enum NamedKey {
+    AcrobatInstallPathKey,
+    AcrobatNotInstalledStringKey,
+    ErrNoExecuteKey,
+    ErrNoPDFViewKey,
+    DefaultTextTipKey,
+    DefaultTextTipFontKey,
+    HelpKey,
+    BackKey,
+    ExitKey,
+    URLKey,
+    NamedKeys
+};
+constexpr std::string_view NamedKeyNames[NamedKeys] = {"AcrobatInstallPath",
+                                                       "AcrobatNotInstalledString",
+                                                       "ErrNoExecute",
+                                                       "ErrNoPDFView",
+                                                       "DefaultTextTip",
+                                                       "DefaultTextTipFont",
+                                                       "Help",
+                                                       "Back",
+                                                       "Exit",
+                                                       "URL"};
+constexpr std::size_t ButtonSlot(int i) {
+    return static_cast<std::size_t>(i);
+}
+constexpr std::size_t BitmapSlot(int i) {
+    return NumberedInPass + static_cast<std::size_t>(i);
+}
+constexpr std::size_t NamedSlot(NamedKey key) {
+    return 2 * NumberedInPass + key;
+}
+
+const IniKeyNames& ScreenKeyNames() {
+    static const IniKeyNames names = [] {
+        std::vector<std::string> owned;
+        for (int i = 0; i < NumberedInPass; ++i)
+            owned.push_back("Button" + std::to_string(i));
+        for (int i = 0; i < NumberedInPass; ++i)
+            owned.push_back("Bitmap" + std::to_string(i));
+        std::vector<std::string_view> views(owned.begin(), owned.end());
+        views.insert(views.end(), std::begin(NamedKeyNames), std::end(NamedKeyNames));
+        return IniKeyNames(views);
+    }();
+    return names;
+}
+
 } // namespace
 
 void QVForm::Init(std::string_view scrpath, std::string_view bmap, const QVGlobals& globals) {
-    m_screenPath = std::string(scrpath);
-    m_bitmap = std::string(bmap);
-    LoadDefinition(globals);
+    SettingsMgr store;
+    store.SetPath(SettingsMgrConst::SM_INI, SpecFile(scrpath));
+    // The screen's keys are read one after the other, with one look at the file.
+    Init(scrpath, bmap, globals, store.ReadSection(SpecSection(scrpath)));
 }
 
-void QVForm::LoadDefinition(const QVGlobals& globals) {
+void QVForm::Init(std::string_view scrpath, std::string_view bmap, const QVGlobals& globals,
+                  const SettingsMgr::SectionReader& keys) {
+    m_screenPath = std::string(scrpath);
+    m_bitmap = std::string(bmap);
+    LoadDefinition(globals, keys);
+}
+
+void QVForm::LoadDefinition(const QVGlobals& globals, const SettingsMgr::SectionReader& keys) {
     const std::string file = SpecFile(m_screenPath);
     const std::string section = SpecSection(m_screenPath);
-    SettingsMgr store;
-    store.SetPath(SettingsMgrConst::SM_INI, file);
-    // The screen's keys are read one after the other, with one look at the file.
-    const SettingsMgr::SectionReader keys = store.ReadSection(section);
+    const std::vector<std::optional<std::string>> read = keys.GetStrs(ScreenKeyNames());
+    const auto value = [&](std::size_t slot, std::string_view defaultValue = {}) {
+        return SettingsMgr::SectionReader::WithDefault(read[slot], defaultValue);
+    };
+    std::string key;
+    const auto numbered = [&](std::string_view name, int i, std::size_t slot) {
+        key = name;
+        key += std::to_string(i);
+        return i < NumberedInPass ? value(slot) : keys.GetStr(key);
+    };
+
+    // Room for the buttons the pass found and the standard ones, as the collection is kept.
+    int found = 0;
+    while (found < NumberedInPass && read[ButtonSlot(found)] && !read[ButtonSlot(found)]->empty())
+        ++found;
+    Buttons.Reserve(Buttons.Count() + static_cast<std::size_t>(found) + 4);
 
     // Numbered keys run from 0 to the first one whose value is empty.
     for (int i = 0;; ++i) {
-        const std::string key = "Button" + std::to_string(i);
-        const std::string value = keys.GetStr(key);
-        std::string spec = QualifySpec(file, value);
+        const std::string text = numbered("Button", i, ButtonSlot(i));
+        std::string spec = QualifySpec(file, text);
         if (SpecSection(spec).empty())
             break;
         auto button = std::make_shared<QVButton>();
-        button->Init(spec, "Button", globals, &store);
-        AddOrReport(globals, {file, section, key}, value,
+        button->Init(spec, "Button", globals, &keys);
+        AddOrReport(globals, file, section, key, text,
                     [&] { Buttons.Add(std::move(spec), std::move(button)); });
     }
     for (int j = 0;; ++j) {
-        const std::string key = "Bitmap" + std::to_string(j);
-        std::string value = keys.GetStr(key);
-        if (SpecSection(value).empty())
+        std::string text = numbered("Bitmap", j, BitmapSlot(j));
+        if (SpecSection(text).empty())
             break;
-        std::string overlayKey = value;
-        AddOrReport(globals, {file, section, key}, value,
-                    [&] { m_overlays.Add(std::move(overlayKey), std::move(value)); });
+        std::string overlayKey = text;
+        AddOrReport(globals, file, section, key, text,
+                    [&] { m_overlays.Add(std::move(overlayKey), std::move(text)); });
     }
 
-    AcrobatInstallPath = keys.GetStr("AcrobatInstallPath", AcrobatInstallPath);
-    AcrobatNotInstalledString = keys.GetStr("AcrobatNotInstalledString", AcrobatNotInstalledString);
-    ErrNoExecute = keys.GetStr("ErrNoExecute", ErrNoExecute);
-    ErrNoPDFView = keys.GetStr("ErrNoPDFView", ErrNoPDFView);
-    DefaultTextTip = keys.GetStr("DefaultTextTip");
-    DefaultTextTipFont = keys.GetStr("DefaultTextTipFont");
+    AcrobatInstallPath = value(NamedSlot(AcrobatInstallPathKey), AcrobatInstallPath);
+    AcrobatNotInstalledString =
+        value(NamedSlot(AcrobatNotInstalledStringKey), AcrobatNotInstalledString);
+    ErrNoExecute = value(NamedSlot(ErrNoExecuteKey), ErrNoExecute);
+    ErrNoPDFView = value(NamedSlot(ErrNoPDFViewKey), ErrNoPDFView);
+    DefaultTextTip = value(NamedSlot(DefaultTextTipKey));
+    DefaultTextTipFont = value(NamedSlot(DefaultTextTipFontKey));
 
-    LoadStandardButton(store, keys, globals, "Help", m_stdHelp, globals.StdButtons[2], "Button");
-    LoadStandardButton(store, keys, globals, "Back", m_stdBack, globals.StdButtons[1], "Button");
-    LoadStandardButton(store, keys, globals, "Exit", m_stdExit, globals.StdButtons[3], "Button");
-    LoadStandardButton(store, keys, globals, "URL", m_stdURL, globals.StdURLButton, "RollOver");
+    LoadStandardButton(keys, globals, "Help", value(NamedSlot(HelpKey)), m_stdHelp,
+                       globals.StdButtons[2], "Button");
+    LoadStandardButton(keys, globals, "Back", value(NamedSlot(BackKey)), m_stdBack,
+                       globals.StdButtons[1], "Button");
+    LoadStandardButton(keys, globals, "Exit", value(NamedSlot(ExitKey)), m_stdExit,
+                       globals.StdButtons[3], "Button");
+    LoadStandardButton(keys, globals, "URL", value(NamedSlot(URLKey)), m_stdURL,
+                       globals.StdURLButton, "RollOver");
     // A disc holds many screens, and their collections only change on display.
     Buttons.ShrinkToFit();
     m_overlays.ShrinkToFit();
 }
 
-void QVForm::LoadStandardButton(const SettingsMgr& store, const SettingsMgr::SectionReader& keys,
-                                const QVGlobals& globals, std::string_view name,
+void QVForm::LoadStandardButton(const SettingsMgr::SectionReader& keys, const QVGlobals& globals,
+                                std::string_view name, std::string_view value,
                                 std::shared_ptr<QVButton>& slot,
                                 const std::shared_ptr<QVButton>& global, std::string_view type) {
     const std::string file = SpecFile(m_screenPath);
     const std::string section = SpecSection(m_screenPath);
-    const std::string value = keys.GetStr(name);
     std::string spec = QualifySpec(file, value);
     if (!SpecSection(spec).empty()) {
         slot = std::make_shared<QVButton>();
-        slot->Init(spec, type, globals, &store);
-        AddOrReport(globals, {file, section, std::string(name)}, value,
+        slot->Init(spec, type, globals, &keys);
+        AddOrReport(globals, file, section, name, std::string(value),
                     [&] { Buttons.Add(std::move(spec), slot); });
     } else if (!global) {
         slot.reset();
@@ -103,7 +180,7 @@ void QVForm::LoadStandardButton(const SettingsMgr& store, const SettingsMgr::Sec
     } else {
         slot = global;
         const std::string path(global->ButtonPath());
-        AddOrReport(globals, {file, section, {}}, path, [&] { Buttons.Add(path, slot); });
+        AddOrReport(globals, file, section, {}, path, [&] { Buttons.Add(path, slot); });
     }
     slot->SetOwner(this);
 }

@@ -51,6 +51,17 @@ public:
         // WithDefault(read, d) makes of it.
         std::vector<std::optional<std::string>>
         GetStrs(std::span<const std::string_view> items) const;
+        // The same for names folded once, for reading the same items in many sections.
+        std::vector<std::optional<std::string>> GetStrs(const IniKeyNames& items) const;
+        // Whether GetSection would have listed at least one entry when the reader was made.
+        bool HasEntries() const;
+        // A reader of another section from the same look at the store, for the next reads
+        // of the same run (the sections a screen's definition names in its own file).
+        SectionReader Sibling(std::string_view section) const;
+        const SettingsMgr& Store() const { return m_store; }
+        // Whether the reader found the INI file (so that readers of its other sections need
+        // no look at the store of their own).
+        bool ReadsFile() const { return m_document != nullptr; }
         // What GetStr(item, defaultValue) gives for an item that GetStrs read as `read`.
         static std::string WithDefault(const std::optional<std::string>& read,
                                        std::string_view defaultValue);
@@ -58,6 +69,7 @@ public:
     private:
         friend class SettingsMgr;
         SectionReader(const SettingsMgr& store, std::string_view section);
+        SectionReader(const SectionReader& run, std::string_view section);
 
         const SettingsMgr& m_store;
         std::string m_section;

@@ -754,22 +754,42 @@ std::optional<std::string> IniDocument::FindValueIn(std::size_t sectionNumber,
     return ValueOf(SpanAt(*found));
 }
 
+IniKeyNames::IniKeyNames(std::span<const std::string_view> names)
+    : m_given(names.begin(), names.end()) {
+    m_nameOf.reserve(names.size());
+    for (const std::string_view name : names) {
+        const FoldedName folded(Trim(name));
+        std::size_t same = 0;
+        while (same < m_names.size() &&
+               (m_names[same].hash != folded.Hash() || m_names[same].folded != folded.View()))
+            ++same;
+        if (same == m_names.size())
+            m_names.push_back({std::string(folded.View()), folded.Hash()});
+        m_nameOf.push_back(same);
+    }
+    if (m_names.size() > 8) {
+        m_slots.assign(TableSize(m_names.size()), 0);
+        FillTable(m_slots.data(), m_slots.size(), m_names.size(),
+                  [&](std::size_t i) { return m_names[i].hash; });
+    }
+}
+
 std::vector<std::optional<std::string>>
 IniDocument::FindValuesIn(std::size_t sectionNumber, std::span<const std::string_view> keys) const {
-    std::vector<std::optional<std::string>> values(keys.size());
-    if (sectionNumber >= m_sections.size() || keys.empty())
+    return FindValuesIn(sectionNumber, IniKeyNames(keys));
+}
+
+std::vector<std::optional<std::string>> IniDocument::FindValuesIn(std::size_t sectionNumber,
+                                                                  const IniKeyNames& keys) const {
+    std::vector<std::optional<std::string>> values(keys.Count());
+    if (sectionNumber >= m_sections.size() || keys.Count() == 0)
         return values;
-    struct Wanted {
-        std::string folded;
-        std::uint32_t hash;
-    };
-    std::vector<Wanted> wanted;
-    wanted.reserve(keys.size());
-    for (const std::string_view key : keys) {
-        const FoldedName folded(Trim(key));
-        wanted.push_back({std::string(folded.View()), folded.Hash()});
-    }
-    std::size_t left = keys.size();
+    const std::vector<IniKeyNames::Folded>& wanted = keys.m_names;
+    // A name given twice is looked for once, and its value copied.
+    const bool distinct = wanted.size() == keys.Count();
+    std::vector<std::optional<std::string>> others(distinct ? 0 : wanted.size());
+    std::vector<std::optional<std::string>>& found = distinct ? values : others;
+    std::size_t left = wanted.size();
     ParseState state;
     for (std::size_t pos = BodyBegin(sectionNumber), end = BodyEnd(sectionNumber);
          pos < end && left > 0;) {
@@ -786,16 +806,29 @@ IniDocument::FindValuesIn(std::size_t sectionNumber, std::span<const std::string
             folded = Fold(decoded ? std::string(name) : Decode(name));
             hash = HashOfFolded(folded);
         }
-        for (std::size_t i = 0; i < wanted.size(); ++i) {
-            // The first key of a name is the one a read takes.
-            if (values[i] || wanted[i].hash != *hash ||
-                !(folded.empty() ? AsciiFoldsTo(name, wanted[i].folded)
-                                 : folded == wanted[i].folded))
-                continue;
-            values[i] = ValueOf(span);
-            --left;
+        const auto matches = [&](std::size_t i) {
+            return wanted[i].hash == *hash && (folded.empty() ? AsciiFoldsTo(name, wanted[i].folded)
+                                                              : folded == wanted[i].folded);
+        };
+        std::optional<std::size_t> match;
+        if (keys.m_slots.empty()) {
+            for (std::size_t i = 0; i < wanted.size() && !match; ++i)
+                if (matches(i))
+                    match = i;
+        } else {
+            match = Probe(
+                keys.m_slots.data(), keys.m_slots.size(), *hash,
+                [&](std::size_t i) { return wanted[i].hash; }, matches);
         }
+        // The first key of a name is the one a read takes.
+        if (!match || found[*match])
+            continue;
+        found[*match] = ValueOf(span);
+        --left;
     }
+    if (!distinct)
+        for (std::size_t i = 0; i < keys.Count(); ++i)
+            values[i] = found[keys.m_nameOf[i]];
     return values;
 }
 

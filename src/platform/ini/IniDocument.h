@@ -18,6 +18,26 @@
 
 namespace qv {
 
+// Key names folded and hashed once, for reads that look for the same names in many sections
+// (one button's keys in each button's section).
+class IniKeyNames {
+public:
+    explicit IniKeyNames(std::span<const std::string_view> names);
+    std::size_t Count() const { return m_nameOf.size(); }
+    std::string_view Name(std::size_t i) const { return m_given[i]; }
+
+private:
+    friend class IniDocument;
+    std::vector<std::string> m_given;
+    struct Folded {
+        std::string folded;
+        std::uint32_t hash{0};
+    };
+    std::vector<Folded> m_names;        // the different names
+    std::vector<std::size_t> m_nameOf;  // for each name given, its entry in m_names
+    std::vector<std::uint32_t> m_slots; // a table of m_names where there are many
+};
+
 // An INI file parsed the way the Windows profile functions read it:
 // - lines end at CR LF, LF or CR; a line's text ends at its first NUL (the rest of the line
 //   is ignored); blanks around a line, a name and a value are dropped;
@@ -77,6 +97,8 @@ public:
     // Several keys of a section in one pass over its lines, as FindValueIn would give each.
     std::vector<std::optional<std::string>>
     FindValuesIn(std::size_t sectionNumber, std::span<const std::string_view> keys) const;
+    std::vector<std::optional<std::string>> FindValuesIn(std::size_t sectionNumber,
+                                                         const IniKeyNames& keys) const;
     // The lines of a section as a section read gives them ('key=value' or a bare line);
     // nothing when the section is missing.
     std::optional<std::vector<std::string>> SectionLines(std::string_view section) const;

@@ -21,12 +21,16 @@ BufferText CutText(std::string_view text, std::size_t bufferChars, int codePage)
     return {std::string(cut), static_cast<int>(EightBitLength(cut, codePage))};
 }
 
-// The same for a text of our own: kept without a copy when it fits.
+// The same for a text of our own, cut where it stands.
+void CutInPlace(std::string& text, std::size_t bufferChars, int codePage) {
+    text.resize(bufferChars == 0 ? 0 : CutToEightBit(text, bufferChars - 1, codePage).size());
+}
+
+// The same giving the count: kept without a copy when it fits.
 BufferText CutText(std::string&& text, std::size_t bufferChars, int codePage) {
     if (bufferChars == 0)
         return {};
-    const std::size_t cut = CutToEightBit(text, bufferChars - 1, codePage).size();
-    text.resize(cut);
+    CutInPlace(text, bufferChars, codePage);
     const int count = static_cast<int>(EightBitLength(text, codePage));
     return {std::move(text), count};
 }
@@ -61,6 +65,19 @@ std::vector<std::optional<BufferText>> GetStringsIn(const IniDocument* doc,
         if (values[i])
             results[i] = CutText(std::move(*values[i]), bufferChars, doc->CodePage());
     return results;
+}
+
+std::vector<std::optional<std::string>> GetTextsIn(const IniDocument* doc,
+                                                   std::optional<std::size_t> sectionNumber,
+                                                   const IniKeyNames& keys,
+                                                   std::size_t bufferChars) {
+    if (!doc || !sectionNumber)
+        return std::vector<std::optional<std::string>>(keys.Count());
+    std::vector<std::optional<std::string>> values = doc->FindValuesIn(*sectionNumber, keys);
+    for (std::optional<std::string>& value : values)
+        if (value)
+            CutInPlace(*value, bufferChars, doc->CodePage());
+    return values;
 }
 
 BufferText GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars) {
