@@ -10,6 +10,9 @@
 #include "services/SettingsMgr.h"
 #include "targets/ProcessLaunchTarget.h"
 
+#include <array>
+#include <optional>
+
 namespace qv {
 
 namespace {
@@ -63,24 +66,29 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
     static const IniKeyNames KeysBelowNT(std::span<const std::string_view>(Names).first(TargetNT));
     const bool nt = globals.IsNT();
     const IniKeyNames& keys = nt ? AllKeys : KeysBelowNT;
-    std::vector<std::optional<std::string>> read;
+    // The texts are views into the file as read, held by the reader until they are copied.
+    std::optional<SettingsMgr> store;
+    std::optional<SettingsMgr::SectionReader> reader;
     if (screenKeys && screenKeys->Store().Mode() == SettingsMgrConst::SM_INI &&
         screenKeys->Store().Path() == file && screenKeys->ReadsFile()) {
-        read = screenKeys->Sibling(section).GetStrs(keys);
+        reader.emplace(screenKeys->Sibling(section));
     } else {
-        SettingsMgr store;
+        store.emplace();
         if (screenKeys)
-            store.SetPathLike(screenKeys->Store(), SettingsMgrConst::SM_INI, file);
+            store->SetPathLike(screenKeys->Store(), SettingsMgrConst::SM_INI, file);
         else
-            store.SetPath(SettingsMgrConst::SM_INI, file);
-        read = store.ReadSection(section).GetStrs(keys);
+            store->SetPath(SettingsMgrConst::SM_INI, file);
+        reader.emplace(store->ReadSection(section));
     }
-    const auto text = [&](int key) { return read[key] ? std::move(*read[key]) : std::string(); };
-    std::string font = text(Font);
-    m_fontSpec = font.empty() ? nullptr : std::make_unique<const std::string>(std::move(font));
-    std::string target = text(Target);
+    std::array<std::optional<std::string_view>, Keys> read;
+    IniDocument::DecodedTexts decoded;
+    reader->GetStrViews(keys, std::span(read).first(keys.Count()), decoded);
+    const auto text = [&](int key) { return read[key].value_or(std::string_view()); };
+    const std::string_view font = text(Font);
+    m_fontSpec = font.empty() ? nullptr : std::make_unique<const std::string>(font);
+    std::string_view target = text(Target);
     if (nt)
-        target = SettingsMgr::SectionReader::WithDefault(read[TargetNT], target);
+        target = SettingsMgr::SectionReader::WithDefaultView(read[TargetNT], target);
     m_texts.Assign({bpath, text(Title), text(ToolTip), text(TextToolTip), TargetOf(target, file)});
 }
 

@@ -7,6 +7,7 @@
 #include "services/QVUtilities.h"
 #include "services/SettingsMgr.h"
 
+#include <array>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -32,6 +33,19 @@ void AddOrReport(const QVGlobals& globals, const std::string& file, const std::s
                                     Quoted(value) + " is on this screen twice (" +
                                         std::to_string(ErrorNumber::DuplicateKey) + ")");
     }
+}
+
+// A numbered key's name.
+std::string NumberedKey(std::string_view name, int i) {
+    std::string key(name);
+    key += std::to_string(i);
+    return key;
+}
+
+// Whether a spec names a section (SpecSection(spec) is not empty), without making it.
+bool NamesSection(std::string_view spec) {
+    const std::size_t bar = spec.find('|');
+    return bar == std::string_view::npos ? !spec.empty() : bar + 1 < spec.size();
 }
 
 // The screen's keys, read in one pass over its section: the first numbered buttons and
@@ -104,15 +118,15 @@ void QVForm::Init(std::string_view scrpath, std::string_view bmap, const QVGloba
 void QVForm::LoadDefinition(const QVGlobals& globals, const SettingsMgr::SectionReader& keys) {
     const std::string file = SpecFile(m_screenPath);
     const std::string section = SpecSection(m_screenPath);
-    const std::vector<std::optional<std::string>> read = keys.GetStrs(ScreenKeyNames());
+    const IniKeyNames& names = ScreenKeyNames();
+    std::array<std::optional<std::string_view>, NamedSlot(NamedKeys)> read;
+    IniDocument::DecodedTexts decoded;
+    keys.GetStrViews(names, read, decoded);
     const auto value = [&](std::size_t slot, std::string_view defaultValue = {}) {
-        return SettingsMgr::SectionReader::WithDefault(read[slot], defaultValue);
+        return std::string(SettingsMgr::SectionReader::WithDefaultView(read[slot], defaultValue));
     };
-    std::string key;
     const auto numbered = [&](std::string_view name, int i, std::size_t slot) {
-        key = name;
-        key += std::to_string(i);
-        return i < NumberedInPass ? value(slot) : keys.GetStr(key);
+        return i < NumberedInPass ? value(slot) : keys.GetStr(NumberedKey(name, i));
     };
 
     // Room for the buttons the pass found and the standard ones, as the collection is kept.
@@ -125,20 +139,20 @@ void QVForm::LoadDefinition(const QVGlobals& globals, const SettingsMgr::Section
     for (int i = 0;; ++i) {
         const std::string text = numbered("Button", i, ButtonSlot(i));
         std::string spec = QualifySpec(file, text);
-        if (SpecSection(spec).empty())
+        if (!NamesSection(spec))
             break;
         auto button = std::make_shared<QVButton>();
         button->Init(spec, "Button", globals, &keys);
-        AddOrReport(globals, file, section, key, text,
-                    [&] { Buttons.Add(std::move(spec), std::move(button)); });
+        AddOrReport(globals, file, section, globals.Diagnostics ? NumberedKey("Button", i) : "",
+                    text, [&] { Buttons.Add(std::move(spec), std::move(button)); });
     }
     for (int j = 0;; ++j) {
         std::string text = numbered("Bitmap", j, BitmapSlot(j));
-        if (SpecSection(text).empty())
+        if (!NamesSection(text))
             break;
         std::string overlayKey = text;
-        AddOrReport(globals, file, section, key, text,
-                    [&] { m_overlays.Add(std::move(overlayKey), std::move(text)); });
+        AddOrReport(globals, file, section, globals.Diagnostics ? NumberedKey("Bitmap", j) : "",
+                    text, [&] { m_overlays.Add(std::move(overlayKey), std::move(text)); });
     }
 
     AcrobatInstallPath = value(NamedSlot(AcrobatInstallPathKey), AcrobatInstallPath);
@@ -169,7 +183,7 @@ void QVForm::LoadStandardButton(const SettingsMgr::SectionReader& keys, const QV
     const std::string file = SpecFile(m_screenPath);
     const std::string section = SpecSection(m_screenPath);
     std::string spec = QualifySpec(file, value);
-    if (!SpecSection(spec).empty()) {
+    if (NamesSection(spec)) {
         slot = std::make_shared<QVButton>();
         slot->Init(spec, type, globals, &keys);
         AddOrReport(globals, file, section, name, std::string(value),

@@ -238,6 +238,26 @@ SettingsMgr::SectionReader::GetStrs(const IniKeyNames& items) const {
     return profile::GetTextsIn(m_document.get(), m_sectionNumber, items, IniKeyBuffer);
 }
 
+void SettingsMgr::SectionReader::GetStrViews(const IniKeyNames& items,
+                                             std::span<std::optional<std::string_view>> values,
+                                             IniDocument::DecodedTexts& kept) const {
+    if (m_store.m_mode != SettingsMgrConst::SM_INI) {
+        for (std::size_t i = 0; i < items.Count(); ++i)
+            values[i] = kept.emplace_front(GetStr(items.Name(i)));
+        return;
+    }
+    profile::GetTextViewsIn(m_document.get(), m_sectionNumber, items, IniKeyBuffer, values, kept);
+}
+
+std::string_view SettingsMgr::SectionReader::WithDefaultView(std::optional<std::string_view> read,
+                                                             std::string_view defaultValue) {
+    if (read)
+        return read->empty() ? defaultValue : *read;
+    // A missing item gives the default as the profile functions cut it.
+    const std::string_view cut = profile::DefaultText(defaultValue, IniKeyBuffer);
+    return cut.empty() ? defaultValue : cut;
+}
+
 std::string SettingsMgr::SectionReader::WithDefault(const std::optional<std::string>& read,
                                                     std::string_view defaultValue) {
     if (read)

@@ -53,6 +53,14 @@ public:
         GetStrs(std::span<const std::string_view> items) const;
         // The same for names folded once, for reading the same items in many sections.
         std::vector<std::optional<std::string>> GetStrs(const IniKeyNames& items) const;
+        // The same as views, valid while the reader and `kept` live: each item as GetStrs
+        // gives it, or nothing when it is missing from the INI file.
+        void GetStrViews(const IniKeyNames& items,
+                         std::span<std::optional<std::string_view>> values,
+                         IniDocument::DecodedTexts& kept) const;
+        // WithDefault for such a view, valid as long as the view and the default.
+        static std::string_view WithDefaultView(std::optional<std::string_view> read,
+                                                std::string_view defaultValue);
         // Whether GetSection would have listed at least one entry when the reader was made.
         bool HasEntries() const;
         // A reader of another section from the same look at the store, for the next reads

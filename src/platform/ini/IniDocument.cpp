@@ -729,19 +729,26 @@ std::optional<std::size_t> IniDocument::SectionNumber(std::string_view section) 
 }
 
 std::string IniDocument::ValueOf(const Span& span) const {
+    DecodedTexts decoded;
+    const std::string_view value = ValueViewOf(span, decoded);
+    if (!decoded.empty() && value.size() == decoded.front().size())
+        return std::move(decoded.front());
+    return std::string(value);
+}
+
+std::string_view IniDocument::ValueViewOf(const Span& span, DecodedTexts& decoded) const {
     const std::string_view content(m_bytes.Data() + span.begin, span.contentEnd - span.begin);
     if (span.equals != std::string_view::npos && !NeedsDecoding(content)) {
         // The line is a key: its value is what follows its first '=', blanks dropped.
         const std::string_view value = Trim(
             std::string_view(m_bytes.Data() + span.equals + 1, span.textEnd - (span.equals + 1)));
         if (!HasHighByte(value))
-            return std::string(DropQuotes(value));
-        const std::string decoded = Decode(value);
-        return std::string(DropQuotes(decoded));
+            return DropQuotes(value);
+        return DropQuotes(decoded.emplace_front(Decode(value)));
     }
     LineRead line;
     ReadLine(span, line);
-    return std::string(DropQuotes(line.value));
+    return DropQuotes(decoded.emplace_front(line.value));
 }
 
 std::optional<std::string> IniDocument::FindValueIn(std::size_t sectionNumber,
@@ -781,29 +788,43 @@ IniDocument::FindValuesIn(std::size_t sectionNumber, std::span<const std::string
 
 std::vector<std::optional<std::string>> IniDocument::FindValuesIn(std::size_t sectionNumber,
                                                                   const IniKeyNames& keys) const {
+    std::vector<std::optional<std::string_view>> views(keys.Count());
+    DecodedTexts decoded;
+    FindViewsIn(sectionNumber, keys, views, decoded);
     std::vector<std::optional<std::string>> values(keys.Count());
+    for (std::size_t i = 0; i < keys.Count(); ++i)
+        if (views[i])
+            values[i].emplace(*views[i]);
+    return values;
+}
+
+void IniDocument::FindViewsIn(std::size_t sectionNumber, const IniKeyNames& keys,
+                              std::span<std::optional<std::string_view>> values,
+                              DecodedTexts& decoded) const {
+    std::fill(values.begin(), values.end(), std::nullopt);
     if (sectionNumber >= m_sections.size() || keys.Count() == 0)
-        return values;
+        return;
     const std::vector<IniKeyNames::Folded>& wanted = keys.m_names;
     // A name given twice is looked for once, and its value copied.
     const bool distinct = wanted.size() == keys.Count();
-    std::vector<std::optional<std::string>> others(distinct ? 0 : wanted.size());
-    std::vector<std::optional<std::string>>& found = distinct ? values : others;
+    std::vector<std::optional<std::string_view>> others(distinct ? 0 : wanted.size());
+    const std::span<std::optional<std::string_view>> found =
+        distinct ? values : std::span<std::optional<std::string_view>>(others);
     std::size_t left = wanted.size();
     ParseState state;
     for (std::size_t pos = BodyBegin(sectionNumber), end = BodyEnd(sectionNumber);
          pos < end && left > 0;) {
         const Span span = SpanAt(pos);
         pos = span.end;
-        bool decoded = false;
+        bool decodedName = false;
         std::string_view name;
-        if (KindAt(span, state, name, decoded) != Kind::Key)
+        if (KindAt(span, state, name, decodedName) != Kind::Key)
             continue;
         // The line's name, folded, is compared as it stands where it is ASCII.
-        std::optional<std::uint32_t> hash = decoded ? std::nullopt : AsciiNameHash(name);
+        std::optional<std::uint32_t> hash = decodedName ? std::nullopt : AsciiNameHash(name);
         std::string folded;
         if (!hash) {
-            folded = Fold(decoded ? std::string(name) : Decode(name));
+            folded = Fold(decodedName ? std::string(name) : Decode(name));
             hash = HashOfFolded(folded);
         }
         const auto matches = [&](std::size_t i) {
@@ -823,13 +844,12 @@ std::vector<std::optional<std::string>> IniDocument::FindValuesIn(std::size_t se
         // The first key of a name is the one a read takes.
         if (!match || found[*match])
             continue;
-        found[*match] = ValueOf(span);
+        found[*match] = ValueViewOf(span, decoded);
         --left;
     }
     if (!distinct)
         for (std::size_t i = 0; i < keys.Count(); ++i)
             values[i] = found[keys.m_nameOf[i]];
-    return values;
 }
 
 std::size_t IniDocument::LinesBetween(std::size_t from, std::size_t to) const {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <forward_list>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -99,6 +100,12 @@ public:
     FindValuesIn(std::size_t sectionNumber, std::span<const std::string_view> keys) const;
     std::vector<std::optional<std::string>> FindValuesIn(std::size_t sectionNumber,
                                                          const IniKeyNames& keys) const;
+    // The same into `values` (one a key), without a copy: each value a view into the bytes,
+    // or, where it had to be decoded, into a text kept in `decoded`.
+    using DecodedTexts = std::forward_list<std::string>;
+    void FindViewsIn(std::size_t sectionNumber, const IniKeyNames& keys,
+                     std::span<std::optional<std::string_view>> values,
+                     DecodedTexts& decoded) const;
     // The lines of a section as a section read gives them ('key=value' or a bare line);
     // nothing when the section is missing.
     std::optional<std::vector<std::string>> SectionLines(std::string_view section) const;
@@ -203,6 +210,8 @@ private:
     std::optional<std::size_t> FindKey(std::size_t sectionNumber, std::string_view key) const;
     // The value of the key line that `span` is, as a read gives it.
     std::string ValueOf(const Span& span) const;
+    // The same as a view into the bytes, or into a text added to `decoded`.
+    std::string_view ValueViewOf(const Span& span, DecodedTexts& decoded) const;
     bool IsWide() const {
         return m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
     }

@@ -5,6 +5,8 @@
 
 #include "platform/text/CodePage.h"
 
+#include <algorithm>
+
 namespace qv::profile {
 namespace {
 
@@ -65,6 +67,29 @@ std::vector<std::optional<BufferText>> GetStringsIn(const IniDocument* doc,
         if (values[i])
             results[i] = CutText(std::move(*values[i]), bufferChars, doc->CodePage());
     return results;
+}
+
+void GetTextViewsIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
+                    const IniKeyNames& keys, std::size_t bufferChars,
+                    std::span<std::optional<std::string_view>> texts,
+                    IniDocument::DecodedTexts& decoded) {
+    if (!doc || !sectionNumber) {
+        std::fill(texts.begin(), texts.end(), std::nullopt);
+        return;
+    }
+    doc->FindViewsIn(*sectionNumber, keys, texts, decoded);
+    for (std::optional<std::string_view>& text : texts)
+        if (text)
+            *text = bufferChars == 0 ? std::string_view()
+                                     : CutToEightBit(*text, bufferChars - 1, doc->CodePage());
+}
+
+std::string_view DefaultText(std::string_view defaultValue, std::size_t bufferChars) {
+    if (bufferChars == 0)
+        return {};
+    const int codePage = SystemCodePage();
+    const std::string_view cut = CutToEightBit(TrimEnd(defaultValue), bufferChars - 1, codePage);
+    return EightBitLength(cut, codePage) > 0 ? cut : std::string_view();
 }
 
 std::vector<std::optional<std::string>> GetTextsIn(const IniDocument* doc,
