@@ -98,27 +98,37 @@ void QVButton::SetTarget(std::string_view text) {
 }
 
 std::string QVButton::TargetOf(std::string_view text, std::string_view ownFile) {
+    // What each keyword's argument becomes.
+    enum class Argument { Upper, AsWritten, Screen, None };
+    struct Keyword {
+        std::string_view name;
+        Argument argument;
+    };
+    static constexpr Keyword Keywords[] = {
+        {"APP", Argument::Upper},         {"BATCH", Argument::Upper},
+        {"PDF", Argument::Upper},         {"APPASSO", Argument::AsWritten},
+        {"APPWAIT", Argument::AsWritten}, {"RWINSTALL", Argument::AsWritten},
+        {"REBOOT", Argument::AsWritten},  {"URL", Argument::AsWritten},
+        {"SCREEN", Argument::Screen},     {"BACK", Argument::None},
+        {"EXIT", Argument::None},         {"HELP", Argument::None}};
+
     std::string delims = " ,";
     // An empty text would continue whatever text the shared tokenizer holds.
     const std::string keyword = text.empty() ? std::string() : UpperCase(GetToken(text, delims));
-    const std::string_view rest = RestOf(text);
-
-    if (keyword == "APP" || keyword == "BATCH" || keyword == "PDF") {
-        m_targetType = &SharedText(keyword);
-        return UpperCase(rest);
-    }
-    if (keyword == "APPASSO" || keyword == "APPWAIT" || keyword == "RWINSTALL" ||
-        keyword == "REBOOT" || keyword == "URL") {
-        m_targetType = &SharedText(keyword);
-        return std::string(rest);
-    }
-    if (keyword == "SCREEN") {
-        m_targetType = &SharedText(keyword);
-        return QualifySpec(ownFile, UpperCase(GetToken({}, delims)));
-    }
-    if (keyword == "BACK" || keyword == "EXIT" || keyword == "HELP") {
-        m_targetType = &SharedText(keyword);
-        return {};
+    for (const Keyword& known : Keywords) {
+        if (known.name != keyword)
+            continue;
+        m_targetType = &SharedText(known.name);
+        switch (known.argument) {
+        case Argument::Upper:
+            return UpperCase(RestOf(text));
+        case Argument::AsWritten:
+            return std::string(RestOf(text));
+        case Argument::Screen:
+            return QualifySpec(ownFile, UpperCase(GetToken({}, delims)));
+        case Argument::None:
+            return {};
+        }
     }
     m_targetType = &SharedText("UNKNOWN");
     return QualifySpec(ownFile, keyword);

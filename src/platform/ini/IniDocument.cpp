@@ -485,6 +485,13 @@ void IniDocument::ReadLine(const Span& span, LineRead& out) const {
 
 IniDocument::Line::Kind IniDocument::KindAt(const Span& span, ParseState& state,
                                             std::string_view& name, bool& decoded) const {
+    std::string_view value;
+    return KindAt(span, state, name, value, decoded);
+}
+
+IniDocument::Line::Kind IniDocument::KindAt(const Span& span, ParseState& state,
+                                            std::string_view& name, std::string_view& value,
+                                            bool& decoded) const {
     const std::string_view content(m_bytes.Data() + span.begin, span.contentEnd - span.begin);
     std::string_view text = content.substr(0, span.textEnd - span.begin);
     decoded = NeedsDecoding(content);
@@ -494,6 +501,7 @@ IniDocument::Line::Kind IniDocument::KindAt(const Span& span, ParseState& state,
     }
     const LineParts parts = decoded ? Classify(text) : Classify(text, span.EqualsAt());
     name = parts.name;
+    value = parts.value;
     return parts.kind;
 }
 
@@ -816,35 +824,39 @@ void IniDocument::FindViewsIn(std::size_t sectionNumber, const IniKeyNames& keys
          pos < end && left > 0;) {
         const Span span = SpanAt(pos);
         pos = span.end;
-        bool decodedName = false;
-        std::string_view name;
-        if (KindAt(span, state, name, decodedName) != Kind::Key)
+        bool decodedLine = false;
+        std::string_view name, value;
+        if (KindAt(span, state, name, value, decodedLine) != Kind::Key)
             continue;
-        // The line's name, folded, is compared as it stands where it is ASCII.
-        std::optional<std::uint32_t> hash = decodedName ? std::nullopt : AsciiNameHash(name);
+        // The line's name is compared as it stands where it is ASCII, else folded.
+        const bool ascii = !decodedLine && !HasHighByte(name);
         std::string folded;
-        if (!hash) {
-            folded = Fold(decodedName ? std::string(name) : Decode(name));
-            hash = HashOfFolded(folded);
-        }
-        const auto matches = [&](std::size_t i) {
-            return wanted[i].hash == *hash && (folded.empty() ? AsciiFoldsTo(name, wanted[i].folded)
-                                                              : folded == wanted[i].folded);
+        if (!ascii)
+            folded = Fold(decodedLine ? std::string(name) : Decode(name));
+        const auto sameName = [&](std::size_t i) {
+            return ascii ? AsciiFoldsTo(name, wanted[i].folded) : folded == wanted[i].folded;
         };
         std::optional<std::size_t> match;
         if (keys.m_slots.empty()) {
             for (std::size_t i = 0; i < wanted.size() && !match; ++i)
-                if (matches(i))
+                if (sameName(i))
                     match = i;
         } else {
+            const std::uint32_t hash = ascii ? *AsciiNameHash(name) : HashOfFolded(folded);
             match = Probe(
-                keys.m_slots.data(), keys.m_slots.size(), *hash,
-                [&](std::size_t i) { return wanted[i].hash; }, matches);
+                keys.m_slots.data(), keys.m_slots.size(), hash,
+                [&](std::size_t i) { return wanted[i].hash; }, sameName);
         }
         // The first key of a name is the one a read takes.
         if (!match || found[*match])
             continue;
-        found[*match] = ValueViewOf(span, decoded);
+        // A value read from a decoded line, or with characters to decode, is kept.
+        if (decodedLine)
+            found[*match] = DropQuotes(decoded.emplace_front(value));
+        else if (HasHighByte(value))
+            found[*match] = DropQuotes(decoded.emplace_front(Decode(value)));
+        else
+            found[*match] = DropQuotes(value);
         --left;
     }
     if (!distinct)

@@ -222,6 +222,9 @@ private:
     // What a line is, with its name (in UTF-8 when `decoded`, else as its bytes stand).
     Line::Kind KindAt(const Span& span, ParseState& state, std::string_view& name,
                       bool& decoded) const;
+    // The same with the value of a key line too (as written: blanks dropped, quotes kept).
+    Line::Kind KindAt(const Span& span, ParseState& state, std::string_view& name,
+                      std::string_view& value, bool& decoded) const;
     // The hash of a key line's folded name; nothing when the line is no key.
     std::optional<std::uint32_t> KeyHashAt(const Span& span, ParseState& state) const;
     // Whether the written name of the key line or section header (`header`) at `begin`
