@@ -411,7 +411,7 @@ void IniDocument::AddHeader(std::size_t begin, std::string_view name, bool decod
         state.inKeptSection = AddSection(begin, Decode(name));
 }
 
-IniDocument::Span IniDocument::SpanAt(std::size_t begin) const {
+QV_EVERY_LINE IniDocument::Span IniDocument::SpanAt(std::size_t begin) const {
     const char* data = m_bytes.Data();
     if (!IsWide()) {
         std::size_t equals = std::string_view::npos;
@@ -489,9 +489,10 @@ IniDocument::Line::Kind IniDocument::KindAt(const Span& span, ParseState& state,
     return KindAt(span, state, name, value, decoded);
 }
 
-IniDocument::Line::Kind IniDocument::KindAt(const Span& span, ParseState& state,
-                                            std::string_view& name, std::string_view& value,
-                                            bool& decoded) const {
+QV_EVERY_LINE IniDocument::Line::Kind IniDocument::KindAt(const Span& span, ParseState& state,
+                                                          std::string_view& name,
+                                                          std::string_view& value,
+                                                          bool& decoded) const {
     const std::string_view content(m_bytes.Data() + span.begin, span.contentEnd - span.begin);
     std::string_view text = content.substr(0, span.textEnd - span.begin);
     decoded = NeedsDecoding(content);
