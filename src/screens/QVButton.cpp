@@ -2,6 +2,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/text/TextCase.h"
+#include "platform/text/TextEncoding.h"
 #include "screens/QVForm.h"
 #include "screens/QVGlobals.h"
 #include "services/MParse.h"
@@ -10,6 +11,7 @@
 #include "services/SettingsMgr.h"
 #include "targets/ProcessLaunchTarget.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -114,9 +116,19 @@ std::string QVButton::TargetOf(std::string_view text, std::string_view ownFile) 
 
     std::string delims = " ,";
     // An empty text would continue whatever text the shared tokenizer holds.
-    const std::string keyword = text.empty() ? std::string() : UpperCase(GetToken(text, delims));
+    const std::string word = text.empty() ? std::string() : GetToken(text, delims);
+    // The word in upper case names the kind; an ASCII word is compared as it stands.
+    const bool ascii = IsAsciiText(word);
+    const std::string upper = ascii ? std::string() : UpperCase(word);
+    const auto names = [&](std::string_view keyword) {
+        if (!ascii)
+            return upper == keyword;
+        return word.size() == keyword.size() &&
+               std::equal(word.begin(), word.end(), keyword.begin(),
+                          [](char c, char k) { return UpperAscii(c) == k; });
+    };
     for (const Keyword& known : Keywords) {
-        if (known.name != keyword)
+        if (!names(known.name))
             continue;
         m_targetType = &SharedText(known.name);
         switch (known.argument) {
@@ -131,7 +143,7 @@ std::string QVButton::TargetOf(std::string_view text, std::string_view ownFile) 
         }
     }
     m_targetType = &SharedText("UNKNOWN");
-    return QualifySpec(ownFile, keyword);
+    return QualifySpec(ownFile, ascii ? UpperCase(word) : upper);
 }
 
 namespace {

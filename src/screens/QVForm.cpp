@@ -52,6 +52,7 @@ bool NamesSection(std::string_view spec) {
 // overlays (later ones, which few screens have, are read one by one), the texts and the
 // standard buttons.
 constexpr int NumberedInPass = 32;
+// The named keys, in the order of ScreenNamedKeys.
 enum NamedKey {
     AcrobatInstallPathKey,
     AcrobatNotInstalledStringKey,
@@ -65,16 +66,7 @@ enum NamedKey {
     URLKey,
     NamedKeys
 };
-constexpr std::string_view NamedKeyNames[NamedKeys] = {"AcrobatInstallPath",
-                                                       "AcrobatNotInstalledString",
-                                                       "ErrNoExecute",
-                                                       "ErrNoPDFView",
-                                                       "DefaultTextTip",
-                                                       "DefaultTextTipFont",
-                                                       "Help",
-                                                       "Back",
-                                                       "Exit",
-                                                       "URL"};
+static_assert(std::size(ScreenNamedKeys) == NamedKeys);
 constexpr std::size_t ButtonSlot(int i) {
     return static_cast<std::size_t>(i);
 }
@@ -93,7 +85,7 @@ const IniKeyNames& ScreenKeyNames() {
         for (int i = 0; i < NumberedInPass; ++i)
             owned.push_back("Bitmap" + std::to_string(i));
         std::vector<std::string_view> views(owned.begin(), owned.end());
-        views.insert(views.end(), std::begin(NamedKeyNames), std::end(NamedKeyNames));
+        views.insert(views.end(), std::begin(ScreenNamedKeys), std::end(ScreenNamedKeys));
         return IniKeyNames(views);
     }();
     return names;

@@ -29,6 +29,18 @@ struct OverlayFields {
 };
 OverlayFields SplitOverlayFields(const std::string& spec);
 
+// The keys a screen's section may hold besides its numbered Button and Bitmap keys.
+inline constexpr std::string_view ScreenNamedKeys[] = {"AcrobatInstallPath",
+                                                       "AcrobatNotInstalledString",
+                                                       "ErrNoExecute",
+                                                       "ErrNoPDFView",
+                                                       "DefaultTextTip",
+                                                       "DefaultTextTipFont",
+                                                       "Help",
+                                                       "Back",
+                                                       "Exit",
+                                                       "URL"};
+
 // One screen of the menu, read once from one INI section named by its spec. It holds its
 // user buttons, its overlay specs, its standard buttons (its own or the shared global ones)
 // and the texts the launchers show for its buttons.
