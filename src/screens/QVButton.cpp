@@ -30,6 +30,32 @@ const std::string& SharedText(std::string_view text) {
     throw InvalidArgumentError();
 }
 
+// What each target keyword's argument becomes.
+enum class Argument { Upper, AsWritten, Screen, None };
+struct Keyword {
+    const std::string* kind; // its shared text
+    Argument argument;
+};
+
+// The target keywords, found by name for every button.
+const std::array<Keyword, 12>& Keywords() {
+    static const std::array<Keyword, 12> keywords = {{
+        {&SharedText("APP"), Argument::Upper},
+        {&SharedText("BATCH"), Argument::Upper},
+        {&SharedText("PDF"), Argument::Upper},
+        {&SharedText("APPASSO"), Argument::AsWritten},
+        {&SharedText("APPWAIT"), Argument::AsWritten},
+        {&SharedText("RWINSTALL"), Argument::AsWritten},
+        {&SharedText("REBOOT"), Argument::AsWritten},
+        {&SharedText("URL"), Argument::AsWritten},
+        {&SharedText("SCREEN"), Argument::Screen},
+        {&SharedText("BACK"), Argument::None},
+        {&SharedText("EXIT"), Argument::None},
+        {&SharedText("HELP"), Argument::None},
+    }};
+    return keywords;
+}
+
 // The argument text: what follows the first comma, or the whole text when it has none.
 std::string_view RestOf(std::string_view text) {
     const auto comma = text.find(',');
@@ -46,7 +72,9 @@ const std::string& QVButton::NoText() {
 void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGlobals& globals,
                     const SettingsMgr::SectionReader* screenKeys) {
     if (butType == "Button" || butType == "RollOver") {
-        m_buttonType = &SharedText(butType);
+        static const std::string& button = SharedText("Button");
+        static const std::string& rollOver = SharedText("RollOver");
+        m_buttonType = butType == "Button" ? &button : &rollOver;
         m_otherType.reset();
     } else {
         m_otherType = std::make_unique<const std::string>(butType);
@@ -100,20 +128,6 @@ void QVButton::SetTarget(std::string_view text) {
 }
 
 std::string QVButton::TargetOf(std::string_view text, std::string_view ownFile) {
-    // What each keyword's argument becomes.
-    enum class Argument { Upper, AsWritten, Screen, None };
-    struct Keyword {
-        std::string_view name;
-        Argument argument;
-    };
-    static constexpr Keyword Keywords[] = {
-        {"APP", Argument::Upper},         {"BATCH", Argument::Upper},
-        {"PDF", Argument::Upper},         {"APPASSO", Argument::AsWritten},
-        {"APPWAIT", Argument::AsWritten}, {"RWINSTALL", Argument::AsWritten},
-        {"REBOOT", Argument::AsWritten},  {"URL", Argument::AsWritten},
-        {"SCREEN", Argument::Screen},     {"BACK", Argument::None},
-        {"EXIT", Argument::None},         {"HELP", Argument::None}};
-
     std::string delims = " ,";
     // An empty text would continue whatever text the shared tokenizer holds.
     const std::string word = text.empty() ? std::string() : GetToken(text, delims);
@@ -127,10 +141,10 @@ std::string QVButton::TargetOf(std::string_view text, std::string_view ownFile) 
                std::equal(word.begin(), word.end(), keyword.begin(),
                           [](char c, char k) { return UpperAscii(c) == k; });
     };
-    for (const Keyword& known : Keywords) {
-        if (!names(known.name))
+    for (const Keyword& known : Keywords()) {
+        if (!names(*known.kind))
             continue;
-        m_targetType = &SharedText(known.name);
+        m_targetType = known.kind;
         switch (known.argument) {
         case Argument::Upper:
             return UpperCase(RestOf(text));
@@ -142,7 +156,8 @@ std::string QVButton::TargetOf(std::string_view text, std::string_view ownFile) 
             return {};
         }
     }
-    m_targetType = &SharedText("UNKNOWN");
+    static const std::string& unknown = SharedText("UNKNOWN");
+    m_targetType = &unknown;
     return QualifySpec(ownFile, ascii ? UpperCase(word) : upper);
 }
 

@@ -829,8 +829,12 @@ void IniDocument::FindViewsIn(std::size_t sectionNumber, const IniKeyNames& keys
         std::string_view name, value;
         if (KindAt(span, state, name, value, decodedLine) != Kind::Key)
             continue;
-        // The line's name is compared as it stands where it is ASCII, else folded.
-        const bool ascii = !decodedLine && !HasHighByte(name);
+        // The line's name is compared as it stands where it is ASCII, else folded. A line of
+        // ASCII bytes has its name and value in ASCII.
+        const bool asciiLine =
+            !decodedLine &&
+            IsAsciiText(std::string_view(m_bytes.Data() + span.begin, span.textEnd - span.begin));
+        const bool ascii = asciiLine || (!decodedLine && !HasHighByte(name));
         std::string folded;
         if (!ascii)
             folded = Fold(decodedLine ? std::string(name) : Decode(name));
@@ -854,7 +858,7 @@ void IniDocument::FindViewsIn(std::size_t sectionNumber, const IniKeyNames& keys
         // A value read from a decoded line, or with characters to decode, is kept.
         if (decodedLine)
             found[*match] = DropQuotes(decoded.emplace_front(value));
-        else if (HasHighByte(value))
+        else if (!asciiLine && HasHighByte(value))
             found[*match] = DropQuotes(decoded.emplace_front(Decode(value)));
         else
             found[*match] = DropQuotes(value);
