@@ -19,8 +19,8 @@ namespace {
 // Adds an entry; a duplicate is the collection's error at start-up, and with diagnostics a
 // report at the key that names it, the entry left out.
 template <typename Add>
-void AddOrReport(const QVGlobals& globals, const std::string& file, const std::string& section,
-                 std::string_view key, const std::string& value, const Add& add) {
+void AddOrReport(const QVGlobals& globals, std::string_view screenSpec, std::string_view key,
+                 std::string_view value, const Add& add) {
     if (!globals.Diagnostics) {
         add();
         return;
@@ -28,10 +28,11 @@ void AddOrReport(const QVGlobals& globals, const std::string& file, const std::s
     try {
         add();
     } catch (const Error&) {
-        globals.Diagnostics->Report(DiscSeverity::Fatal, {file, section, std::string(key)},
-                                    "duplicate-entry",
-                                    Quoted(value) + " is on this screen twice (" +
-                                        std::to_string(ErrorNumber::DuplicateKey) + ")");
+        globals.Diagnostics->Report(
+            DiscSeverity::Fatal, {SpecFile(screenSpec), SpecSection(screenSpec), std::string(key)},
+            "duplicate-entry",
+            Quoted(value) + " is on this screen twice (" +
+                std::to_string(ErrorNumber::DuplicateKey) + ")");
     }
 }
 
@@ -109,13 +110,15 @@ void QVForm::Init(std::string_view scrpath, std::string_view bmap, const QVGloba
 
 void QVForm::LoadDefinition(const QVGlobals& globals, const SettingsMgr::SectionReader& keys) {
     const std::string file = SpecFile(m_screenPath);
-    const std::string section = SpecSection(m_screenPath);
     const IniKeyNames& names = ScreenKeyNames();
     std::array<std::optional<std::string_view>, NamedSlot(NamedKeys)> read;
     IniDocument::DecodedTexts decoded;
     keys.GetStrViews(names, read, decoded);
+    const auto view = [&](std::size_t slot, std::string_view defaultValue = {}) {
+        return SettingsMgr::SectionReader::WithDefaultView(read[slot], defaultValue);
+    };
     const auto value = [&](std::size_t slot, std::string_view defaultValue = {}) {
-        return std::string(SettingsMgr::SectionReader::WithDefaultView(read[slot], defaultValue));
+        return std::string(view(slot, defaultValue));
     };
     const auto numbered = [&](std::string_view name, int i, std::size_t slot) {
         return i < NumberedInPass ? value(slot) : keys.GetStr(NumberedKey(name, i));
@@ -135,7 +138,7 @@ void QVForm::LoadDefinition(const QVGlobals& globals, const SettingsMgr::Section
             break;
         auto button = std::make_shared<QVButton>();
         button->Init(spec, "Button", globals, &keys);
-        AddOrReport(globals, file, section, globals.Diagnostics ? NumberedKey("Button", i) : "",
+        AddOrReport(globals, m_screenPath, globals.Diagnostics ? NumberedKey("Button", i) : "",
                     text, [&] { Buttons.Add(std::move(spec), std::move(button)); });
     }
     for (int j = 0;; ++j) {
@@ -143,7 +146,7 @@ void QVForm::LoadDefinition(const QVGlobals& globals, const SettingsMgr::Section
         if (!NamesSection(text))
             break;
         std::string overlayKey = text;
-        AddOrReport(globals, file, section, globals.Diagnostics ? NumberedKey("Bitmap", j) : "",
+        AddOrReport(globals, m_screenPath, globals.Diagnostics ? NumberedKey("Bitmap", j) : "",
                     text, [&] { m_overlays.Add(std::move(overlayKey), std::move(text)); });
     }
 
@@ -155,13 +158,13 @@ void QVForm::LoadDefinition(const QVGlobals& globals, const SettingsMgr::Section
     DefaultTextTip = value(NamedSlot(DefaultTextTipKey));
     DefaultTextTipFont = value(NamedSlot(DefaultTextTipFontKey));
 
-    LoadStandardButton(keys, globals, "Help", value(NamedSlot(HelpKey)), m_stdHelp,
+    LoadStandardButton(keys, globals, file, "Help", view(NamedSlot(HelpKey)), m_stdHelp,
                        globals.StdButtons[2], "Button");
-    LoadStandardButton(keys, globals, "Back", value(NamedSlot(BackKey)), m_stdBack,
+    LoadStandardButton(keys, globals, file, "Back", view(NamedSlot(BackKey)), m_stdBack,
                        globals.StdButtons[1], "Button");
-    LoadStandardButton(keys, globals, "Exit", value(NamedSlot(ExitKey)), m_stdExit,
+    LoadStandardButton(keys, globals, file, "Exit", view(NamedSlot(ExitKey)), m_stdExit,
                        globals.StdButtons[3], "Button");
-    LoadStandardButton(keys, globals, "URL", value(NamedSlot(URLKey)), m_stdURL,
+    LoadStandardButton(keys, globals, file, "URL", view(NamedSlot(URLKey)), m_stdURL,
                        globals.StdURLButton, "RollOver");
     // A disc holds many screens, and their collections only change on display.
     Buttons.ShrinkToFit();
@@ -169,24 +172,25 @@ void QVForm::LoadDefinition(const QVGlobals& globals, const SettingsMgr::Section
 }
 
 void QVForm::LoadStandardButton(const SettingsMgr::SectionReader& keys, const QVGlobals& globals,
-                                std::string_view name, std::string_view value,
-                                std::shared_ptr<QVButton>& slot,
+                                std::string_view file, std::string_view name,
+                                std::string_view value, std::shared_ptr<QVButton>& slot,
                                 const std::shared_ptr<QVButton>& global, std::string_view type) {
-    const std::string file = SpecFile(m_screenPath);
-    const std::string section = SpecSection(m_screenPath);
-    std::string spec = QualifySpec(file, value);
-    if (NamesSection(spec)) {
+    // What QualifySpec(file, value) would give names a section when the value does.
+    const bool own =
+        value.find('|') == std::string_view::npos ? !value.empty() : NamesSection(value);
+    if (own) {
+        std::string spec = QualifySpec(file, value);
         slot = std::make_shared<QVButton>();
         slot->Init(spec, type, globals, &keys);
-        AddOrReport(globals, file, section, name, std::string(value),
+        AddOrReport(globals, m_screenPath, name, value,
                     [&] { Buttons.Add(std::move(spec), slot); });
     } else if (!global) {
         slot.reset();
         return;
     } else {
         slot = global;
-        const std::string path(global->ButtonPath());
-        AddOrReport(globals, file, section, {}, path, [&] { Buttons.Add(path, slot); });
+        AddOrReport(globals, m_screenPath, {}, global->ButtonPath(),
+                    [&] { Buttons.Add(std::string(global->ButtonPath()), slot); });
     }
     slot->SetOwner(this);
 }

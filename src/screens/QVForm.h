@@ -97,7 +97,7 @@ private:
     void DrawOverlays();
     void LoadDefinition(const QVGlobals& globals, const SettingsMgr::SectionReader& keys);
     void LoadStandardButton(const SettingsMgr::SectionReader& keys, const QVGlobals& globals,
-                            std::string_view name, std::string_view value,
+                            std::string_view file, std::string_view name, std::string_view value,
                             std::shared_ptr<QVButton>& slot,
                             const std::shared_ptr<QVButton>& global, std::string_view type);
 
