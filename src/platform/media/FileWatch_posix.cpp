@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <string_view>
 #include <sys/epoll.h>
@@ -16,6 +17,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -64,9 +66,12 @@ bool IsPlainAbsolute(const std::string& path) {
     return true;
 }
 
-bool IsRegularFileItself(const std::string& path) {
+// The device and inode of the regular file the path names itself; none for anything else.
+std::optional<std::pair<dev_t, ino_t>> RegularFileItself(const std::string& path) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
 }
 
 } // namespace
@@ -94,6 +99,12 @@ private:
         FileWatch* watch;
         std::string name; // the entry that matters in a folder; empty for the file itself
     };
+    // The file a watch was started on: a change of the mounts matters to it only where its
+    // path now leads to another file.
+    struct WatchedFile {
+        std::string path;
+        std::pair<dev_t, ino_t> identity;
+    };
 
     bool OpenLocked();
     void CloseLocked();
@@ -103,6 +114,7 @@ private:
     bool NewsMayWait() const;
     bool ReadEventsLocked();
     void MarkAllLocked();
+    void MarkMovedByMountsLocked();
     void Dispatch(const inotify_event& event);
     bool AddLocked(FileWatch& watch, const std::string& path, uint32_t events, std::string name);
     void RemoveLocked(FileWatch& watch);
@@ -115,6 +127,7 @@ private:
     std::atomic<unsigned> m_generation{1};
     std::unordered_map<int, std::vector<Subscriber>> m_byDescriptor;
     std::unordered_map<FileWatch*, std::vector<int>> m_descriptors;
+    std::unordered_map<FileWatch*, WatchedFile> m_files;
 };
 
 bool FileWatcher::OpenLocked() {
@@ -150,6 +163,7 @@ void FileWatcher::CloseLocked() {
     MarkAllLocked();
     m_byDescriptor.clear();
     m_descriptors.clear();
+    m_files.clear();
     ++m_generation;
 }
 
@@ -164,6 +178,15 @@ void FileWatcher::ForgetInChild() {
 void FileWatcher::MarkAllLocked() {
     for (auto& [watch, descriptors] : m_descriptors)
         watch->m_changed = true;
+}
+
+// A mount or unmount elsewhere (another program's removable medium, a test's image) leaves
+// a watched path leading to the same file; one on the path makes it lead to another, or to
+// nothing.
+void FileWatcher::MarkMovedByMountsLocked() {
+    for (auto& [watch, file] : m_files)
+        if (RegularFileItself(file.path) != std::optional(file.identity))
+            watch->m_changed = true;
 }
 
 void FileWatcher::Dispatch(const inotify_event& event) {
@@ -205,7 +228,7 @@ bool FileWatcher::PollLocked() {
     for (int i = 0; i < count; ++i) {
         if (ready[i].data.fd == m_mounts) {
             // (The kernel reports each change of the mounts to one poll.)
-            MarkAllLocked();
+            MarkMovedByMountsLocked();
             news = true;
         } else if (ready[i].events & (EPOLLERR | EPOLLHUP)) {
             MarkAllLocked();
@@ -262,6 +285,7 @@ bool FileWatcher::AddLocked(FileWatch& watch, const std::string& path, uint32_t 
 }
 
 void FileWatcher::RemoveLocked(FileWatch& watch) {
+    m_files.erase(&watch);
     const auto found = m_descriptors.find(&watch);
     if (found == m_descriptors.end())
         return;
@@ -306,13 +330,15 @@ std::unique_ptr<FileWatch> FileWatcher::Start(const std::string& path) {
         folder = path.substr(0, slash);
         begin = slash + 1;
     }
-    ok = ok && ReportsChanges(path) && AddLocked(*watch, path, FileEvents | IN_DONT_FOLLOW, {}) &&
-         IsRegularFileItself(path);
-    if (!ok) {
+    ok = ok && ReportsChanges(path) && AddLocked(*watch, path, FileEvents | IN_DONT_FOLLOW, {});
+    const std::optional<std::pair<dev_t, ino_t>> identity =
+        ok ? RegularFileItself(path) : std::nullopt;
+    if (!identity) {
         RemoveLocked(*watch);
         watch->m_generation = 0; // nothing left to stop: the lock is held here
         return nullptr;
     }
+    m_files[watch.get()] = {path, *identity};
     return watch;
 }
 

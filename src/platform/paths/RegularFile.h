@@ -80,8 +80,13 @@ public:
 
     int Descriptor() const { return m_fd; }
     const FileStamps& Stamps() const { return m_stamps; }
+    // Reads up to `most` bytes at the file's position: how many were read, 0 at the end,
+    // below 0 on an error (an interrupted read is tried again).
+    long ReadSome(char* into, std::size_t most) const;
 
 private:
+    static void CloseDescriptor(int fd); // the system's own close
+
     int m_fd{-1};
     FileStamps m_stamps;
 };

@@ -27,22 +27,8 @@ std::uint64_t Joined(DWORD high, DWORD low) {
 
 } // namespace
 
-OpenedFile::OpenedFile(OpenedFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_stamps(other.m_stamps) {}
-
-OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0)
-            _close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_stamps = other.m_stamps;
-    }
-    return *this;
-}
-
-OpenedFile::~OpenedFile() {
-    if (m_fd >= 0)
-        _close(m_fd);
+void OpenedFile::CloseDescriptor(int fd) {
+    _close(fd);
 }
 
 namespace {
@@ -112,30 +98,8 @@ std::optional<FileStamps> RegularFileStamps(const std::string& path) {
     return stamps;
 }
 
-std::optional<FileSnapshot> ReadRegularFile(const std::string& path) {
-    std::optional<OpenedFile> file = OpenRegularFile(path);
-    if (!file)
-        return std::nullopt;
-    FileSnapshot snapshot;
-    static_cast<FileStamps&>(snapshot) = file->Stamps();
-    const std::size_t expected =
-        std::min<std::size_t>(static_cast<std::size_t>(snapshot.size), MaxFileBytes);
-    snapshot.bytes = FileBytes::ForOverwrite(expected);
-    std::size_t got = 0;
-    while (got < expected) {
-        const int n = _read(file->Descriptor(), snapshot.bytes.Data() + got,
-                            static_cast<unsigned>(std::min<std::size_t>(expected - got, 1u << 30)));
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    snapshot.bytes.Truncate(got);
-    return snapshot;
-}
-
-FileBytes::FileBytes(std::string_view bytes) : FileBytes(ForOverwrite(bytes.size())) {
-    if (!bytes.empty())
-        std::memcpy(m_data.get(), bytes.data(), bytes.size());
+long OpenedFile::ReadSome(char* into, std::size_t most) const {
+    return _read(m_fd, into, static_cast<unsigned>(std::min<std::size_t>(most, 1u << 30)));
 }
 
 // Nothing is mapped on Windows: every buffer is the program's own.

@@ -39,6 +39,12 @@ private:
     BitShimLibrary() = default;
     void* Bind(const char* exportName, void*& slot);
     void Close();
+    // The system's side: the library of a folder (the program's own when empty) loaded by
+    // its full path, raising the errors above; an export's address (null when missing); the
+    // library let go of.
+    static void* Load(const std::string& folder);
+    static void* Symbol(void* handle, const char* exportName);
+    static void Unload(void* handle);
 
     std::string m_folder; // empty: the program's own folder
     void* m_handle{nullptr};

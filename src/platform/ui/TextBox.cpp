@@ -6,6 +6,7 @@
 #include "platform/ui/detail/TextPaneWidget.h"
 
 #include <QFocusEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <utility>
 
@@ -25,7 +26,8 @@ void TextPaneWidget::setShownText(QString text) {
     if (text == m_text)
         return;
     const QString before = std::exchange(m_text, std::move(text));
-    update();
+    // Only the text changes: the frame keeps its pixels (drawing it is most of a repaint).
+    update(contentsRect());
     AnnounceTextChange(this, before, m_text);
 }
 
@@ -33,15 +35,17 @@ void TextPaneWidget::setTextAlignment(Qt::Alignment alignment) {
     if (alignment == m_alignment)
         return;
     m_alignment = alignment;
-    update();
+    update(contentsRect());
 }
 
-void TextPaneWidget::paintEvent(QPaintEvent*) {
+void TextPaneWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // In the widget's own pixels: a zoomed window gives the pane a smaller font instead.
     ApplyScaleBelowOne(painter);
     painter.fillRect(rect(), palette().color(QPalette::Base));
-    drawFrame(&painter);
+    // The frame is drawn when its pixels are asked for (a scaled pane draws it inside).
+    if (!painter.worldTransform().isIdentity() || !contentsRect().contains(event->rect()))
+        drawFrame(&painter);
     painter.setPen(palette().color(QPalette::Text));
     const QRect area = contentsRect().adjusted(TextMargin, TextMargin, -TextMargin, -TextMargin);
     // Lines wrap at word boundaries; what does not fit below is cut off, with no scrolling.

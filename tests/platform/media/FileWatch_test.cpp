@@ -205,8 +205,8 @@ TEST_F(FileWatchTest, PathsWhoseChangesCouldGoUnseenAreNotWatched) {
         EXPECT_EQ(FileWatch::Start(path), nullptr) << path;
 }
 
-// Forked children, and mounts (which need a mount namespace of the child's own; skipped
-// where the child may not make one).
+// Forked children, and mounts beside and on the path (which need a mount namespace of the child's
+// own; skipped where the child may not make one).
 TEST_F(FileWatchTest, AMountOnThePathIsReportedAndAForkedChildWatchesOnItsOwn) {
     const std::unique_ptr<FileWatch> watch = FileWatch::Start(file);
     ASSERT_NE(watch, nullptr);
@@ -223,6 +223,16 @@ TEST_F(FileWatchTest, AMountOnThePathIsReportedAndAForkedChildWatchesOnItsOwn) {
         const std::unique_ptr<FileWatch> inside = FileWatch::Start(file);
         if (!inside || inside->Changed())
             ::_exit(3);
+        // A medium mounted beside the path leaves the file where it was.
+        const std::string beside = (root / "beside").string();
+        if (::mkdir(beside.c_str(), 0755) != 0 ||
+            ::mount("qv-test", beside.c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(77);
+        for (int i = 0; i < 20; ++i) {
+            if (inside->Changed())
+                ::_exit(5);
+            ::usleep(1000);
+        }
         const std::string folder = (root / "disc").string();
         if (::mount("qv-test", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
             ::_exit(77);

@@ -57,8 +57,18 @@ TEST(SessionProcesses, FindsWhatIsLeftOfASessionUntilItEnds) {
     EXPECT_TRUE(SessionProcesses(session).empty());
 }
 
-TEST(SessionProcesses, KnowsTheTestsOwnSessionAndNoneForIdsBelowOne) {
-    EXPECT_TRUE(Holds(SessionProcesses(::getsid(0)), ::getpid()));
+TEST(SessionProcesses, KnowsASessionLeaderItselfAndNoneForIdsBelowOne) {
+    // The test's own session may have its leader outside this PID namespace (getsid gives 0
+    // in a container), so a child leads a session of its own and looks for itself.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const pid_t session = ::setsid();
+        ::_exit(session > 0 && Holds(SessionProcesses(session), ::getpid()) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(SessionProcesses(0).empty());
     EXPECT_TRUE(SessionProcesses(-1).empty());
 }

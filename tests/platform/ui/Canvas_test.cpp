@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace qv::ui {
@@ -358,6 +360,32 @@ TEST(Controls, TheTextBoxPaintsItsText) {
     EXPECT_GT(redPixels(), shortTip);
     tips.setText("");
     EXPECT_EQ(redPixels(), 0);
+}
+
+// A new text repaints only the pane's inside; what the window shows then is what a full
+// paint of the pane draws, frame and all.
+TEST(Controls, ATextChangeLeavesThePaneAsAFullPaintDrawsIt) {
+    Window window;
+    window.move(0, 0, 4000, 2000);
+    TextBox tips(window);
+    tips.move(150, 150, 3000, 1000);
+    tips.setText("A first tip");
+    window.show();
+    ProcessPendingEvents();
+    QWidget* pane = ui::detail::Access::impl(tips).widget;
+    QWidget* top = pane->window();
+    for (const char* text : {"A second, longer tip that wraps onto more lines than one", "Short"}) {
+        tips.setText(text);
+        ProcessPendingEvents();
+        const QImage shown =
+            top->screen()
+                ->grabWindow(top->winId(), pane->x(), pane->y(), pane->width(), pane->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), drawn.size()) << text;
+        EXPECT_EQ(shown, drawn) << text;
+    }
 }
 
 TEST(Controls, StackingAndContainers) {
