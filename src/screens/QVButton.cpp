@@ -119,7 +119,17 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
     std::string_view target = text(Target);
     if (nt)
         target = SettingsMgr::SectionReader::WithDefaultView(read[TargetNT], target);
-    m_texts.Assign({bpath, text(Title), text(ToolTip), text(TextToolTip), TargetOf(target, file)});
+    // An ASCII argument is put in upper case in the button's own block, without a copy.
+    TargetArgument argument = ParseTarget(target, file);
+    if (argument.upper && IsAsciiText(argument.part)) {
+        m_texts.Assign({bpath, text(Title), text(ToolTip), text(TextToolTip), argument.part});
+        m_texts.UpperAscii(ButtonTexts::Target);
+        return;
+    }
+    if (argument.upper)
+        argument.made = UpperCase(argument.part);
+    m_texts.Assign({bpath, text(Title), text(ToolTip), text(TextToolTip),
+                    argument.made ? std::string_view(*argument.made) : argument.part});
 }
 
 void QVButton::SetTarget(std::string_view text) {
@@ -128,6 +138,13 @@ void QVButton::SetTarget(std::string_view text) {
 }
 
 std::string QVButton::TargetOf(std::string_view text, std::string_view ownFile) {
+    TargetArgument argument = ParseTarget(text, ownFile);
+    if (argument.made)
+        return std::move(*argument.made);
+    return argument.upper ? UpperCase(argument.part) : std::string(argument.part);
+}
+
+QVButton::TargetArgument QVButton::ParseTarget(std::string_view text, std::string_view ownFile) {
     std::string delims = " ,";
     // An empty text would continue whatever text the shared tokenizer holds.
     const std::string word = text.empty() ? std::string() : GetToken(text, delims);
@@ -147,18 +164,18 @@ std::string QVButton::TargetOf(std::string_view text, std::string_view ownFile) 
         m_targetType = known.kind;
         switch (known.argument) {
         case Argument::Upper:
-            return UpperCase(RestOf(text));
+            return {RestOf(text), true, std::nullopt};
         case Argument::AsWritten:
-            return std::string(RestOf(text));
+            return {RestOf(text), false, std::nullopt};
         case Argument::Screen:
-            return QualifySpec(ownFile, UpperCase(GetToken({}, delims)));
+            return {{}, false, QualifySpec(ownFile, UpperCase(GetToken({}, delims)))};
         case Argument::None:
             return {};
         }
     }
     static const std::string& unknown = SharedText("UNKNOWN");
     m_targetType = &unknown;
-    return QualifySpec(ownFile, ascii ? UpperCase(word) : upper);
+    return {{}, false, QualifySpec(ownFile, ascii ? UpperCase(word) : upper)};
 }
 
 namespace {

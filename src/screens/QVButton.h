@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,14 @@ private:
     static const std::string& NoText();
     // The target grammar: sets TargetType and gives the argument text.
     std::string TargetOf(std::string_view text, std::string_view ownFile);
+    // The same before the argument is made: a part of `text`, to be put in upper case or
+    // kept as written, or a text of its own.
+    struct TargetArgument {
+        std::string_view part;
+        bool upper{false};
+        std::optional<std::string> made;
+    };
+    TargetArgument ParseTarget(std::string_view text, std::string_view ownFile);
 
     // A disc holds many buttons: the button's own texts share one block, texts that take
     // one of a few values point to shared constants, and a font of the button's own, which
