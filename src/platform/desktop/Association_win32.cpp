@@ -2,6 +2,7 @@
 // with it (ShellExecuteA).
 #include "platform/base/Error.h"
 #include "platform/desktop/Association.h"
+#include "platform/process/ChildHandles.h"
 #include "platform/text/AnsiText.h"
 
 #include <objbase.h>
@@ -70,6 +71,58 @@ Result<void> OpenWithAssociation(std::string_view dosDocumentPath) {
     if (code <= 32)
         return FailureOf(code, dosDocumentPath, "ShellExecute");
     return {};
+}
+
+namespace {
+
+// Starts `file` (a document or a program) through the shell, with `parameters`, keeping the
+// process handle so that its exit code can be asked for; 0 when the shell handed the start
+// to a program already running (DDE), with no process of its own.
+Result<int> ShellStart(const std::string& file, const std::string& parameters,
+                       std::string_view named, Reaping /*reaping*/) {
+    const ComApartment apartment;
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.lpVerb = "open";
+    info.lpFile = file.c_str();
+    info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExA(&info)) {
+        const INT_PTR code = reinterpret_cast<INT_PTR>(info.hInstApp);
+        return FailureOf(code > 32 ? 0 : code, named, "ShellExecuteEx");
+    }
+    if (!info.hProcess)
+        return 0;
+    const DWORD pid = GetProcessId(info.hProcess);
+    if (pid == 0) {
+        CloseHandle(info.hProcess);
+        return 0;
+    }
+    // The kept handle answers for the exit code; a child ended is never a zombie here.
+    children::Keep(pid, info.hProcess);
+    return static_cast<int>(pid);
+}
+
+} // namespace
+
+Result<int> StartAssociatedApplication(std::string_view dosDocumentPath, Reaping reaping) {
+    if (dosDocumentPath.empty() || HasNul(dosDocumentPath))
+        return Error(AssociationStatus::FileNotFound, "no document is named");
+    return ShellStart(ToAnsi(dosDocumentPath), {}, dosDocumentPath, reaping);
+}
+
+Result<int> StartAssociatedApplicationWith(std::string_view dosProbePath, std::string_view address,
+                                           TypeMatch match, Reaping reaping) {
+    Result<std::string> program = FindAssociatedProgram(dosProbePath, match);
+    if (!program)
+        return program.Failure();
+    // The address is one argument: it cannot hold a quote or a NUL.
+    if (address.empty() || HasNul(address) || address.find('"') != std::string_view::npos)
+        return Error(AssociationStatus::LaunchFailed,
+                     "the address " + std::string(address) + " cannot be passed on");
+    return ShellStart(ToAnsi(program.Value()), "\"" + ToAnsi(address) + "\"", dosProbePath,
+                      reaping);
 }
 
 } // namespace qv

@@ -28,6 +28,15 @@ bool WindowSearch::TopLevelWindowExists(std::string_view windowClass, std::strin
                        windowName.empty() ? nullptr : windowName.c_str()) != nullptr;
 }
 
+// The system tells nobody of new windows: a wait asks again now and then.
+std::optional<WakeSource> WindowSearch::ChangeSource() {
+    return std::nullopt;
+}
+
+std::optional<WakeSource> WindowSearchChangeSource() {
+    return std::nullopt;
+}
+
 bool WindowSearchAvailable() {
     return true;
 }

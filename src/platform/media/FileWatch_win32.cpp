@@ -16,4 +16,8 @@ bool FileWatch::Changed() {
     return true;
 }
 
+std::optional<WakeSource> FileWatch::ChangeSource() {
+    return std::nullopt;
+}
+
 } // namespace qv

@@ -91,4 +91,19 @@ void ReapFinishedChildren() {
     }
 }
 
+// The process's handle, which the system signals when it ends.
+std::unique_ptr<ProcessEndSignal> ProcessEndSignal::For(int pid) {
+    if (pid <= 0)
+        return nullptr;
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process)
+        return nullptr;
+    return std::make_unique<ProcessEndSignal>(reinterpret_cast<std::intptr_t>(process));
+}
+
+ProcessEndSignal::~ProcessEndSignal() {
+    if (m_native != -1 && m_native != 0)
+        CloseHandle(reinterpret_cast<HANDLE>(m_native));
+}
+
 } // namespace qv

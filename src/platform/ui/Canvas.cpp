@@ -1,227 +1,102 @@
 #include "platform/ui/Canvas.h"
 
-#include "platform/ui/detail/Access.h"
-#include "platform/ui/detail/ControlImpl.h"
-
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QStringList>
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/detail/ControlState.h"
 
 namespace qv::ui {
 
-void ControlImpl::redrawSurface() {
-    surface = QImage();
-    surfaceDrawn = false;
-    if (widget)
-        widget->update();
-}
-
-const QImage& ControlImpl::readSurface() {
-    const int w = pixelWidth(), h = pixelHeight();
-    if (!surface.isNull() || w == 0 || h == 0)
-        return surface;
-    const QImage* pic = ImageOf(picture);
-    if (pic && pic->width() >= w && pic->height() >= h) {
-        surface = SharedRegion(*pic, QRect(0, 0, w, h));
-        return surface;
-    }
-    surface = QImage(w, h, QImage::Format_RGB32);
-    surface.fill(MakeQColor(back));
-    if (pic) {
-        QPainter p(&surface);
-        p.drawImage(0, 0, *pic);
-    }
-    return surface;
-}
-
-QImage& ControlImpl::drawingSurface() {
-    readSurface();
-    surfaceDrawn = true;
-    return surface;
-}
-
-void ControlImpl::resizeSurface() {
-    const int w = pixelWidth(), h = pixelHeight();
-    if (surface.width() == w && surface.height() == h)
-        return;
-    if (!surfaceDrawn || w == 0 || h == 0) {
-        // Nothing but colour and picture: made again when next needed.
-        redrawSurface();
-        return;
-    }
-    const QImage old = surface;
-    surface = QImage(w, h, QImage::Format_RGB32);
-    surface.fill(MakeQColor(back));
-    QPainter p(&surface);
-    if (const QImage* pic = ImageOf(picture))
-        p.drawImage(0, 0, *pic);
-    p.drawImage(0, 0, old);
-    p.end();
-    if (widget)
-        widget->update();
-}
-
-bool PaintsEveryPixel() {
-    return !qGuiApp || qGuiApp->devicePixelRatio() == 1.0;
-}
-
-namespace {
-
-// The rectangle of the widget grown to whole device pixels, in the painter's coordinates:
-// painting it covers every device pixel the widget touches, which a picture drawn at the
-// widget's own size does not where its edges fall between device pixels.
-QRectF DeviceAligned(const QPainter& painter, const QRect& rect) {
-    const QTransform& toDevice = painter.deviceTransform();
-    const QRect aligned = toDevice.mapRect(QRectF(rect)).toAlignedRect();
-    return toDevice.inverted().mapRect(QRectF(aligned));
-}
-
-} // namespace
-
-void ControlImpl::paintCanvas(QPainter& painter, const QRect& rect) const {
-    if (painter.deviceTransform().type() > QTransform::TxTranslate) {
-        // Scaled: the whole canvas, stretched over every device pixel it touches, so that no
-        // line between it and its neighbours is left unpainted.
-        const QRect all(0, 0, pixelWidth(), pixelHeight());
-        if (all.isEmpty())
-            return;
-        const QRectF target = DeviceAligned(painter, all);
-        const QImage* pic = ImageOf(picture);
-        if (!surface.isNull()) {
-            painter.drawImage(target, surface, QRectF(surface.rect()));
-            return;
-        }
-        painter.fillRect(target, MakeQColor(back));
-        if (pic && !pic->isNull()) {
-            const QRect covered = all & pic->rect();
-            const qreal sx = target.width() / all.width(), sy = target.height() / all.height();
-            painter.drawImage(QRectF(target.left() + covered.left() * sx,
-                                     target.top() + covered.top() * sy, covered.width() * sx,
-                                     covered.height() * sy),
-                              *pic, QRectF(covered));
-        }
-        return;
-    }
-    if (!surface.isNull()) {
-        painter.drawImage(rect.topLeft(), surface, rect);
-        return;
-    }
-    const QImage* pic = ImageOf(picture);
-    const QRect covered = pic ? rect & pic->rect() : QRect();
-    if (covered != rect)
-        painter.fillRect(rect, MakeQColor(back));
-    if (!covered.isEmpty())
-        painter.drawImage(covered.topLeft(), *pic, covered);
-}
-
-namespace {
-
-// A plain copy of a rectangle of `source` over the whole canvas needs no pixels of its own:
-// the canvas shares them with the source.
-bool ShareCoveringCopy(ControlImpl& d, const QImage& source, int dx, int dy, int dw, int dh, int sx,
-                       int sy, int sw, int sh, uint32_t rop) {
-    const QRect from(sx, sy, sw, sh);
-    if (rop != SRCCOPY || dx != 0 || dy != 0 || dw != d.pixelWidth() || dh != d.pixelHeight() ||
-        dw <= 0 || dh <= 0 || sw != dw || sh != dh || !source.rect().contains(from))
-        return false;
-    d.surface = SharedRegion(source, from);
-    d.surfaceDrawn = true;
-    return true;
-}
-
-} // namespace
-
 ScaleMode Canvas::scaleMode() const {
-    return impl().scaleMode;
+    return StateOf(*this).scaleMode;
 }
 void Canvas::setScaleMode(ScaleMode mode) {
-    impl().scaleMode = mode;
+    StateOf(*this).scaleMode = mode;
 }
 
 double Canvas::scaleWidth() const {
-    return impl().scaleMode == ScaleMode::Pixels ? impl().pixelWidth() : impl().width;
+    const ControlState& d = StateOf(*this);
+    return d.scaleMode == ScaleMode::Pixels ? d.pixelWidth() : d.width;
 }
 double Canvas::scaleHeight() const {
-    return impl().scaleMode == ScaleMode::Pixels ? impl().pixelHeight() : impl().height;
+    const ControlState& d = StateOf(*this);
+    return d.scaleMode == ScaleMode::Pixels ? d.pixelHeight() : d.height;
 }
 
 double Canvas::toPixels(double v) const {
-    return impl().scaleMode == ScaleMode::Pixels ? v : v / TwipsPerPixel;
+    return StateOf(*this).scaleMode == ScaleMode::Pixels ? v : v / TwipsPerPixel;
 }
 double Canvas::fromPixels(double px) const {
-    return impl().scaleMode == ScaleMode::Pixels ? px : px * TwipsPerPixel;
+    return StateOf(*this).scaleMode == ScaleMode::Pixels ? px : px * TwipsPerPixel;
 }
 
 const Picture& Canvas::picture() const {
-    return impl().picture;
+    return StateOf(*this).picture;
+}
+
+void Canvas::setPicture(const Picture& picture) {
+    ControlState& d = StateOf(*this);
+    d.picture = picture;
+    if (auto* box = dynamic_cast<PictureBox*>(this); box && box->autoSize() && !picture.isNull()) {
+        const double w = picture.width() * TwipsPerPixel, h = picture.height() * TwipsPerPixel;
+        if (w != d.width || h != d.height) {
+            d.width = w;
+            d.height = h;
+            d.applyGeometry();
+        }
+    }
+    d.redrawSurface();
 }
 
 Picture Canvas::image() const {
-    return MakePicture(impl().readSurface());
+    return StateOf(*this).surfaceImage();
 }
 
 void Canvas::setBackColour(Colour c) {
-    if (c == impl().back)
+    if (c == StateOf(*this).back)
         return;
     Control::setBackColour(c);
-    impl().redrawSurface();
+    StateOf(*this).redrawSurface();
 }
 
 Colour Canvas::pixel(int x, int y) const {
-    const QImage& s = impl().readSurface();
-    if (x < 0 || y < 0 || x >= s.width() || y >= s.height())
-        return -1;
-    const QRgb rgb = reinterpret_cast<const QRgb*>(s.constScanLine(y))[x];
-    return Rgb(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    return StateOf(*this).surfacePixel(x, y);
 }
 
 void Canvas::setPixel(int x, int y, Colour colour) {
-    ControlImpl& d = impl();
+    ControlState& d = StateOf(*this);
     if (x < 0 || y < 0 || x >= d.pixelWidth() || y >= d.pixelHeight())
         return;
-    QImage& s = d.drawingSurface();
-    reinterpret_cast<QRgb*>(s.scanLine(y))[x] =
-        qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
-    if (impl().widget)
-        impl().widget->update(x, y, 1, 1);
+    d.setSurfacePixel(x, y, colour);
 }
 
 void Canvas::paintPicture(const Picture& source, double dx, double dy, double dw, double dh,
                           double sx, double sy, double sw, double sh, uint32_t rop) {
-    const QImage* src = ImageOf(source);
-    if (!src)
+    if (source.isNull())
         return;
     auto px = [this](double v) { return RoundEven(toPixels(v)); };
-    const int x = px(dx), y = px(dy), w = px(dw), h = px(dh);
-    const int fromX = px(sx), fromY = px(sy), fromW = px(sw), fromH = px(sh);
-    if (!ShareCoveringCopy(impl(), *src, x, y, w, h, fromX, fromY, fromW, fromH, rop))
-        StretchCopyImage(impl().drawingSurface(), x, y, w, h, *src, fromX, fromY, fromW, fromH,
-                         rop);
+    StateOf(*this).copyToSurface(source, px(dx), px(dy), px(dw), px(dh), px(sx), px(sy), px(sw),
+                                 px(sh), rop);
     refresh();
 }
 
 void Canvas::paintPicture(const Picture& source, double dx, double dy) {
-    const QImage* src = ImageOf(source);
-    if (!src)
+    if (source.isNull())
         return;
     const int x = RoundEven(toPixels(dx)), y = RoundEven(toPixels(dy));
-    const int w = src->width(), h = src->height();
-    if (!ShareCoveringCopy(impl(), *src, x, y, w, h, 0, 0, w, h, SRCCOPY))
-        StretchCopyImage(impl().drawingSurface(), x, y, w, h, *src, 0, 0, w, h, SRCCOPY);
+    const int w = source.width(), h = source.height();
+    StateOf(*this).copyToSurface(source, x, y, w, h, 0, 0, w, h, SRCCOPY);
     refresh();
 }
 
 void Canvas::clear() {
-    impl().redrawSurface();
+    StateOf(*this).redrawSurface();
 }
 
 void Canvas::setFocusMark(const FocusMark& mark) {
-    ControlImpl& d = impl();
+    ControlState& d = StateOf(*this);
     d.hasFocusMark = true;
     d.focusMark = mark;
-    if (d.widget && d.widget->hasFocus())
-        d.widget->update();
+    if (d.hasFocusNow())
+        d.refresh();
 }
 
 double Canvas::textWidth(std::string_view text) const {
@@ -231,29 +106,19 @@ double Canvas::textHeight(std::string_view text) const {
     return fromPixels(TextHeightPixels(*this, text));
 }
 
-namespace {
-QStringList LinesOf(std::string_view text) {
-    QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s.split(QLatin1Char('\n'));
-}
-} // namespace
-
 int TextWidthPixels(const Control& fontOf, std::string_view text) {
-    const FontRecord& font = detail::Access::impl(fontOf).font;
-    if (text.find_first_of("\r\n") == std::string_view::npos)
-        return LineWidthPixels(font, text);
-    const QFontMetrics& fm = MetricsOf(font);
+    const FontRecord& font = StateOf(fontOf).font;
     int widest = 0;
-    for (const QString& line : LinesOf(text))
-        widest = std::max(widest, fm.horizontalAdvance(line));
+    ForEachLine(text, [&](std::string_view line) {
+        widest = std::max(widest, LineWidthPixels(font, line));
+    });
     return widest;
 }
 
 int TextHeightPixels(const Control& fontOf, std::string_view text) {
-    const QFontMetrics& fm = MetricsOf(detail::Access::impl(fontOf).font);
-    return static_cast<int>(LinesOf(text).size()) * fm.height();
+    int lines = 0;
+    ForEachLine(text, [&](std::string_view) { ++lines; });
+    return lines * LineHeightPixels(StateOf(fontOf).font);
 }
 
 } // namespace qv::ui

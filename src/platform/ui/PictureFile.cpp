@@ -3,31 +3,18 @@
 #include "platform/paths/DosPath.h"
 #include "platform/paths/RegularFile.h"
 #include "platform/ui/detail/Access.h"
-#include "platform/ui/detail/ControlImpl.h"
+#include "platform/ui/detail/PictureDecoding.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QImageReader>
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <unistd.h>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv::ui {
-
-// A decoded picture's share of the budget of all loaded pictures, given back when the last
-// copy of its pixels is gone.
-struct PictureBudgetShare {
-    explicit PictureBudgetShare(int64_t b) : bytes(b) {}
-    ~PictureBudgetShare();
-    PictureBudgetShare(const PictureBudgetShare&) = delete;
-    PictureBudgetShare& operator=(const PictureBudgetShare&) = delete;
-    int64_t bytes;
-};
 
 namespace {
 
@@ -67,46 +54,29 @@ PictureBudgetShare::~PictureBudgetShare() {
 
 namespace {
 
-uint32_t Le32(const QByteArray& b, int at) {
+uint32_t Le32(std::string_view b, std::size_t at) {
     return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
            static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
            static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
            static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
-uint16_t Le16(const QByteArray& b, int at) {
+uint16_t Le16(std::string_view b, std::size_t at) {
     return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
                                  static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
-// The formats the loader reads, told apart by their first bytes.
-enum class Kind { None, Bmp, Gif, Jpeg, Png };
+using Kind = PictureKind;
 
-Kind KindOf(const QByteArray& head) {
-    if (head.startsWith("BM"))
+Kind KindOf(std::string_view head) {
+    if (head.starts_with("BM"))
         return Kind::Bmp;
-    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+    if (head.starts_with("GIF87a") || head.starts_with("GIF89a"))
         return Kind::Gif;
-    if (head.startsWith("\xFF\xD8"))
+    if (head.starts_with("\xFF\xD8"))
         return Kind::Jpeg;
-    if (head.startsWith("\x89PNG\r\n\x1A\n"))
+    if (head.starts_with("\x89PNG\r\n\x1A\n"))
         return Kind::Png;
     return Kind::None;
-}
-
-const char* FormatName(Kind kind) {
-    switch (kind) {
-    case Kind::Bmp:
-        return "bmp";
-    case Kind::Gif:
-        return "gif";
-    case Kind::Jpeg:
-        return "jpeg";
-    case Kind::Png:
-        return "png";
-    case Kind::None:
-        break;
-    }
-    return "";
 }
 
 // The fields of a bitmap's headers that decide its size, read as the toolkit's decoder reads
@@ -121,8 +91,8 @@ struct BmpHeader {
 
 // Nothing when the headers are cut short or claim a size outside 1 to MaxPictureSide pixels
 // a side. Every product of sides is taken only after that check, so none can overflow.
-std::optional<BmpHeader> ReadBmpHeader(const QByteArray& head) {
-    if (head.size() < 26 || !head.startsWith("BM"))
+std::optional<BmpHeader> ReadBmpHeader(std::string_view head) {
+    if (head.size() < 26 || !head.starts_with("BM"))
         return std::nullopt;
     BmpHeader h;
     h.offset = Le32(head, 10);
@@ -161,8 +131,10 @@ bool ToolkitReadsHeader(const BmpHeader& h) {
 
 // The decoders of the toolkit show what they could read of a cut-off file and call it a
 // success; a picture that is not all there is refused here, by its format's own rules.
-bool LooksComplete(QIODevice& file, Kind kind, const std::optional<BmpHeader>& bmp) {
-    const qint64 size = file.size();
+bool LooksComplete(const PictureInput& file, Kind kind, const std::optional<BmpHeader>& bmp) {
+    const int64_t size = file.size();
+    if (size < 0)
+        return false;
     if (kind == Kind::Bmp) {
         // Run-length compressed bitmaps have no fixed size; their decoder stops at the end.
         if (bmp->compression != 0 && bmp->compression != 3)
@@ -171,70 +143,81 @@ bool LooksComplete(QIODevice& file, Kind kind, const std::optional<BmpHeader>& b
         const int64_t stride = (bmp->width * bmp->bpp + 31) / 32 * 4;
         return size >= int64_t{bmp->offset} + stride * bmp->rows();
     }
-    auto tail = [&](qint64 n) {
-        const qint64 keep = file.pos();
-        file.seek(std::max<qint64>(0, size - n));
-        const QByteArray t = file.read(n);
-        file.seek(keep);
-        return t;
+    auto tail = [&](int64_t n) {
+        const int64_t from = std::max<int64_t>(0, size - n);
+        return file.read(from, static_cast<std::size_t>(size - from)).value_or(std::string());
     };
     switch (kind) {
     case Kind::Png:
-        return tail(64).contains("IEND");
+        return tail(64).find("IEND") != std::string::npos;
     case Kind::Jpeg:
-        return tail(4096).contains("\xFF\xD9");
+        return tail(4096).find("\xFF\xD9") != std::string::npos;
     case Kind::Gif:
-        return tail(16).contains(';');
+        return tail(16).find(';') != std::string::npos;
     default:
         return false;
     }
 }
 
-bool WithinLimits(const QSize& size) {
-    return size.width() >= 1 && size.width() <= MaxPictureSide && size.height() >= 1 &&
-           size.height() <= MaxPictureSide &&
-           int64_t{size.width()} * size.height() * 4 <= int64_t{MaxPictureMegabytes} << 20;
+bool WithinLimits(int width, int height) {
+    return width >= 1 && width <= MaxPictureSide && height >= 1 && height <= MaxPictureSide &&
+           int64_t{width} * height * 4 <= int64_t{MaxPictureMegabytes} << 20;
 }
 
 // The size of the image that decoding makes, known before any pixel is decoded. A GIF's
 // decoder makes an image of the logical screen, whatever the size of its first frame (the
 // size the reader reports), so the larger of the two counts.
-std::optional<QSize> SizeBeforeDecoding(Kind kind, const std::optional<BmpHeader>& bmp,
-                                        const QByteArray& head, QImageReader& reader) {
+std::optional<std::pair<int, int>> SizeBeforeDecoding(Kind kind,
+                                                      const std::optional<BmpHeader>& bmp,
+                                                      std::string_view head,
+                                                      ToolkitDecoder* decoder) {
     if (kind == Kind::Bmp)
-        return QSize(static_cast<int>(bmp->width), static_cast<int>(bmp->rows()));
-    QSize size = reader.size();
+        return std::pair{static_cast<int>(bmp->width), static_cast<int>(bmp->rows())};
+    std::optional<std::pair<int, int>> size = decoder->size();
+    if (!size)
+        return std::nullopt;
     if (kind == Kind::Gif) {
         if (head.size() < 10)
             return std::nullopt;
-        size = QSize(std::max<int>(size.width(), Le16(head, 6)),
-                     std::max<int>(size.height(), Le16(head, 8)));
+        size = std::pair{std::max<int>(size->first, Le16(head, 6)),
+                         std::max<int>(size->second, Le16(head, 8))};
     }
-    if (!size.isValid())
-        return std::nullopt;
     return size;
 }
 
 // The common bitmap decoded a row at a time, as the toolkit's decoder would but without its
-// per-pixel work. A null image when the rows cannot be read.
-QImage ReadPlainBitmap(QIODevice& file, const BmpHeader& h) {
+// per-pixel work. Nothing when the rows cannot be read.
+std::shared_ptr<PictureData> ReadPlainBitmap(const PictureInput& file, const BmpHeader& h,
+                                             std::string_view head) {
     const auto width = static_cast<int>(h.width);
     const auto rows = static_cast<int>(h.rows());
-    const qint64 stride = (int64_t{width} * 24 + 31) / 32 * 4;
-    QImage image(width, rows, QImage::Format_RGB32);
-    if (image.isNull() || !file.seek(h.offset))
-        return {};
-    QByteArray row(static_cast<qsizetype>(stride), Qt::Uninitialized);
-    for (int i = 0; i < rows; ++i) {
-        if (file.read(row.data(), stride) != stride)
-            return {};
-        // Rows are stored from the bottom up unless the height is negative.
-        QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(h.height > 0 ? rows - 1 - i : i));
-        const auto* in = reinterpret_cast<const unsigned char*>(row.constData());
-        for (int x = 0; x < width; ++x, in += 3)
-            out[x] = qRgb(in[2], in[1], in[0]);
+    const std::size_t stride = (static_cast<std::size_t>(width) * 24 + 31) / 32 * 4;
+    const auto dpmX = static_cast<int32_t>(Le32(head, 38));
+    const auto dpmY = static_cast<int32_t>(Le32(head, 42));
+    PixelRows pixels;
+    std::shared_ptr<PictureData> data =
+        NewPictureData(width, rows, std::max(0, dpmX), std::max(0, dpmY), pixels);
+    if (!data)
+        return nullptr;
+    // Rows are read in blocks of about 64 KiB.
+    const int rowsPerRead = std::max<int>(1, static_cast<int>((64u << 10) / stride));
+    int64_t offset = h.offset;
+    for (int i = 0; i < rows; i += rowsPerRead) {
+        const int count = std::min(rowsPerRead, rows - i);
+        const std::optional<std::string> block = file.read(offset, stride * count);
+        if (!block || block->size() != stride * count)
+            return nullptr;
+        offset += static_cast<int64_t>(block->size());
+        for (int k = 0; k < count; ++k) {
+            // Rows are stored from the bottom up unless the height is negative.
+            const int r = i + k;
+            uint32_t* out = pixels.row(h.height > 0 ? rows - 1 - r : r);
+            const auto* in = reinterpret_cast<const unsigned char*>(block->data()) + stride * k;
+            for (int x = 0; x < width; ++x, in += 3)
+                out[x] = 0xFF000000u | uint32_t{in[2]} << 16 | uint32_t{in[1]} << 8 | in[0];
+        }
     }
-    return image;
+    return data;
 }
 
 std::shared_ptr<PictureData> Failed(PictureFailure& why, PictureFailure failure) {
@@ -244,8 +227,8 @@ std::shared_ptr<PictureData> Failed(PictureFailure& why, PictureFailure failure)
 
 // The picture of an open file, decoded within the limits and the budget; nullptr when it
 // cannot be loaded.
-std::shared_ptr<PictureData> Decode(QFile& file, PictureFailure& why) {
-    const QByteArray head = file.peek(64);
+std::shared_ptr<PictureData> Decode(const PictureInput& file, PictureFailure& why) {
+    const std::string head = file.read(0, 64).value_or(std::string());
     const Kind kind = KindOf(head);
     if (kind == Kind::None)
         return Failed(why, PictureFailure::UnknownFormat);
@@ -256,69 +239,53 @@ std::shared_ptr<PictureData> Decode(QFile& file, PictureFailure& why) {
         return Failed(why, PictureFailure::UnknownFormat);
     if (!LooksComplete(file, kind, bmp))
         return Failed(why, PictureFailure::Truncated);
-    // Straight to the format's decoder: asking every image plug-in whether it knows the
-    // file would load them all.
-    QImageReader reader(&file, FormatName(kind));
-    reader.setAutoDetectImageFormat(false);
-    reader.setAllocationLimit(MaxPictureMegabytes);
+    const bool plain = bmp && IsPlainBitmap(*bmp);
+    std::unique_ptr<ToolkitDecoder> decoder = plain ? nullptr : OpenToolkitDecoder(file, kind);
+    if (!plain && !decoder)
+        return Failed(why, PictureFailure::Undecodable);
     // The size is checked, and its bytes taken from the budget, before any pixel is decoded.
-    const std::optional<QSize> size = SizeBeforeDecoding(kind, bmp, head, reader);
+    const std::optional<std::pair<int, int>> size =
+        SizeBeforeDecoding(kind, bmp, head, decoder.get());
     if (!size)
         return Failed(why, PictureFailure::Undecodable);
-    if (!WithinLimits(*size))
+    if (!WithinLimits(size->first, size->second))
         return Failed(why, PictureFailure::TooLarge);
-    std::shared_ptr<PictureBudgetShare> share =
-        TakeShare(int64_t{size->width()} * size->height() * 4);
+    std::shared_ptr<PictureBudgetShare> share = TakeShare(int64_t{size->first} * size->second * 4);
     if (!share)
         return Failed(why, PictureFailure::TooLarge);
-    QImage image;
-    if (bmp && IsPlainBitmap(*bmp)) {
-        image = ReadPlainBitmap(file, *bmp);
-        const auto dpmX = static_cast<int32_t>(Le32(head, 38));
-        const auto dpmY = static_cast<int32_t>(Le32(head, 42));
-        if (!image.isNull() && dpmX > 0)
-            image.setDotsPerMeterX(dpmX);
-        if (!image.isNull() && dpmY > 0)
-            image.setDotsPerMeterY(dpmY);
-    } else if (!reader.read(&image)) {
+    std::shared_ptr<PictureData> data =
+        plain ? ReadPlainBitmap(file, *bmp, head) : decoder->decode();
+    if (!data)
         return Failed(why, PictureFailure::Undecodable);
-    }
-    if (image.isNull())
-        return Failed(why, PictureFailure::Undecodable);
-    if (image.format() != QImage::Format_RGB32)
-        image = image.convertToFormat(QImage::Format_RGB32);
     // The decoder has the last word on the size; the share follows it.
-    if (image.isNull() || !WithinLimits(image.size()) || !ResizeShare(*share, image.sizeInBytes()))
+    const auto [width, height] = PictureDataSize(*data);
+    if (!WithinLimits(width, height) || !ResizeShare(*share, int64_t{width} * height * 4))
         return Failed(why, PictureFailure::TooLarge);
-    auto data = std::make_shared<PictureData>();
-    data->image = std::move(image);
-    data->budget = std::move(share);
-    data->sharedByLoader = true;
+    AdoptDecoded(*data, std::move(share));
     return data;
 }
 
-// A hash of the file's bytes, read through its descriptor; nothing when reading fails.
-std::optional<uint64_t> HashOfFile(int fd) {
+// A hash of the file's bytes; nothing when reading fails.
+std::optional<uint64_t> HashOfFile(const PictureInput& file) {
     uint64_t hash = 0xCBF29CE484222325ull;
-    std::vector<char> buffer(64 << 10);
     uint64_t length = 0;
     for (;;) {
-        const ssize_t n = pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(length));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        const std::optional<std::string> block =
+            file.read(static_cast<int64_t>(length), std::size_t{64} << 10);
+        if (!block)
             return std::nullopt;
+        const std::size_t n = block->size();
         if (n == 0)
             break;
         std::size_t i = 0;
-        for (; i + 8 <= static_cast<std::size_t>(n); i += 8) {
+        for (; i + 8 <= n; i += 8) {
             uint64_t word = 0;
-            std::memcpy(&word, buffer.data() + i, 8);
+            std::memcpy(&word, block->data() + i, 8);
             hash = (hash ^ word) * 0x100000001B3ull;
         }
-        for (; i < static_cast<std::size_t>(n); ++i)
-            hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 0x100000001B3ull;
-        length += static_cast<uint64_t>(n);
+        for (; i < n; ++i)
+            hash = (hash ^ static_cast<unsigned char>((*block)[i])) * 0x100000001B3ull;
+        length += n;
     }
     return hash ^ length;
 }
@@ -421,6 +388,7 @@ Picture LoadPictureFile(std::string_view dosPath, PictureFailure& why) {
         why = IsRegularFile(*path) ? PictureFailure::Unreadable : PictureFailure::NotAFile;
         return {};
     }
+    const PictureInput input(opened->Descriptor());
     const FileStamps& stamps = opened->Stamps();
     const Fingerprint fingerprint{stamps.device, stamps.inode, stamps.size,
                                   StampNanoseconds(stamps.modified),
@@ -429,7 +397,7 @@ Picture LoadPictureFile(std::string_view dosPath, PictureFailure& why) {
     bool hashed = false;
     auto hashNow = [&] {
         if (!hashed) {
-            hash = HashOfFile(opened->Descriptor());
+            hash = HashOfFile(input);
             hashed = true;
         }
         return hash;
@@ -441,12 +409,7 @@ Picture LoadPictureFile(std::string_view dosPath, PictureFailure& why) {
     // between then shows as a hash that no later load matches.
     if (!LoadedPictures::Settled(fingerprint, openedAt))
         hashNow();
-    QFile file;
-    if (!file.open(opened->Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        why = PictureFailure::Unreadable;
-        return {};
-    }
-    std::shared_ptr<PictureData> data = Decode(file, why);
+    std::shared_ptr<PictureData> data = Decode(input, why);
     if (!data)
         return {};
     loaded.Publish(fingerprint, openedAt, hash, data);

@@ -119,6 +119,34 @@ TEST_F(PointerRouting, HiddenControlsRaiseNothing) {
     EXPECT_TRUE(events.empty() || events.front().starts_with("W"));
 }
 
+// A key reaches the handler of the control that has the focus, with the control's index
+// and the shift state, else the window's: a control without a handler leaves it to its
+// container.
+TEST_F(PointerRouting, KeysReachTheFocusedControlOrTheWindow) {
+    std::vector<std::string> keys;
+    const auto record = [&keys](const std::string& name) {
+        return [&keys, name](const KeyEvent& e) {
+            keys.push_back(name + std::to_string(static_cast<int>(e.key)) +
+                           ((e.shift & ShiftState::Shift) ? "s" : "") + std::to_string(e.index));
+        };
+    };
+    window.onKeyDown = record("W");
+    left.onKeyDown = record("L");
+    left.setTabStop(true);
+    right.setTabStop(true);
+    EXPECT_TRUE(left.tabStop());
+    test::KeyPress(window, test::TestKey::Return);
+    left.setFocus();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return left.hasFocus(); }));
+    EXPECT_FALSE(right.hasFocus());
+    test::KeyPress(window, test::TestKey::BackTab);
+    test::KeyPress(window, test::TestKey::Down);
+    right.setFocus();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return right.hasFocus(); }));
+    test::KeyPress(window, test::TestKey::Escape);
+    EXPECT_EQ(keys, (std::vector<std::string>{"W2-1", "L1s-1", "L8-1", "W4-1"}));
+}
+
 TEST(FontSpecOnControls, AppliedAndReadBack) {
     Window window;
     Label a(window);

@@ -1,4 +1,5 @@
 #include "platform/ui/Events.h"
+#include "support/WaitBound.h"
 
 #include <array>
 #include <atomic>
@@ -12,14 +13,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Each wait has a bound of 20 s: one that returns long before it was woken.
-constexpr int Bound = 20000;
-
-bool ReturnsWellBeforeTheBound(const std::function<void()>& wait) {
-    const auto start = std::chrono::steady_clock::now();
-    wait();
-    return std::chrono::steady_clock::now() - start < 10s;
-}
+using test::ReturnsWellBeforeTheBound;
+constexpr int Bound = test::WaitBoundMs;
 
 TEST(WaitForEvents, ASignalledSourceEndsTheSleep) {
     std::array<int, 2> pipe{};

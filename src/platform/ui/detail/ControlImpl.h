@@ -4,6 +4,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Picture.h"
+#include "platform/ui/detail/ControlState.h"
+#include "platform/ui/detail/Handlers.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -35,26 +37,13 @@ struct PictureData {
 Picture MakePicture(QImage image);
 const QImage* ImageOf(const Picture& picture);
 
-struct FontRecord {
-    std::string name{"MS Sans Serif"};
-    double size{8.25};
-    bool bold{false};
-    bool italic{false};
-    bool strikethrough{false};
-    bool underline{false};
-
-    bool operator==(const FontRecord&) const = default;
-};
-
 // The Qt font for a record. The font and its metrics are built once per record and kept
 // (a few dozen records at most): building them asks fontconfig for the face each time.
 QFont MakeQFont(const FontRecord& font);
 const QFontMetrics& MetricsOf(const FontRecord& font);
 // A new font built for the record, as MakeQFont gives it.
 QFont BuildQFont(const FontRecord& font);
-// The width in pixels of a text without line breaks in the record's font; the font keeps
-// the widths of the texts it measured last.
-int LineWidthPixels(const FontRecord& font, std::string_view line);
+// LineWidthPixels: the font keeps the widths of the texts it measured last.
 QColor MakeQColor(Colour colour);
 
 // The pixels of `rect` (inside `source`) as an image that shares them with `source` until
@@ -77,20 +66,24 @@ bool PaintsEveryPixel();
 // widget's pixels on the device.
 void ApplyScaleBelowOne(QPainter& painter);
 
-// Runs an event handler of the program; an error it lets through is the program's
-// unhandled error, which ends it.
-void InvokeHandler(const std::function<void()>& handler);
-void ReportUnhandledError(const std::exception& error);
-
-struct ControlImpl {
-    virtual ~ControlImpl();
+struct ControlImpl : ControlState {
+    ~ControlImpl() override;
 
     // Pushes the recorded state to the widget.
-    virtual void applyFont(); // queued: see flushFont
-    void flushFont();         // gives the widget the font now if a change is queued
-    virtual void applyColours();
-    virtual void applyGeometry();
-    virtual void applyVisible();
+    void applyFont() override; // queued: see flushFont
+    void flushFont();          // gives the widget the font now if a change is queued
+    void applyColours() override;
+    void applyGeometry() override;
+    void applyVisible() override;
+    void applyEnabled() override;
+    void applyToolTip() override;
+    void applyContainer() override;
+    void bringToFront() override;
+    void refresh() override;
+    bool takeFocus() override;
+    bool hasFocusNow() const override;
+    void applyTabStop() override;
+    void applyAccessibleName() override;
     virtual void geometryChanged() {}
     // The widget that holds child controls (for canvases).
     virtual QWidget* childHost() const { return widget.data(); }
@@ -99,43 +92,14 @@ struct ControlImpl {
     // The zoom of the window the control lies in.
     double windowZoom() const;
 
-    Control* self{nullptr};
     QPointer<QWidget> widget;
-    Canvas* container{nullptr};
-    int index{-1};
-
-    // Position and size in twips as set; the widget covers the nearest whole pixels.
-    double left{0};
-    double top{0};
-    double width{0};
-    double height{0};
-    bool visible{true};
-    bool enabled{true};
-    bool tabStop{false};
-    std::string tag;
-    std::string toolTip;
-    AccessibleRole accessibleRole{AccessibleRole::Default};
-    std::string accessibleName;
-    bool hasFocusMark{false};
-    FocusMark focusMark;
-    Colour fore{0};
-    Colour back{Rgb(192, 192, 192)};
-    FontRecord font;
     bool fontQueued{false};
 
     // Canvases only. The persistent image is made when something reads or draws on it; until
     // then the canvas shows its background colour with its picture at the top left. Where the
     // picture covers the canvas the image shares the picture's pixels until drawn on.
-    ScaleMode scaleMode{ScaleMode::Twips};
-    Picture picture;
     QImage surface;
     bool surfaceDrawn{false}; // the surface holds drawings, not only colour and picture
-    bool isCanvas{false};
-    // The control raises its click from a release over it (push buttons have their own).
-    bool ownsClick{true};
-
-    int pixelWidth() const { return std::max(0, TwipsToPixels(width)); }
-    int pixelHeight() const { return std::max(0, TwipsToPixels(height)); }
     // Where the widget lies and how large it is, on the screen: the control's pixels, zoomed
     // by its window's zoom (from its edges, so that neighbours stay neighbours).
     QRect shownGeometry() const;
@@ -144,7 +108,12 @@ struct ControlImpl {
     // The same, for drawing on: what is drawn stays until the canvas is cleared.
     QImage& drawingSurface();
     void resizeSurface();
-    void redrawSurface(); // background colour and picture, drawings dropped
+    void redrawSurface() override;
+    Picture surfaceImage() override;
+    Colour surfacePixel(int x, int y) override;
+    void setSurfacePixel(int x, int y, Colour colour) override;
+    void copyToSurface(const Picture& source, int dx, int dy, int dw, int dh, int sx, int sy,
+                       int sw, int sh, uint32_t rop) override;
     // Paints the visible part `rect` of the canvas.
     void paintCanvas(QPainter& painter, const QRect& rect) const;
 

@@ -2,7 +2,6 @@
 // by its caption and described by its tool tip; the tip pane is text that it reads and hears
 // change. Other controls are as the toolkit presents them.
 #include "platform/ui/detail/Accessibility.h"
-
 #include "platform/ui/detail/ControlImpl.h"
 #include "platform/ui/detail/TextPaneWidget.h"
 

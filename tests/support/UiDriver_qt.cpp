@@ -1,8 +1,6 @@
-#include "support/UiDriver.h"
-
-#include "platform/ui/Events.h"
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
+#include "support/UiDriver.h"
 
 #include <QApplication>
 #include <QKeyEvent>

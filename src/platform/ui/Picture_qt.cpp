@@ -1,14 +1,10 @@
-#include "platform/ui/Picture.h"
-
 #include "platform/base/Error.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/detail/Access.h"
 #include "platform/ui/detail/ControlImpl.h"
+#include "platform/ui/detail/PixelRows.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace qv::ui {
 
@@ -85,11 +81,17 @@ bool Picture::samePixels(const Picture& other) const {
     return m_data->image == other.m_data->image;
 }
 
-// Source pixel number for destination pixel number i: nearest-neighbour sampling at the
-// centre of the destination pixel.
-static int SampleIndex(int i, int sourceExtent, int destExtent) {
-    return static_cast<int>((2LL * i + 1) * sourceExtent / (2LL * destExtent));
+namespace {
+PixelRows RowsOf(QImage& image) {
+    return {reinterpret_cast<uint32_t*>(image.bits()), image.bytesPerLine() / 4, image.width(),
+            image.height()};
 }
+PixelRows RowsOf(const QImage& image) {
+    // Read only.
+    return {const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(image.constBits())),
+            image.bytesPerLine() / 4, image.width(), image.height()};
+}
+} // namespace
 
 void StretchCopyImage(QImage& dst, int dx, int dy, int dw, int dh, const QImage& src, int sx,
                       int sy, int sw, int sh, uint32_t rop) {
@@ -97,41 +99,9 @@ void StretchCopyImage(QImage& dst, int dx, int dy, int dw, int dh, const QImage&
         throw InvalidArgumentError();
     if (dst.isNull() || src.isNull() || dw == 0 || dh == 0 || sw == 0 || sh == 0)
         return;
-    const QImage source = src; // a shared copy: reading stays right when src is dst
-    const int adw = std::abs(dw), adh = std::abs(dh), asw = std::abs(sw), ash = std::abs(sh);
-    const int dxStep = dw > 0 ? 1 : -1, dyStep = dh > 0 ? 1 : -1;
-    const int sxStep = sw > 0 ? 1 : -1, syStep = sh > 0 ? 1 : -1;
-    const int dstW = dst.width(), dstH = dst.height();
-    const int srcW = source.width(), srcH = source.height();
-    // Destination columns i with both ends inside their pictures, as pairs (x, xs).
-    std::vector<std::pair<int, int>> columns;
-    columns.reserve(static_cast<std::size_t>(adw));
-    for (int i = 0; i < adw; ++i) {
-        const int x = dx + dxStep * i;
-        const int xs = sx + sxStep * SampleIndex(i, asw, adw);
-        if (x >= 0 && x < dstW && xs >= 0 && xs < srcW)
-            columns.emplace_back(x, xs);
-    }
-    if (columns.empty())
-        return;
-    // A plain copy (same extents, both left to right) moves whole runs of a row.
-    const bool plain = dw == sw && dxStep == 1;
-    const int runX = columns.front().first, runXs = columns.front().second;
-    const std::size_t runBytes = columns.size() * sizeof(QRgb);
-    for (int j = 0; j < adh; ++j) {
-        const int y = dy + dyStep * j;
-        const int ys = sy + syStep * SampleIndex(j, ash, adh);
-        if (y < 0 || y >= dstH || ys < 0 || ys >= srcH)
-            continue;
-        const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(ys));
-        QRgb* out = reinterpret_cast<QRgb*>(dst.scanLine(y));
-        if (plain) {
-            std::memmove(out + runX, in + runXs, runBytes);
-            continue;
-        }
-        for (const auto& [x, xs] : columns)
-            out[x] = in[xs];
-    }
+    const QImage source = src;        // a shared copy: reading stays right when src is dst
+    const PixelRows to = RowsOf(dst); // writing detaches dst from the copy
+    StretchCopyPixels(to, dx, dy, dw, dh, RowsOf(source), sx, sy, sw, sh);
 }
 
 void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int sx, int sy,

@@ -1,6 +1,5 @@
-#include "platform/ui/detail/X11Support.h"
-
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/X11Support.h"
 
 #include <QGuiApplication>
 #include <QWidget>

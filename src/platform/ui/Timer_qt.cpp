@@ -1,5 +1,4 @@
 #include "platform/ui/Timer.h"
-
 #include "platform/ui/detail/ControlImpl.h"
 
 #include <QTimer>

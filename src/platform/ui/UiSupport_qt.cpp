@@ -1,10 +1,7 @@
 // Fonts, colours, handler errors, event processing and the program-wide pointer.
-#include "platform/base/Error.h"
-#include "platform/base/ProductTitles.h"
 #include "platform/text/TextCase.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/FontMatch.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/detail/ControlImpl.h"
 
@@ -165,6 +162,10 @@ int LineWidthPixels(const FontRecord& record, std::string_view line) {
     return width;
 }
 
+int LineHeightPixels(const FontRecord& record) {
+    return KnownFontFor(record).metrics.height();
+}
+
 QColor MakeQColor(Colour c) {
     if (c < 0) {
         // A system colour by its index.
@@ -183,46 +184,10 @@ QColor MakeQColor(Colour c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
-namespace {
-bool g_endedByError = false;
-} // namespace
-
-bool EndedByUnhandledError() {
-    return g_endedByError;
-}
-
-void ReportUnhandledError(const std::exception& error) {
-    g_endedByError = true;
-    ShowMessage(RunTimeErrorText(error), MessageButtons::Ok, MessageIcon::Error, ApplicationTitle);
-    // The program ends: no window stays behind.
+void EndEventLoopAfterError() {
     for (QWidget* w : QApplication::topLevelWidgets())
         w->hide();
     QCoreApplication::exit(1);
-}
-
-namespace {
-// Handlers run on the user-interface thread only.
-int g_runningHandlers = 0;
-} // namespace
-
-void InvokeHandler(const std::function<void()>& handler) {
-    if (!handler)
-        return;
-    if (g_endedByError)
-        return;
-    struct Running {
-        Running() { ++g_runningHandlers; }
-        ~Running() { --g_runningHandlers; }
-    } running;
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ReportUnhandledError(e);
-    }
-}
-
-int RunningHandlerCount() {
-    return g_runningHandlers;
 }
 
 void ProcessPendingEvents() {

@@ -1,7 +1,7 @@
 #include "platform/ui/Application.h"
-
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Accessibility.h"
+#include "platform/ui/detail/Handlers.h"
 #include "platform/ui/detail/X11Support.h"
 
 #include <QApplication>
@@ -18,8 +18,6 @@
 #include <vector>
 
 namespace qv::ui {
-
-bool EndedByUnhandledError();
 
 namespace {
 
