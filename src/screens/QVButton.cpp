@@ -97,11 +97,14 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
     const bool nt = globals.IsNT();
     const IniKeyNames& keys = nt ? AllKeys : KeysBelowNT;
     // The texts are views into the file as read, held by the reader until they are copied.
+    std::array<std::optional<std::string_view>, Keys> read;
+    const std::span<std::optional<std::string_view>> wanted = std::span(read).first(keys.Count());
+    IniDocument::DecodedTexts decoded;
     std::optional<SettingsMgr> store;
     std::optional<SettingsMgr::SectionReader> reader;
     if (screenKeys && screenKeys->Store().Mode() == SettingsMgrConst::SM_INI &&
         screenKeys->Store().Path() == file && screenKeys->ReadsFile()) {
-        reader.emplace(screenKeys->Sibling(section));
+        screenKeys->GetStrViewsOf(section, keys, wanted, decoded);
     } else {
         store.emplace();
         if (screenKeys)
@@ -109,10 +112,8 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
         else
             store->SetPath(SettingsMgrConst::SM_INI, file);
         reader.emplace(store->ReadSection(section));
+        reader->GetStrViews(keys, wanted, decoded);
     }
-    std::array<std::optional<std::string_view>, Keys> read;
-    IniDocument::DecodedTexts decoded;
-    reader->GetStrViews(keys, std::span(read).first(keys.Count()), decoded);
     const auto text = [&](int key) { return read[key].value_or(std::string_view()); };
     const std::string_view font = text(Font);
     m_fontSpec = font.empty() ? nullptr : std::make_unique<const std::string>(font);

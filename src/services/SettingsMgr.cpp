@@ -249,6 +249,17 @@ void SettingsMgr::SectionReader::GetStrViews(const IniKeyNames& items,
     profile::GetTextViewsIn(m_document.get(), m_sectionNumber, items, IniKeyBuffer, values, kept);
 }
 
+void SettingsMgr::SectionReader::GetStrViewsOf(std::string_view section, const IniKeyNames& items,
+                                               std::span<std::optional<std::string_view>> values,
+                                               IniDocument::DecodedTexts& kept) const {
+    if (m_store.m_mode != SettingsMgrConst::SM_INI || !m_document) {
+        Sibling(section).GetStrViews(items, values, kept);
+        return;
+    }
+    profile::GetTextViewsIn(m_document.get(), m_document->SectionNumber(section), items,
+                            IniKeyBuffer, values, kept);
+}
+
 std::string_view SettingsMgr::SectionReader::WithDefaultView(std::optional<std::string_view> read,
                                                              std::string_view defaultValue) {
     if (read)

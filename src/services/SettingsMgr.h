@@ -66,6 +66,10 @@ public:
         // A reader of another section from the same look at the store, for the next reads
         // of the same run (the sections a screen's definition names in its own file).
         SectionReader Sibling(std::string_view section) const;
+        // What Sibling(section).GetStrViews gives, without a reader of its own.
+        void GetStrViewsOf(std::string_view section, const IniKeyNames& items,
+                           std::span<std::optional<std::string_view>> values,
+                           IniDocument::DecodedTexts& kept) const;
         const SettingsMgr& Store() const { return m_store; }
         // Whether the reader found the INI file (so that readers of its other sections need
         // no look at the store of their own).

@@ -55,9 +55,12 @@ void ExpectReaderReadsAsGetStr(const SettingsMgr& store, std::string_view sectio
         std::vector<std::optional<std::string_view>> views(items.size());
         IniDocument::DecodedTexts kept;
         reader->GetStrViews(names, views, kept);
+        std::vector<std::optional<std::string_view>> viewsOf(items.size());
+        other.GetStrViewsOf(section, names, viewsOf, kept);
         for (std::size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(read[i].value_or(""), store.GetStr(section, items[i])) << items[i];
             EXPECT_EQ(views[i], read[i]) << items[i];
+            EXPECT_EQ(viewsOf[i], read[i]) << items[i];
             for (const std::string_view d : defaults) {
                 const std::string expected = store.GetStr(section, items[i], d);
                 EXPECT_EQ(reader->GetStr(items[i], d), expected) << items[i] << "|" << d;
