@@ -10,6 +10,7 @@
 #include "services/QVUtilities.h"
 #include "shell/HiddenForm.h"
 #include "shell/Startup.h"
+#include "shell/StartupWaitDialog.h"
 #include "targets/LoadingDBox.h"
 
 namespace qv {
@@ -107,9 +108,8 @@ bool MainForm::Form_Load(const StartupSteps& steps) {
     // window carries the entry (see the constructor), and closing it closes this one.
     m_hiddenForm = std::make_unique<HiddenForm>();
     m_hiddenForm->Parent = this;
-    auto wait = std::make_unique<LoadingDBox>();
     m_hiddenForm->move(-12000, -12000);
-    wait->show();
+    StartupWaitDialog wait(steps.waitDialogDelay);
     ui::ProcessPendingEvents();
 
     // Relative paths from here on are the program folder's: dolang.ini, the configuration.
@@ -121,10 +121,12 @@ bool MainForm::Form_Load(const StartupSteps& steps) {
         if (steps.loadGlobalSettings)
             steps.loadGlobalSettings(*this, m_globals.ConfigPath);
     } catch (const Error& e) {
+        // The report is given with the dialog up, however soon the error came.
+        LoadingDBox& dialog = wait.ShowNow();
         if (steps.reportStartupError) {
-            steps.reportStartupError(e, *wait, *this);
+            steps.reportStartupError(e, dialog, *this);
         } else {
-            wait->close();
+            dialog.close();
             close();
         }
         return false;
@@ -136,7 +138,7 @@ bool MainForm::Form_Load(const StartupSteps& steps) {
     show();
     if (steps.showScreen)
         steps.showScreen(*this, FirstScreenSpec);
-    wait->close();
+    wait.Close();
     return true;
 }
 

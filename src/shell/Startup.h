@@ -27,6 +27,9 @@ struct StartupSteps {
         reportStartupError;
     std::function<void(MainForm&)> layoutMainWindow;
     std::function<void(MainForm&, const std::string& screenSpec)> showScreen;
+    // How long start-up goes on, in milliseconds, before its wait dialog shows (at once for 0):
+    // a menu that is ready sooner is shown without it.
+    int waitDialogDelay{500};
 };
 
 // The steps the program is built with.

@@ -131,8 +131,13 @@ void LoadingDBox::AnimatTimer_Timer() {
     ui::PictureBox& frame = Pic(m_frameIndex);
     paintPicture(frame.picture(), (scaleWidth() - frame.width()) / 2,
                  (scaleHeight() - frame.height()) / 2);
-    StatusLabel(0).bringToFront();
-    StatusLabel(1).bringToFront();
+    // Once in front the labels stay there: the frames are painted on the dialog itself, and
+    // nothing else of it is stacked. Stacking them again would repaint both whole each tick.
+    if (!m_labelsInFront) {
+        StatusLabel(0).bringToFront();
+        StatusLabel(1).bringToFront();
+        m_labelsInFront = true;
+    }
 }
 
 } // namespace qv

@@ -57,6 +57,7 @@ private:
     LaunchHost* m_host{nullptr};
     bool m_asking{false};
     bool m_stopRequested{false};
+    bool m_labelsInFront{false};
 };
 
 } // namespace qv

@@ -30,6 +30,7 @@ stand_in() {
 rec='$REC/$name'.\$\$
 {
   printf 'start:%s\n' "\$(date +%s%N)"
+  printf 'toolkit-setting:%s\n' "\${QT_XCB_NO_MITSHM-none}"
   for a in "\$@"; do printf 'arg:%s\n' "\$a"; done
 } >"\$rec.tmp"
 mv "\$rec.tmp" "\$rec"
@@ -214,6 +215,9 @@ e2e_wait_until 30 has_record browser
 r=$(records browser | head -n1)
 e2e_check "the web address goes to the browser as one argument" \
   got "$r" "https://www.example.com/"
+# The painting setting the menu gives its toolkit while it connects is not passed on.
+e2e_check "a started program does not inherit the menu's toolkit setting" \
+  grep -qx 'toolkit-setting:none' "$r"
 
 # The tour: Take the tour leads to its screen (Start screen, Install, Start the tour).
 e2e_go_to 3

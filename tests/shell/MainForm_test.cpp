@@ -164,6 +164,41 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndShowsTheMainWindow) {
     EXPECT_EQ(ui::Window::OpenWindowCount(), before);
 }
 
+// The wait dialog shows only once loading has taken longer than its delay, noticed while
+// events are processed (as loading a screen does); a start-up done sooner never opens it.
+TEST_F(StartupTest, TheWaitDialogShowsOnlyWhenLoadingTakesLonger) {
+    struct Case {
+        int delay;
+        int loadMilliseconds;
+        bool dialog;
+    };
+    for (const Case c : {Case{500, 0, false}, Case{20, 120, true}, Case{0, 0, true}}) {
+        SCOPED_TRACE(c.delay);
+        steps.waitDialogDelay = c.delay;
+        int openWhileLoading = 0, openWhenShown = 0;
+        steps.loadGlobalSettings = [&](MainForm& f, const std::string&) {
+            f.FirstScreenSpec = "main.ini|Start";
+            const auto until =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(c.loadMilliseconds);
+            do
+                ui::ProcessPendingEvents();
+            while (std::chrono::steady_clock::now() < until);
+            openWhileLoading = ui::Window::OpenWindowCount();
+        };
+        steps.showScreen = [&](MainForm&, const std::string&) {
+            openWhenShown = ui::Window::OpenWindowCount();
+        };
+        const int before = ui::Window::OpenWindowCount();
+        MainForm form;
+        ASSERT_TRUE(form.Form_Load(steps));
+        // The main window and the task-bar entry, and the dialog when it showed.
+        EXPECT_EQ(openWhileLoading, before + 2 + (c.dialog ? 1 : 0));
+        EXPECT_EQ(openWhenShown, before + 2 + (c.dialog ? 1 : 0));
+        EXPECT_EQ(ui::Window::OpenWindowCount(), before + 2);
+        form.close();
+    }
+}
+
 TEST_F(StartupTest, AnErrorWhileReadingIsReportedAndTheMainWindowNeverShows) {
     failLoad = true;
     steps.reportStartupError = [this](const Error& e, ui::Window& wait, ui::Window& main) {

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QScreen>
 #include <QWidget>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -152,6 +153,30 @@ TEST(LoadingDBox, EachTickShowsTheNextFrameCentredAndKeepsTheLabelsInFront) {
         for (int p : {0, 20, 32, 45, 63})
             EXPECT_EQ(box.pixel(x0 + p, y0 + p), shown.pixel(p, p)) << frame << " " << p;
     }
+}
+
+// A tick repaints only the frame's square, with the labels over it: what the window then
+// shows is what drawing the whole dialog afresh gives.
+TEST(LoadingDBox, EachTickShowsWhatTheWholeDialogDrawnAfreshShows) {
+    LoadingDBox box;
+    box.SetSpeed(0);
+    box.SetLabel("Waiting for the installer");
+    box.show();
+    ui::ProcessPendingEvents();
+    QWidget* widget = ui::detail::Access::impl(box).widget;
+    ASSERT_NE(widget, nullptr);
+    for (int tick = 0; tick < 5; ++tick) {
+        box.AnimatTimer_Timer();
+        ui::ProcessPendingEvents();
+        const QImage shown = widget->screen()
+                                 ->grabWindow(widget->winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage afresh = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), afresh.size());
+        EXPECT_TRUE(shown == afresh) << "tick " << tick;
+    }
+    box.close();
 }
 
 TEST(LoadingDBox, TheTimerAnimatesWhileEventsAreProcessed) {

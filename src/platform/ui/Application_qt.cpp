@@ -156,6 +156,33 @@ private:
     std::thread m_thread;
 };
 
+// While the toolkit connects to an X display it is told to paint without the MIT-SHM
+// extension. With it, a repaint of a region the server may still be reading from the shared
+// segment first waits for a round trip to the server: that wait, on every frame of the wait
+// dialog's animation, cost more than the frame itself. The menu's repaints are small; sent
+// through the socket they cost less. The toolkit reads the setting only while it connects,
+// and it is taken back before anything else runs, so that no program the menu starts sees
+// it. A setting the user made is left as it is.
+class PaintWithoutSharedMemory {
+public:
+    PaintWithoutSharedMemory() : m_set(!qEnvironmentVariableIsSet(Name)) {
+        if (m_set)
+            qputenv(Name, "1");
+    }
+    ~PaintWithoutSharedMemory() { release(); }
+    PaintWithoutSharedMemory(const PaintWithoutSharedMemory&) = delete;
+    PaintWithoutSharedMemory& operator=(const PaintWithoutSharedMemory&) = delete;
+    void release() {
+        if (m_set)
+            qunsetenv(Name);
+        m_set = false;
+    }
+
+private:
+    static constexpr const char* Name = "QT_XCB_NO_MITSHM";
+    bool m_set;
+};
+
 } // namespace
 
 bool InstallToolkitTranslations(const std::string& locale) {
@@ -207,9 +234,11 @@ struct Application::Impl {
         quiet.release();
         choice.display.reset();
         fonts.finish();
+        noSharedMemory.release(); // after the warm-up's thread, which reads the environment
         if (choice.fallback && QGuiApplication::platformName() == QLatin1String("offscreen"))
             throw NoDisplayError(choice.noDisplay);
     }
+    PaintWithoutSharedMemory noSharedMemory; // before the warm-up's thread starts
     FontconfigWarmUp fonts;
     PlatformChoice choice;
     ToolkitArguments arguments;

@@ -75,7 +75,6 @@ void Canvas::paintPicture(const Picture& source, double dx, double dy, double dw
     auto px = [this](double v) { return RoundEven(toPixels(v)); };
     StateOf(*this).copyToSurface(source, px(dx), px(dy), px(dw), px(dh), px(sx), px(sy), px(sw),
                                  px(sh), rop);
-    refresh();
 }
 
 void Canvas::paintPicture(const Picture& source, double dx, double dy) {
@@ -84,7 +83,6 @@ void Canvas::paintPicture(const Picture& source, double dx, double dy) {
     const int x = RoundEven(toPixels(dx)), y = RoundEven(toPixels(dy));
     const int w = source.width(), h = source.height();
     StateOf(*this).copyToSurface(source, x, y, w, h, 0, 0, w, h, SRCCOPY);
-    refresh();
 }
 
 void Canvas::clear() {

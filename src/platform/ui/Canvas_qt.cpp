@@ -125,6 +125,21 @@ bool ShareCoveringCopy(ControlImpl& d, const QImage& source, int dx, int dy, int
     return true;
 }
 
+// Shows again what was drawn in `drawn` (the canvas's pixels): only that rectangle where the
+// widget shows the canvas pixel for pixel, so that an animation frame repaints the frame and
+// what lies over it, not the whole window; all of it when zoomed or scaled.
+void RefreshDrawn(ControlImpl& d, const QRect& drawn) {
+    if (!d.widget)
+        return;
+    if (d.windowZoom() != 1 || !PaintsEveryPixel()) {
+        d.widget->update();
+        return;
+    }
+    const QRect shown = drawn.normalized() & QRect(0, 0, d.pixelWidth(), d.pixelHeight());
+    if (!shown.isEmpty())
+        d.widget->update(shown);
+}
+
 } // namespace
 
 Picture ControlImpl::surfaceImage() {
@@ -154,6 +169,7 @@ void ControlImpl::copyToSurface(const Picture& source, int dx, int dy, int dw, i
         return;
     if (!ShareCoveringCopy(*this, *src, dx, dy, dw, dh, sx, sy, sw, sh, rop))
         StretchCopyImage(drawingSurface(), dx, dy, dw, dh, *src, sx, sy, sw, sh, rop);
+    RefreshDrawn(*this, QRect(dx, dy, dw, dh));
 }
 
 } // namespace qv::ui

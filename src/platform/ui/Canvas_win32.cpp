@@ -74,9 +74,10 @@ void ControlImpl::copyToSurface(const Picture& source, int dx, int dy, int dw, i
         dw > 0 && dh > 0 && sw == dw && sh == dh && source.width() == dw && source.height() == dh) {
         surface = source;
         surfaceDrawn = true;
-        return;
+    } else {
+        StretchCopy(drawingSurface(), dx, dy, dw, dh, source, sx, sy, sw, sh, rop);
     }
-    StretchCopy(drawingSurface(), dx, dy, dw, dh, source, sx, sy, sw, sh, rop);
+    refresh();
 }
 
 } // namespace qv::ui

@@ -1,5 +1,6 @@
 #include "platform/ui/detail/PixelRows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -24,6 +25,30 @@ void StretchCopyPixels(const PixelRows& dst, int dx, int dy, int dw, int dh, con
     const int adw = std::abs(dw), adh = std::abs(dh), asw = std::abs(sw), ash = std::abs(sh);
     const int dxStep = dw > 0 ? 1 : -1, dyStep = dh > 0 ? 1 : -1;
     const int sxStep = sw > 0 ? 1 : -1, syStep = sh > 0 ? 1 : -1;
+    // The destination rows j with both ends inside their pictures; `copyRow` fills one.
+    const auto forEachRow = [&](const auto& copyRow) {
+        for (int j = 0; j < adh; ++j) {
+            const int y = dy + dyStep * j;
+            const int ys = sy + syStep * SampleIndex(j, ash, adh);
+            if (y < 0 || y >= dst.height || ys < 0 || ys >= src.height)
+                continue;
+            copyRow(dst.row(y), src.row(ys));
+        }
+    };
+    if (dw == sw && dxStep == 1) {
+        // A plain copy (same extents, both left to right) moves one run of each row: the
+        // columns inside both pictures, worked out without a table (an animation frame is
+        // copied this way on every tick).
+        const int first = std::max({0, -dx, -sx});
+        const int last = std::min({adw, dst.width - dx, src.width - sx});
+        if (first >= last)
+            return;
+        const std::size_t runBytes = static_cast<std::size_t>(last - first) * sizeof(uint32_t);
+        forEachRow([&](uint32_t* out, const uint32_t* in) {
+            std::memmove(out + dx + first, in + sx + first, runBytes);
+        });
+        return;
+    }
     // Destination columns i with both ends inside their pictures, as pairs (x, xs).
     std::vector<std::pair<int, int>> columns;
     columns.reserve(static_cast<std::size_t>(adw));
@@ -35,24 +60,10 @@ void StretchCopyPixels(const PixelRows& dst, int dx, int dy, int dw, int dh, con
     }
     if (columns.empty())
         return;
-    // A plain copy (same extents, both left to right) moves whole runs of a row.
-    const bool plain = dw == sw && dxStep == 1;
-    const int runX = columns.front().first, runXs = columns.front().second;
-    const std::size_t runBytes = columns.size() * sizeof(uint32_t);
-    for (int j = 0; j < adh; ++j) {
-        const int y = dy + dyStep * j;
-        const int ys = sy + syStep * SampleIndex(j, ash, adh);
-        if (y < 0 || y >= dst.height || ys < 0 || ys >= src.height)
-            continue;
-        const uint32_t* in = src.row(ys);
-        uint32_t* out = dst.row(y);
-        if (plain) {
-            std::memmove(out + runX, in + runXs, runBytes);
-            continue;
-        }
+    forEachRow([&](uint32_t* out, const uint32_t* in) {
         for (const auto& [x, xs] : columns)
             out[x] = in[xs];
-    }
+    });
 }
 
 void PixelDigester::mixRow(const unsigned char* row, std::size_t bytes) {

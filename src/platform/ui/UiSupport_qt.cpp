@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QThread>
 #include <QTimer>
+#include <fontconfig/fontconfig.h>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -23,18 +24,40 @@ namespace qv::ui {
 
 namespace {
 
+// The family of the face fontconfig gives for a request of the family alone, with its
+// substitutions and defaults applied, as the toolkit's font matching asks it. Asked of
+// fontconfig itself: the toolkit would load the face to say which it is.
+QString FontconfigFace(const QString& family) {
+    QString face;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return face;
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* found = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch && found)
+            face = QString::fromUtf8(reinterpret_cast<const char*>(found));
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return face;
+}
+
 // Whether fontconfig finds a face for the family: one of that name, or one its aliases put
 // in its place ('Times New Roman' is Liberation Serif). For a name it knows nothing of it
 // gives its default face, the one it gives a name that no font can have.
 bool FontconfigFinds(const QString& family) {
-    QFont asked;
-    asked.setFamilies({family});
-    const QString face = QFontInfo(asked).family();
+    const QString face = FontconfigFace(family);
     if (face.compare(family, Qt::CaseInsensitive) == 0)
         return true;
-    QFont unknown;
-    unknown.setFamilies({QStringLiteral("\x01no such face")});
-    return face != QFontInfo(unknown).family();
+    // fontconfig's default face, asked once: its fonts are taken to stay the same while the
+    // program runs.
+    static const QString fallback = FontconfigFace(QStringLiteral("\x01no such face"));
+    return !face.isEmpty() && face != fallback;
 }
 
 QStringList FamiliesFor(const std::string& name) {

@@ -62,7 +62,7 @@ struct ControlState {
     virtual Picture surfaceImage() { return {}; }
     virtual Colour surfacePixel(int /*x*/, int /*y*/) { return -1; }
     virtual void setSurfacePixel(int /*x*/, int /*y*/, Colour /*colour*/) {}
-    // A copy into the image as StretchCopy makes it.
+    // A copy into the image as StretchCopy makes it, shown on the screen after.
     virtual void copyToSurface(const Picture& /*source*/, int /*dx*/, int /*dy*/, int /*dw*/,
                                int /*dh*/, int /*sx*/, int /*sy*/, int /*sw*/, int /*sh*/,
                                uint32_t /*rop*/) {}
