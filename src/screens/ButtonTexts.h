@@ -39,6 +39,14 @@ public:
         m_ends = ends;
     }
 
+    // Puts a field's ASCII letters in upper case where it stands.
+    void UpperAscii(Field field) {
+        const std::uint32_t begin = field == 0 ? 0 : m_ends[field - 1];
+        for (char* c = m_chars.get() + begin; c != m_chars.get() + m_ends[field]; ++c)
+            if (*c >= 'a' && *c <= 'z')
+                *c = static_cast<char>(*c - 'a' + 'A');
+    }
+
     void Set(Field field, std::string_view text) {
         Values values;
         for (std::size_t i = 0; i < FieldCount; ++i)

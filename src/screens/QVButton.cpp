@@ -2,6 +2,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/text/TextCase.h"
+#include "platform/text/TextEncoding.h"
 #include "screens/QVForm.h"
 #include "screens/QVGlobals.h"
 #include "services/MParse.h"
@@ -9,6 +10,10 @@
 #include "services/QVUtilities.h"
 #include "services/SettingsMgr.h"
 #include "targets/ProcessLaunchTarget.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
 
 namespace qv {
 
@@ -25,6 +30,32 @@ const std::string& SharedText(std::string_view text) {
     throw InvalidArgumentError();
 }
 
+// What each target keyword's argument becomes.
+enum class Argument { Upper, AsWritten, Screen, None };
+struct Keyword {
+    const std::string* kind; // its shared text
+    Argument argument;
+};
+
+// The target keywords, found by name for every button.
+const std::array<Keyword, 12>& Keywords() {
+    static const std::array<Keyword, 12> keywords = {{
+        {&SharedText("APP"), Argument::Upper},
+        {&SharedText("BATCH"), Argument::Upper},
+        {&SharedText("PDF"), Argument::Upper},
+        {&SharedText("APPASSO"), Argument::AsWritten},
+        {&SharedText("APPWAIT"), Argument::AsWritten},
+        {&SharedText("RWINSTALL"), Argument::AsWritten},
+        {&SharedText("REBOOT"), Argument::AsWritten},
+        {&SharedText("URL"), Argument::AsWritten},
+        {&SharedText("SCREEN"), Argument::Screen},
+        {&SharedText("BACK"), Argument::None},
+        {&SharedText("EXIT"), Argument::None},
+        {&SharedText("HELP"), Argument::None},
+    }};
+    return keywords;
+}
+
 // The argument text: what follows the first comma, or the whole text when it has none.
 std::string_view RestOf(std::string_view text) {
     const auto comma = text.find(',');
@@ -39,9 +70,11 @@ const std::string& QVButton::NoText() {
 }
 
 void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGlobals& globals,
-                    const SettingsMgr* screenStore) {
+                    const SettingsMgr::SectionReader* screenKeys) {
     if (butType == "Button" || butType == "RollOver") {
-        m_buttonType = &SharedText(butType);
+        static const std::string& button = SharedText("Button");
+        static const std::string& rollOver = SharedText("RollOver");
+        m_buttonType = butType == "Button" ? &button : &rollOver;
         m_otherType.reset();
     } else {
         m_otherType = std::make_unique<const std::string>(butType);
@@ -55,26 +88,49 @@ void QVButton::Init(std::string_view bpath, std::string_view butType, const QVGl
         m_texts.Assign({bpath, {}, {}, {}, TargetOf({}, file)});
         return;
     }
-    SettingsMgr store;
-    if (screenStore)
-        store.SetPathLike(*screenStore, SettingsMgrConst::SM_INI, file);
-    else
-        store.SetPath(SettingsMgrConst::SM_INI, file);
-
-    // Every key in one pass over the section.
+    // Every key in one pass over the section, the names folded once for every button.
     enum { Title, ToolTip, TextToolTip, Font, Target, TargetNT, Keys };
     static constexpr std::string_view Names[Keys] = {"Title", "ToolTip", "TextToolTip",
                                                      "Font",  "Target",  "TargetNT"};
+    static const IniKeyNames AllKeys(Names);
+    static const IniKeyNames KeysBelowNT(std::span<const std::string_view>(Names).first(TargetNT));
     const bool nt = globals.IsNT();
-    std::vector<std::optional<std::string>> read =
-        store.ReadSection(section).GetStrs(std::span(Names).first(nt ? Keys : TargetNT));
-    const auto text = [&](int key) { return read[key] ? std::move(*read[key]) : std::string(); };
-    std::string font = text(Font);
-    m_fontSpec = font.empty() ? nullptr : std::make_unique<const std::string>(std::move(font));
-    std::string target = text(Target);
+    const IniKeyNames& keys = nt ? AllKeys : KeysBelowNT;
+    // The texts are views into the file as read, held by the reader until they are copied.
+    std::array<std::optional<std::string_view>, Keys> read;
+    const std::span<std::optional<std::string_view>> wanted = std::span(read).first(keys.Count());
+    IniDocument::DecodedTexts decoded;
+    std::optional<SettingsMgr> store;
+    std::optional<SettingsMgr::SectionReader> reader;
+    if (screenKeys && screenKeys->Store().Mode() == SettingsMgrConst::SM_INI &&
+        screenKeys->Store().Path() == file && screenKeys->ReadsFile()) {
+        screenKeys->GetStrViewsOf(section, keys, wanted, decoded);
+    } else {
+        store.emplace();
+        if (screenKeys)
+            store->SetPathLike(screenKeys->Store(), SettingsMgrConst::SM_INI, file);
+        else
+            store->SetPath(SettingsMgrConst::SM_INI, file);
+        reader.emplace(store->ReadSection(section));
+        reader->GetStrViews(keys, wanted, decoded);
+    }
+    const auto text = [&](int key) { return read[key].value_or(std::string_view()); };
+    const std::string_view font = text(Font);
+    m_fontSpec = font.empty() ? nullptr : std::make_unique<const std::string>(font);
+    std::string_view target = text(Target);
     if (nt)
-        target = SettingsMgr::SectionReader::WithDefault(read[TargetNT], target);
-    m_texts.Assign({bpath, text(Title), text(ToolTip), text(TextToolTip), TargetOf(target, file)});
+        target = SettingsMgr::SectionReader::WithDefaultView(read[TargetNT], target);
+    // An ASCII argument is put in upper case in the button's own block, without a copy.
+    TargetArgument argument = ParseTarget(target, file);
+    if (argument.upper && IsAsciiText(argument.part)) {
+        m_texts.Assign({bpath, text(Title), text(ToolTip), text(TextToolTip), argument.part});
+        m_texts.UpperAscii(ButtonTexts::Target);
+        return;
+    }
+    if (argument.upper)
+        argument.made = UpperCase(argument.part);
+    m_texts.Assign({bpath, text(Title), text(ToolTip), text(TextToolTip),
+                    argument.made ? std::string_view(*argument.made) : argument.part});
 }
 
 void QVButton::SetTarget(std::string_view text) {
@@ -83,30 +139,44 @@ void QVButton::SetTarget(std::string_view text) {
 }
 
 std::string QVButton::TargetOf(std::string_view text, std::string_view ownFile) {
+    TargetArgument argument = ParseTarget(text, ownFile);
+    if (argument.made)
+        return std::move(*argument.made);
+    return argument.upper ? UpperCase(argument.part) : std::string(argument.part);
+}
+
+QVButton::TargetArgument QVButton::ParseTarget(std::string_view text, std::string_view ownFile) {
     std::string delims = " ,";
     // An empty text would continue whatever text the shared tokenizer holds.
-    const std::string keyword = text.empty() ? std::string() : UpperCase(GetToken(text, delims));
-    const std::string_view rest = RestOf(text);
-
-    if (keyword == "APP" || keyword == "BATCH" || keyword == "PDF") {
-        m_targetType = &SharedText(keyword);
-        return UpperCase(rest);
+    const std::string word = text.empty() ? std::string() : GetToken(text, delims);
+    // The word in upper case names the kind; an ASCII word is compared as it stands.
+    const bool ascii = IsAsciiText(word);
+    const std::string upper = ascii ? std::string() : UpperCase(word);
+    const auto names = [&](std::string_view keyword) {
+        if (!ascii)
+            return upper == keyword;
+        return word.size() == keyword.size() &&
+               std::equal(word.begin(), word.end(), keyword.begin(),
+                          [](char c, char k) { return UpperAscii(c) == k; });
+    };
+    for (const Keyword& known : Keywords()) {
+        if (!names(*known.kind))
+            continue;
+        m_targetType = known.kind;
+        switch (known.argument) {
+        case Argument::Upper:
+            return {RestOf(text), true, std::nullopt};
+        case Argument::AsWritten:
+            return {RestOf(text), false, std::nullopt};
+        case Argument::Screen:
+            return {{}, false, QualifySpec(ownFile, UpperCase(GetToken({}, delims)))};
+        case Argument::None:
+            return {};
+        }
     }
-    if (keyword == "APPASSO" || keyword == "APPWAIT" || keyword == "RWINSTALL" ||
-        keyword == "REBOOT" || keyword == "URL") {
-        m_targetType = &SharedText(keyword);
-        return std::string(rest);
-    }
-    if (keyword == "SCREEN") {
-        m_targetType = &SharedText(keyword);
-        return QualifySpec(ownFile, UpperCase(GetToken({}, delims)));
-    }
-    if (keyword == "BACK" || keyword == "EXIT" || keyword == "HELP") {
-        m_targetType = &SharedText(keyword);
-        return {};
-    }
-    m_targetType = &SharedText("UNKNOWN");
-    return QualifySpec(ownFile, keyword);
+    static const std::string& unknown = SharedText("UNKNOWN");
+    m_targetType = &unknown;
+    return {{}, false, QualifySpec(ownFile, ascii ? UpperCase(word) : upper)};
 }
 
 namespace {

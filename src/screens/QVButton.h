@@ -1,9 +1,11 @@
 #pragma once
 
 #include "screens/ButtonTexts.h"
+#include "services/SettingsMgr.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +19,6 @@ class PictureBox;
 class LaunchHost;
 class QVForm;
 class ScreenWindow;
-class SettingsMgr;
 struct QVGlobals;
 
 // One button of the menu, read from one INI section named by its spec ('file|section').
@@ -39,10 +40,11 @@ public:
     // Binds the button to its spec and presentation type ("Button" or "RollOver") and reads
     // its section, with the NT targets where `globals` names an NT system. Reports nothing:
     // a missing file or section gives empty texts. A screen that creates the button lends
-    // its own store (`screenStore`), which the button's store binds like when both name the
-    // same file (SettingsMgr::SetPathLike).
+    // the reader of its own section (`screenKeys`): a button in the screen's file is read
+    // from the same look at the file, in the same run of reads; one in another file has a
+    // store bound like the screen's (SettingsMgr::SetPathLike).
     void Init(std::string_view bpath, std::string_view butType, const QVGlobals& globals,
-              const SettingsMgr* screenStore = nullptr);
+              const SettingsMgr::SectionReader* screenKeys = nullptr);
 
     std::string_view ToolTip() const { return m_texts.Get(ButtonTexts::ToolTip); }
     void SetToolTip(std::string_view text) { m_texts.Set(ButtonTexts::ToolTip, text); }
@@ -97,6 +99,14 @@ private:
     static const std::string& NoText();
     // The target grammar: sets TargetType and gives the argument text.
     std::string TargetOf(std::string_view text, std::string_view ownFile);
+    // The same before the argument is made: a part of `text`, to be put in upper case or
+    // kept as written, or a text of its own.
+    struct TargetArgument {
+        std::string_view part;
+        bool upper{false};
+        std::optional<std::string> made;
+    };
+    TargetArgument ParseTarget(std::string_view text, std::string_view ownFile);
 
     // A disc holds many buttons: the button's own texts share one block, texts that take
     // one of a few values point to shared constants, and a font of the button's own, which

@@ -29,6 +29,18 @@ struct OverlayFields {
 };
 OverlayFields SplitOverlayFields(const std::string& spec);
 
+// The keys a screen's section may hold besides its numbered Button and Bitmap keys.
+inline constexpr std::string_view ScreenNamedKeys[] = {"AcrobatInstallPath",
+                                                       "AcrobatNotInstalledString",
+                                                       "ErrNoExecute",
+                                                       "ErrNoPDFView",
+                                                       "DefaultTextTip",
+                                                       "DefaultTextTipFont",
+                                                       "Help",
+                                                       "Back",
+                                                       "Exit",
+                                                       "URL"};
+
 // One screen of the menu, read once from one INI section named by its spec. It holds its
 // user buttons, its overlay specs, its standard buttons (its own or the shared global ones)
 // and the texts the launchers show for its buttons.
@@ -59,6 +71,10 @@ public:
     // Binds the screen to its spec and background picture and reads its section; screens
     // without standard buttons of their own take the global ones of `globals`.
     void Init(std::string_view scrpath, std::string_view bmap, const QVGlobals& globals);
+    // The same with the screen's section read already by the caller (`keys`, a reader of the
+    // section the spec names), in the same run of reads.
+    void Init(std::string_view scrpath, std::string_view bmap, const QVGlobals& globals,
+              const SettingsMgr::SectionReader& keys);
 
     // The texts that the targets of the screen's buttons show.
     LaunchTexts TargetTexts() const {
@@ -79,9 +95,9 @@ private:
     void DisplayButton(QVButton& button, ui::PictureBox& pic, ui::Label& front, ui::Label& back,
                        ui::PictureBox* up, ui::PictureBox* down, const std::string& font);
     void DrawOverlays();
-    void LoadDefinition(const QVGlobals& globals);
-    void LoadStandardButton(const SettingsMgr& store, const SettingsMgr::SectionReader& keys,
-                            const QVGlobals& globals, std::string_view name,
+    void LoadDefinition(const QVGlobals& globals, const SettingsMgr::SectionReader& keys);
+    void LoadStandardButton(const SettingsMgr::SectionReader& keys, const QVGlobals& globals,
+                            std::string_view file, std::string_view name, std::string_view value,
                             std::shared_ptr<QVButton>& slot,
                             const std::shared_ptr<QVButton>& global, std::string_view type);
 

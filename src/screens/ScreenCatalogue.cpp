@@ -5,7 +5,9 @@
 #include "screens/QVGlobals.h"
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"
+#include "services/SettingsMgr.h"
 
+#include <optional>
 #include <vector>
 
 namespace qv {
@@ -60,7 +62,19 @@ QVForm* ScreenCatalogue::LoadOne(const std::string& scrpath, const DiscPlace& fr
                          std::to_string(CatalogueError::ScreenFileMissing) + ")");
         return nullptr;
     }
-    if (!SpecExists(scrpath)) {
+    // The section is checked and then read from one look at the file (what SpecExists tells,
+    // and a store bound to a file that exists, so nothing is created).
+    SettingsMgr store;
+    std::optional<SettingsMgr::SectionReader> keys;
+    try {
+        store.SetPath(SettingsMgrConst::SM_INI, file);
+        keys.emplace(store.ReadSection(SpecSection(scrpath)));
+        if (!keys->HasEntries())
+            keys.reset();
+    } catch (const Error&) {
+        keys.reset();
+    }
+    if (!keys) {
         if (!sink)
             throw Error(CatalogueError::ScreenSectionMissing,
                         "Duplicate find screen definition.\r\n <" + file + " : " +
@@ -79,7 +93,7 @@ QVForm* ScreenCatalogue::LoadOne(const std::string& scrpath, const DiscPlace& fr
     screen->AcrobatNotInstalledString = m_defaults.AcrobatNotInstalledString;
     screen->ErrNoExecute = m_defaults.ErrNoExecute;
     screen->ErrNoPDFView = m_defaults.ErrNoPDFView;
-    screen->Init(scrpath, m_defaults.BkgndBitmap, m_globals);
+    screen->Init(scrpath, m_defaults.BkgndBitmap, m_globals, *keys);
 
     QVForm* loaded = screen.get();
     m_screens.Add(scrpath, std::move(screen));

@@ -1,6 +1,7 @@
 #include "services/MParse.h"
 
 #include "platform/base/Error.h"
+#include "platform/text/TextEncoding.h"
 #include "services/Utf8Chars.h"
 
 #include <algorithm>
@@ -40,9 +41,10 @@ struct Cursor {
     }
     void Start(std::string_view newText) {
         text.assign(newText);
-        ascii = std::all_of(text.begin(), text.end(), IsAsciiByte);
+        ascii = IsAsciiText(text);
         if (ascii) {
-            chars = {};
+            if (!chars.codes.empty() || !chars.offsets.empty())
+                chars = {};
             length = static_cast<int>(text.size());
         } else {
             chars = DecodeUtf8(text);
@@ -50,8 +52,6 @@ struct Cursor {
         }
         position = 1;
     }
-
-    static bool IsAsciiByte(char c) { return static_cast<unsigned char>(c) < 0x80; }
 };
 
 Cursor g_cursor;

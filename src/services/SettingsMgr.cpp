@@ -185,6 +185,22 @@ SettingsMgr::SectionReader::SectionReader(const SettingsMgr& store, std::string_
     }
 }
 
+SettingsMgr::SectionReader::SectionReader(const SectionReader& run, std::string_view section)
+    : m_store(run.m_store), m_section(section), m_document(run.m_document) {
+    if (m_document)
+        m_sectionNumber = m_document->SectionNumber(section);
+}
+
+SettingsMgr::SectionReader SettingsMgr::SectionReader::Sibling(std::string_view section) const {
+    return SectionReader(*this, section);
+}
+
+bool SettingsMgr::SectionReader::HasEntries() const {
+    if (m_store.m_mode != SettingsMgrConst::SM_INI)
+        return m_store.HasSectionEntries(m_section);
+    return profile::SectionGivesLine(m_document.get(), m_section, IniSectionBuffer);
+}
+
 SettingsMgr::SectionReader SettingsMgr::ReadSection(std::string_view section) const {
     return SectionReader(*this, section);
 }
@@ -200,20 +216,57 @@ std::string SettingsMgr::SectionReader::GetStr(std::string_view item,
 
 std::vector<std::optional<std::string>>
 SettingsMgr::SectionReader::GetStrs(std::span<const std::string_view> items) const {
-    std::vector<std::optional<std::string>> values(items.size());
     if (m_store.m_mode != SettingsMgrConst::SM_INI) {
         // The registry has no pass to save: each item is read as GetStr reads it (where a
         // missing value and an empty one both give the default).
+        std::vector<std::optional<std::string>> values(items.size());
         for (std::size_t i = 0; i < items.size(); ++i)
             values[i] = GetStr(items[i]);
         return values;
     }
-    std::vector<std::optional<profile::BufferText>> got =
-        profile::GetStringsIn(m_document.get(), m_sectionNumber, items, IniKeyBuffer);
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (got[i])
-            values[i] = std::move(got[i]->text);
-    return values;
+    return GetStrs(IniKeyNames(items));
+}
+
+std::vector<std::optional<std::string>>
+SettingsMgr::SectionReader::GetStrs(const IniKeyNames& items) const {
+    if (m_store.m_mode != SettingsMgrConst::SM_INI) {
+        std::vector<std::optional<std::string>> values(items.Count());
+        for (std::size_t i = 0; i < items.Count(); ++i)
+            values[i] = GetStr(items.Name(i));
+        return values;
+    }
+    return profile::GetTextsIn(m_document.get(), m_sectionNumber, items, IniKeyBuffer);
+}
+
+void SettingsMgr::SectionReader::GetStrViews(const IniKeyNames& items,
+                                             std::span<std::optional<std::string_view>> values,
+                                             IniDocument::DecodedTexts& kept) const {
+    if (m_store.m_mode != SettingsMgrConst::SM_INI) {
+        for (std::size_t i = 0; i < items.Count(); ++i)
+            values[i] = kept.emplace_front(GetStr(items.Name(i)));
+        return;
+    }
+    profile::GetTextViewsIn(m_document.get(), m_sectionNumber, items, IniKeyBuffer, values, kept);
+}
+
+void SettingsMgr::SectionReader::GetStrViewsOf(std::string_view section, const IniKeyNames& items,
+                                               std::span<std::optional<std::string_view>> values,
+                                               IniDocument::DecodedTexts& kept) const {
+    if (m_store.m_mode != SettingsMgrConst::SM_INI || !m_document) {
+        Sibling(section).GetStrViews(items, values, kept);
+        return;
+    }
+    profile::GetTextViewsIn(m_document.get(), m_document->SectionNumber(section), items,
+                            IniKeyBuffer, values, kept);
+}
+
+std::string_view SettingsMgr::SectionReader::WithDefaultView(std::optional<std::string_view> read,
+                                                             std::string_view defaultValue) {
+    if (read)
+        return read->empty() ? defaultValue : *read;
+    // A missing item gives the default as the profile functions cut it.
+    const std::string_view cut = profile::DefaultText(defaultValue, IniKeyBuffer);
+    return cut.empty() ? defaultValue : cut;
 }
 
 std::string SettingsMgr::SectionReader::WithDefault(const std::optional<std::string>& read,

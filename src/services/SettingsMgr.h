@@ -51,6 +51,29 @@ public:
         // WithDefault(read, d) makes of it.
         std::vector<std::optional<std::string>>
         GetStrs(std::span<const std::string_view> items) const;
+        // The same for names folded once, for reading the same items in many sections.
+        std::vector<std::optional<std::string>> GetStrs(const IniKeyNames& items) const;
+        // The same as views, valid while the reader and `kept` live: each item as GetStrs
+        // gives it, or nothing when it is missing from the INI file.
+        void GetStrViews(const IniKeyNames& items,
+                         std::span<std::optional<std::string_view>> values,
+                         IniDocument::DecodedTexts& kept) const;
+        // WithDefault for such a view, valid as long as the view and the default.
+        static std::string_view WithDefaultView(std::optional<std::string_view> read,
+                                                std::string_view defaultValue);
+        // Whether GetSection would have listed at least one entry when the reader was made.
+        bool HasEntries() const;
+        // A reader of another section from the same look at the store, for the next reads
+        // of the same run (the sections a screen's definition names in its own file).
+        SectionReader Sibling(std::string_view section) const;
+        // What Sibling(section).GetStrViews gives, without a reader of its own.
+        void GetStrViewsOf(std::string_view section, const IniKeyNames& items,
+                           std::span<std::optional<std::string_view>> values,
+                           IniDocument::DecodedTexts& kept) const;
+        const SettingsMgr& Store() const { return m_store; }
+        // Whether the reader found the INI file (so that readers of its other sections need
+        // no look at the store of their own).
+        bool ReadsFile() const { return m_document != nullptr; }
         // What GetStr(item, defaultValue) gives for an item that GetStrs read as `read`.
         static std::string WithDefault(const std::optional<std::string>& read,
                                        std::string_view defaultValue);
@@ -58,6 +81,7 @@ public:
     private:
         friend class SettingsMgr;
         SectionReader(const SettingsMgr& store, std::string_view section);
+        SectionReader(const SectionReader& run, std::string_view section);
 
         const SettingsMgr& m_store;
         std::string m_section;

@@ -15,6 +15,8 @@
 #include "shell/QVBitmapUtils.h"
 
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace qv {
 
@@ -96,9 +98,16 @@ void LayOutURLButton(MainForm& form) {
 int16_t WidestTitle(MainForm& form) {
     ApplyFontSpec(form, GetFontSpec(form.UserButtonCap(0)));
     int16_t maxW = 0;
+    // A title that many buttons share (on many screens) is measured once.
+    std::unordered_map<std::string_view, float> widths;
     for (const auto& screen : form.Screens) {
-        for (const auto& button : screen.item->Buttons)
-            maxW = RoundToInt16(MaxOf(F(form.textWidth(button.item->Title())), F(maxW)));
+        for (const auto& button : screen.item->Buttons) {
+            const std::string_view title = button.item->Title();
+            auto [known, added] = widths.try_emplace(title, 0.0f);
+            if (added)
+                known->second = F(form.textWidth(title));
+            maxW = RoundToInt16(MaxOf(known->second, F(maxW)));
+        }
         ui::ProcessPendingEvents();
     }
     return RoundToInt16(MinOf(F(maxW), F(form.UButtonFrame.scaleWidth())));

@@ -56,6 +56,29 @@ TEST(QVFormTest, UserButtonsAndOverlaysRunToTheFirstEmptyNumber) {
     }
 }
 
+TEST(QVFormTest, ManyNumberedKeysAreAllRead) {
+    // Beyond the first few dozen, numbered keys are read one by one; they run on the same.
+    std::string section = "[Scr]\n";
+    std::vector<std::string> buttons, overlays;
+    for (int i = 0; i < 40; ++i) {
+        section += "Button" + std::to_string(i) + "=B" + std::to_string(i) + "\n";
+        section += "bitmap" + std::to_string(i) + "=p" + std::to_string(i) + ".bmp\n";
+        buttons.push_back("s.ini|B" + std::to_string(i));
+        overlays.push_back("p" + std::to_string(i) + ".bmp");
+    }
+    section += "Button41=B41\nBitmap41=p41.bmp\nBack=Gone\n";
+    DefinitionDisc disc;
+    disc.write("s.ini", section + "[B35]\nTitle=Thirty-five\n");
+    auto form = LoadForm("s.ini|Scr");
+    buttons.push_back("s.ini|Gone");
+    EXPECT_EQ(KeysOf(form->Buttons), buttons);
+    EXPECT_EQ(form->Buttons.Item("s.ini|B35")->Title(), "Thirty-five");
+    std::vector<std::string> read;
+    for (const auto& entry : form->Overlays())
+        read.push_back(entry.item);
+    EXPECT_EQ(read, overlays);
+}
+
 TEST(QVFormTest, ButtonFromAnotherFileReadsThatFile) {
     DefinitionDisc disc;
     disc.write("s.ini", "[Scr]\nButton0=other.ini|Main\nButton1=Main\n[Main]\nTitle=Own\n");

@@ -44,17 +44,36 @@ void ExpectReaderReadsAsGetStr(const SettingsMgr& store, std::string_view sectio
     const std::vector<std::string_view> items = {"FirstScreen", "empty", "Long", "Quoted",
                                                  "Missing",     "Y",     "Dup"};
     const std::vector<std::string_view> defaults = {"", "dflt", "  pad  ", std::string_view()};
-    const SettingsMgr::SectionReader reader = store.ReadSection(section);
-    const std::vector<std::optional<std::string>> read = reader.GetStrs(items);
-    ASSERT_EQ(read.size(), items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(read[i].value_or(""), store.GetStr(section, items[i])) << items[i];
-        for (const std::string_view d : defaults) {
-            const std::string expected = store.GetStr(section, items[i], d);
-            EXPECT_EQ(reader.GetStr(items[i], d), expected) << items[i] << "|" << d;
-            EXPECT_EQ(SettingsMgr::SectionReader::WithDefault(read[i], d), expected)
-                << items[i] << "|" << d;
+    // A reader of the section itself, and one of it from a run that began at another.
+    const SettingsMgr::SectionReader own = store.ReadSection(section);
+    const SettingsMgr::SectionReader other = store.ReadSection("Other");
+    const SettingsMgr::SectionReader sibling = other.Sibling(section);
+    for (const SettingsMgr::SectionReader* reader : {&own, &sibling}) {
+        const std::vector<std::optional<std::string>> read = reader->GetStrs(items);
+        ASSERT_EQ(read.size(), items.size());
+        const IniKeyNames names(items);
+        std::vector<std::optional<std::string_view>> views(items.size());
+        IniDocument::DecodedTexts kept;
+        reader->GetStrViews(names, views, kept);
+        std::vector<std::optional<std::string_view>> viewsOf(items.size());
+        other.GetStrViewsOf(section, names, viewsOf, kept);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(read[i].value_or(""), store.GetStr(section, items[i])) << items[i];
+            EXPECT_EQ(views[i], read[i]) << items[i];
+            EXPECT_EQ(viewsOf[i], read[i]) << items[i];
+            for (const std::string_view d : defaults) {
+                const std::string expected = store.GetStr(section, items[i], d);
+                EXPECT_EQ(reader->GetStr(items[i], d), expected) << items[i] << "|" << d;
+                EXPECT_EQ(SettingsMgr::SectionReader::WithDefault(read[i], d), expected)
+                    << items[i] << "|" << d;
+                EXPECT_EQ(SettingsMgr::SectionReader::WithDefaultView(views[i], d), expected)
+                    << items[i] << "|" << d;
+            }
         }
+        SectionList entries(1);
+        int count = 0;
+        store.GetSection(section, entries, &count);
+        EXPECT_EQ(reader->HasEntries(), count > 0) << section;
     }
 }
 
@@ -64,11 +83,14 @@ TEST_F(SettingsMgrIni, ASectionReaderReadsAsGetStr) {
                             "dup=2\r\n");
     for (const char* section : {"global", "Missing"})
         ExpectReaderReadsAsGetStr(store, section);
-    // Reads through a reader see the file as it was when the reader was made.
+    // Reads through a reader, and through readers of the same run, see the file as it was
+    // when the run began; a new reader sees it as it is now.
     const SettingsMgr::SectionReader before = store.ReadSection("Global");
-    dir.write("qv.ini", "[Global]\r\nFirstScreen=Other\r\n");
+    dir.write("qv.ini", "[Global]\r\nFirstScreen=Other\r\n[New]\r\nk=v\r\n");
     EXPECT_EQ(before.GetStr("FirstScreen"), "Main");
+    EXPECT_EQ(before.Sibling("New").GetStr("k", "none"), "none");
     EXPECT_EQ(store.ReadSection("Global").GetStr("FirstScreen"), "Other");
+    EXPECT_EQ(store.ReadSection("Global").Sibling("New").GetStr("k"), "v");
 }
 
 TEST_F(SettingsMgrIni, GetYesNoIsTrueOnlyForYes) {

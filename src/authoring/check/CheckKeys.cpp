@@ -6,10 +6,12 @@
 #include "platform/paths/RegularFile.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/TextCase.h"
+#include "screens/QVForm.h"
 #include "services/QVUniqueUtils.h"
 #include "services/QVUtilities.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace qv {
@@ -37,16 +39,8 @@ const std::vector<std::string_view> GlobalKeys = {"FirstScreen",
                                                   "ShowOSType",
                                                   "BackButton",
                                                   "ExitButton"};
-const std::vector<std::string_view> ScreenKeys = {"AcrobatInstallPath",
-                                                  "AcrobatNotInstalledString",
-                                                  "ErrNoExecute",
-                                                  "ErrNoPDFView",
-                                                  "DefaultTextTip",
-                                                  "DefaultTextTipFont",
-                                                  "Help",
-                                                  "Back",
-                                                  "Exit",
-                                                  "URL"};
+const std::vector<std::string_view> ScreenKeys(std::begin(ScreenNamedKeys),
+                                               std::end(ScreenNamedKeys));
 const std::vector<std::string_view> ButtonKeys = {"Title", "ToolTip", "TextToolTip",
                                                   "Font",  "Target",  "TargetNT"};
 // The numbered keys of a screen, read from 0 up to the first missing or empty one.

@@ -411,7 +411,7 @@ void IniDocument::AddHeader(std::size_t begin, std::string_view name, bool decod
         state.inKeptSection = AddSection(begin, Decode(name));
 }
 
-IniDocument::Span IniDocument::SpanAt(std::size_t begin) const {
+QV_EVERY_LINE IniDocument::Span IniDocument::SpanAt(std::size_t begin) const {
     const char* data = m_bytes.Data();
     if (!IsWide()) {
         std::size_t equals = std::string_view::npos;
@@ -485,6 +485,14 @@ void IniDocument::ReadLine(const Span& span, LineRead& out) const {
 
 IniDocument::Line::Kind IniDocument::KindAt(const Span& span, ParseState& state,
                                             std::string_view& name, bool& decoded) const {
+    std::string_view value;
+    return KindAt(span, state, name, value, decoded);
+}
+
+QV_EVERY_LINE IniDocument::Line::Kind IniDocument::KindAt(const Span& span, ParseState& state,
+                                                          std::string_view& name,
+                                                          std::string_view& value,
+                                                          bool& decoded) const {
     const std::string_view content(m_bytes.Data() + span.begin, span.contentEnd - span.begin);
     std::string_view text = content.substr(0, span.textEnd - span.begin);
     decoded = NeedsDecoding(content);
@@ -494,6 +502,7 @@ IniDocument::Line::Kind IniDocument::KindAt(const Span& span, ParseState& state,
     }
     const LineParts parts = decoded ? Classify(text) : Classify(text, span.EqualsAt());
     name = parts.name;
+    value = parts.value;
     return parts.kind;
 }
 
@@ -729,19 +738,26 @@ std::optional<std::size_t> IniDocument::SectionNumber(std::string_view section) 
 }
 
 std::string IniDocument::ValueOf(const Span& span) const {
+    DecodedTexts decoded;
+    const std::string_view value = ValueViewOf(span, decoded);
+    if (!decoded.empty() && value.size() == decoded.front().size())
+        return std::move(decoded.front());
+    return std::string(value);
+}
+
+std::string_view IniDocument::ValueViewOf(const Span& span, DecodedTexts& decoded) const {
     const std::string_view content(m_bytes.Data() + span.begin, span.contentEnd - span.begin);
     if (span.equals != std::string_view::npos && !NeedsDecoding(content)) {
         // The line is a key: its value is what follows its first '=', blanks dropped.
         const std::string_view value = Trim(
             std::string_view(m_bytes.Data() + span.equals + 1, span.textEnd - (span.equals + 1)));
         if (!HasHighByte(value))
-            return std::string(DropQuotes(value));
-        const std::string decoded = Decode(value);
-        return std::string(DropQuotes(decoded));
+            return DropQuotes(value);
+        return DropQuotes(decoded.emplace_front(Decode(value)));
     }
     LineRead line;
     ReadLine(span, line);
-    return std::string(DropQuotes(line.value));
+    return DropQuotes(decoded.emplace_front(line.value));
 }
 
 std::optional<std::string> IniDocument::FindValueIn(std::size_t sectionNumber,
@@ -754,49 +770,103 @@ std::optional<std::string> IniDocument::FindValueIn(std::size_t sectionNumber,
     return ValueOf(SpanAt(*found));
 }
 
+IniKeyNames::IniKeyNames(std::span<const std::string_view> names)
+    : m_given(names.begin(), names.end()) {
+    m_nameOf.reserve(names.size());
+    for (const std::string_view name : names) {
+        const FoldedName folded(Trim(name));
+        std::size_t same = 0;
+        while (same < m_names.size() &&
+               (m_names[same].hash != folded.Hash() || m_names[same].folded != folded.View()))
+            ++same;
+        if (same == m_names.size())
+            m_names.push_back({std::string(folded.View()), folded.Hash()});
+        m_nameOf.push_back(same);
+    }
+    if (m_names.size() > 8) {
+        m_slots.assign(TableSize(m_names.size()), 0);
+        FillTable(m_slots.data(), m_slots.size(), m_names.size(),
+                  [&](std::size_t i) { return m_names[i].hash; });
+    }
+}
+
 std::vector<std::optional<std::string>>
 IniDocument::FindValuesIn(std::size_t sectionNumber, std::span<const std::string_view> keys) const {
-    std::vector<std::optional<std::string>> values(keys.size());
-    if (sectionNumber >= m_sections.size() || keys.empty())
-        return values;
-    struct Wanted {
-        std::string folded;
-        std::uint32_t hash;
-    };
-    std::vector<Wanted> wanted;
-    wanted.reserve(keys.size());
-    for (const std::string_view key : keys) {
-        const FoldedName folded(Trim(key));
-        wanted.push_back({std::string(folded.View()), folded.Hash()});
-    }
-    std::size_t left = keys.size();
+    return FindValuesIn(sectionNumber, IniKeyNames(keys));
+}
+
+std::vector<std::optional<std::string>> IniDocument::FindValuesIn(std::size_t sectionNumber,
+                                                                  const IniKeyNames& keys) const {
+    std::vector<std::optional<std::string_view>> views(keys.Count());
+    DecodedTexts decoded;
+    FindViewsIn(sectionNumber, keys, views, decoded);
+    std::vector<std::optional<std::string>> values(keys.Count());
+    for (std::size_t i = 0; i < keys.Count(); ++i)
+        if (views[i])
+            values[i].emplace(*views[i]);
+    return values;
+}
+
+void IniDocument::FindViewsIn(std::size_t sectionNumber, const IniKeyNames& keys,
+                              std::span<std::optional<std::string_view>> values,
+                              DecodedTexts& decoded) const {
+    std::fill(values.begin(), values.end(), std::nullopt);
+    if (sectionNumber >= m_sections.size() || keys.Count() == 0)
+        return;
+    const std::vector<IniKeyNames::Folded>& wanted = keys.m_names;
+    // A name given twice is looked for once, and its value copied.
+    const bool distinct = wanted.size() == keys.Count();
+    std::vector<std::optional<std::string_view>> others(distinct ? 0 : wanted.size());
+    const std::span<std::optional<std::string_view>> found =
+        distinct ? values : std::span<std::optional<std::string_view>>(others);
+    std::size_t left = wanted.size();
     ParseState state;
     for (std::size_t pos = BodyBegin(sectionNumber), end = BodyEnd(sectionNumber);
          pos < end && left > 0;) {
         const Span span = SpanAt(pos);
         pos = span.end;
-        bool decoded = false;
-        std::string_view name;
-        if (KindAt(span, state, name, decoded) != Kind::Key)
+        bool decodedLine = false;
+        std::string_view name, value;
+        if (KindAt(span, state, name, value, decodedLine) != Kind::Key)
             continue;
-        // The line's name, folded, is compared as it stands where it is ASCII.
-        std::optional<std::uint32_t> hash = decoded ? std::nullopt : AsciiNameHash(name);
+        // The line's name is compared as it stands where it is ASCII, else folded. A line of
+        // ASCII bytes has its name and value in ASCII.
+        const bool asciiLine =
+            !decodedLine &&
+            IsAsciiText(std::string_view(m_bytes.Data() + span.begin, span.textEnd - span.begin));
+        const bool ascii = asciiLine || (!decodedLine && !HasHighByte(name));
         std::string folded;
-        if (!hash) {
-            folded = Fold(decoded ? std::string(name) : Decode(name));
-            hash = HashOfFolded(folded);
+        if (!ascii)
+            folded = Fold(decodedLine ? std::string(name) : Decode(name));
+        const auto sameName = [&](std::size_t i) {
+            return ascii ? AsciiFoldsTo(name, wanted[i].folded) : folded == wanted[i].folded;
+        };
+        std::optional<std::size_t> match;
+        if (keys.m_slots.empty()) {
+            for (std::size_t i = 0; i < wanted.size() && !match; ++i)
+                if (sameName(i))
+                    match = i;
+        } else {
+            const std::uint32_t hash = ascii ? *AsciiNameHash(name) : HashOfFolded(folded);
+            match = Probe(
+                keys.m_slots.data(), keys.m_slots.size(), hash,
+                [&](std::size_t i) { return wanted[i].hash; }, sameName);
         }
-        for (std::size_t i = 0; i < wanted.size(); ++i) {
-            // The first key of a name is the one a read takes.
-            if (values[i] || wanted[i].hash != *hash ||
-                !(folded.empty() ? AsciiFoldsTo(name, wanted[i].folded)
-                                 : folded == wanted[i].folded))
-                continue;
-            values[i] = ValueOf(span);
-            --left;
-        }
+        // The first key of a name is the one a read takes.
+        if (!match || found[*match])
+            continue;
+        // A value read from a decoded line, or with characters to decode, is kept.
+        if (decodedLine)
+            found[*match] = DropQuotes(decoded.emplace_front(value));
+        else if (!asciiLine && HasHighByte(value))
+            found[*match] = DropQuotes(decoded.emplace_front(Decode(value)));
+        else
+            found[*match] = DropQuotes(value);
+        --left;
     }
-    return values;
+    if (!distinct)
+        for (std::size_t i = 0; i < keys.Count(); ++i)
+            values[i] = found[keys.m_nameOf[i]];
 }
 
 std::size_t IniDocument::LinesBetween(std::size_t from, std::size_t to) const {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <forward_list>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,26 @@
 #include <vector>
 
 namespace qv {
+
+// Key names folded and hashed once, for reads that look for the same names in many sections
+// (one button's keys in each button's section).
+class IniKeyNames {
+public:
+    explicit IniKeyNames(std::span<const std::string_view> names);
+    std::size_t Count() const { return m_nameOf.size(); }
+    std::string_view Name(std::size_t i) const { return m_given[i]; }
+
+private:
+    friend class IniDocument;
+    std::vector<std::string> m_given;
+    struct Folded {
+        std::string folded;
+        std::uint32_t hash{0};
+    };
+    std::vector<Folded> m_names;        // the different names
+    std::vector<std::size_t> m_nameOf;  // for each name given, its entry in m_names
+    std::vector<std::uint32_t> m_slots; // a table of m_names where there are many
+};
 
 // An INI file parsed the way the Windows profile functions read it:
 // - lines end at CR LF, LF or CR; a line's text ends at its first NUL (the rest of the line
@@ -77,6 +98,14 @@ public:
     // Several keys of a section in one pass over its lines, as FindValueIn would give each.
     std::vector<std::optional<std::string>>
     FindValuesIn(std::size_t sectionNumber, std::span<const std::string_view> keys) const;
+    std::vector<std::optional<std::string>> FindValuesIn(std::size_t sectionNumber,
+                                                         const IniKeyNames& keys) const;
+    // The same into `values` (one a key), without a copy: each value a view into the bytes,
+    // or, where it had to be decoded, into a text kept in `decoded`.
+    using DecodedTexts = std::forward_list<std::string>;
+    void FindViewsIn(std::size_t sectionNumber, const IniKeyNames& keys,
+                     std::span<std::optional<std::string_view>> values,
+                     DecodedTexts& decoded) const;
     // The lines of a section as a section read gives them ('key=value' or a bare line);
     // nothing when the section is missing.
     std::optional<std::vector<std::string>> SectionLines(std::string_view section) const;
@@ -181,6 +210,8 @@ private:
     std::optional<std::size_t> FindKey(std::size_t sectionNumber, std::string_view key) const;
     // The value of the key line that `span` is, as a read gives it.
     std::string ValueOf(const Span& span) const;
+    // The same as a view into the bytes, or into a text added to `decoded`.
+    std::string_view ValueViewOf(const Span& span, DecodedTexts& decoded) const;
     bool IsWide() const {
         return m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
     }
@@ -191,6 +222,9 @@ private:
     // What a line is, with its name (in UTF-8 when `decoded`, else as its bytes stand).
     Line::Kind KindAt(const Span& span, ParseState& state, std::string_view& name,
                       bool& decoded) const;
+    // The same with the value of a key line too (as written: blanks dropped, quotes kept).
+    Line::Kind KindAt(const Span& span, ParseState& state, std::string_view& name,
+                      std::string_view& value, bool& decoded) const;
     // The hash of a key line's folded name; nothing when the line is no key.
     std::optional<std::uint32_t> KeyHashAt(const Span& span, ParseState& state) const;
     // Whether the written name of the key line or section header (`header`) at `begin`

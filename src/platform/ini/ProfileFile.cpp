@@ -5,6 +5,8 @@
 
 #include "platform/text/CodePage.h"
 
+#include <algorithm>
+
 namespace qv::profile {
 namespace {
 
@@ -21,12 +23,16 @@ BufferText CutText(std::string_view text, std::size_t bufferChars, int codePage)
     return {std::string(cut), static_cast<int>(EightBitLength(cut, codePage))};
 }
 
-// The same for a text of our own: kept without a copy when it fits.
+// The same for a text of our own, cut where it stands.
+void CutInPlace(std::string& text, std::size_t bufferChars, int codePage) {
+    text.resize(bufferChars == 0 ? 0 : CutToEightBit(text, bufferChars - 1, codePage).size());
+}
+
+// The same giving the count: kept without a copy when it fits.
 BufferText CutText(std::string&& text, std::size_t bufferChars, int codePage) {
     if (bufferChars == 0)
         return {};
-    const std::size_t cut = CutToEightBit(text, bufferChars - 1, codePage).size();
-    text.resize(cut);
+    CutInPlace(text, bufferChars, codePage);
     const int count = static_cast<int>(EightBitLength(text, codePage));
     return {std::move(text), count};
 }
@@ -61,6 +67,42 @@ std::vector<std::optional<BufferText>> GetStringsIn(const IniDocument* doc,
         if (values[i])
             results[i] = CutText(std::move(*values[i]), bufferChars, doc->CodePage());
     return results;
+}
+
+void GetTextViewsIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
+                    const IniKeyNames& keys, std::size_t bufferChars,
+                    std::span<std::optional<std::string_view>> texts,
+                    IniDocument::DecodedTexts& decoded) {
+    if (!doc || !sectionNumber) {
+        std::fill(texts.begin(), texts.end(), std::nullopt);
+        return;
+    }
+    doc->FindViewsIn(*sectionNumber, keys, texts, decoded);
+    for (std::optional<std::string_view>& text : texts)
+        if (text)
+            *text = bufferChars == 0 ? std::string_view()
+                                     : CutToEightBit(*text, bufferChars - 1, doc->CodePage());
+}
+
+std::string_view DefaultText(std::string_view defaultValue, std::size_t bufferChars) {
+    if (bufferChars == 0)
+        return {};
+    const int codePage = SystemCodePage();
+    const std::string_view cut = CutToEightBit(TrimEnd(defaultValue), bufferChars - 1, codePage);
+    return EightBitLength(cut, codePage) > 0 ? cut : std::string_view();
+}
+
+std::vector<std::optional<std::string>> GetTextsIn(const IniDocument* doc,
+                                                   std::optional<std::size_t> sectionNumber,
+                                                   const IniKeyNames& keys,
+                                                   std::size_t bufferChars) {
+    if (!doc || !sectionNumber)
+        return std::vector<std::optional<std::string>>(keys.Count());
+    std::vector<std::optional<std::string>> values = doc->FindValuesIn(*sectionNumber, keys);
+    for (std::optional<std::string>& value : values)
+        if (value)
+            CutInPlace(*value, bufferChars, doc->CodePage());
+    return values;
 }
 
 BufferText GetSection(const IniDocument* doc, std::string_view section, std::size_t bufferChars) {

@@ -59,6 +59,20 @@ std::vector<std::optional<BufferText>> GetStringsIn(const IniDocument* doc,
                                                     std::optional<std::size_t> sectionNumber,
                                                     std::span<const std::string_view> keys,
                                                     std::size_t bufferChars);
+// The same texts as views (IniDocument::FindViewsIn), cut as GetStringsIn cuts them.
+void GetTextViewsIn(const IniDocument* doc, std::optional<std::size_t> sectionNumber,
+                    const IniKeyNames& keys, std::size_t bufferChars,
+                    std::span<std::optional<std::string_view>> texts,
+                    IniDocument::DecodedTexts& decoded);
+// What GetStringIn gives for a missing key with this default: without its trailing blanks,
+// cut to the buffer (empty when that leaves no character).
+std::string_view DefaultText(std::string_view defaultValue, std::size_t bufferChars);
+
+// The texts alone of that read, for names folded once.
+std::vector<std::optional<std::string>> GetTextsIn(const IniDocument* doc,
+                                                   std::optional<std::size_t> sectionNumber,
+                                                   const IniKeyNames& keys,
+                                                   std::size_t bufferChars);
 
 // Sets a key, creating the file, the section and the key as needed. Every other line of
 // the file stays byte for byte, in the file's encoding. The file is replaced atomically.

@@ -86,6 +86,12 @@ public:
         m_table.clear();
     }
 
+    // Makes room for `count` entries in all, for a collection whose size is known.
+    void Reserve(std::size_t count) {
+        m_entries.reserve(count);
+        m_hashes.reserve(count);
+    }
+
     // Gives back the room that growing left unused, for a collection that is complete.
     void ShrinkToFit() {
         m_entries.shrink_to_fit();

@@ -47,15 +47,18 @@ std::string MapCodePoints(std::string_view text, AsciiMap ascii, Map map) {
 } // namespace
 
 std::string UpperCase(std::string_view text) {
-    return MapCodePoints(text, UpperAscii, casemap::Upper);
+    return MapCodePoints(
+        text, [](char c) { return UpperAscii(c); }, casemap::Upper);
 }
 
 std::string LowerCase(std::string_view text) {
-    return MapCodePoints(text, LowerAscii, casemap::Lower);
+    return MapCodePoints(
+        text, [](char c) { return LowerAscii(c); }, casemap::Lower);
 }
 
 std::string FoldCase(std::string_view text) {
-    return MapCodePoints(text, LowerAscii, casemap::Fold);
+    return MapCodePoints(
+        text, [](char c) { return LowerAscii(c); }, casemap::Fold);
 }
 
 // Folding maps each character on its own and an ASCII character to one ASCII byte, so a

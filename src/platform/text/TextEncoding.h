@@ -14,18 +14,31 @@ namespace qv {
 int AnsiCodePageForLocale(uint32_t localeId);
 
 // Whether a text is plain ASCII (so it is its own 8-bit form in every code page). Eight
-// bytes at a time: whole files and every value read are looked at.
+// bytes at a time: whole files and every value read are looked at. The last bytes are read
+// as a word that overlaps the one before, and a short text in two overlapping halves.
 [[gnu::always_inline]] inline bool IsAsciiText(std::string_view text) {
-    std::uint64_t bits = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    if (size >= 8) {
+        std::uint64_t bits = 0;
         std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        bits |= word;
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
+            std::memcpy(&word, data + i, 8);
+            bits |= word;
+        }
+        std::memcpy(&word, data + size - 8, 8);
+        return ((bits | word) & 0x8080808080808080ull) == 0;
     }
-    for (; i < text.size(); ++i)
-        bits |= static_cast<unsigned char>(text[i]);
-    return (bits & 0x8080808080808080ull) == 0;
+    if (size >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, data, 4);
+        std::memcpy(&last, data + size - 4, 4);
+        return ((first | last) & 0x80808080u) == 0;
+    }
+    unsigned bits = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        bits |= static_cast<unsigned char>(data[i]);
+    return (bits & 0x80u) == 0;
 }
 
 // How an INI file's text is stored, told by its byte-order mark.

@@ -168,20 +168,51 @@ TEST(IniDocument, ASectionIsIndexedWhenItIsFirstRead) {
     EXPECT_GT(doc.IndexBytes(), 100000u * 8);
 }
 
+// The UTF-16 form of an ASCII or Latin-1 text, with its byte order mark.
+std::string Utf16LE(std::string_view latin1) {
+    std::string out = "\xFF\xFE";
+    for (const char c : latin1)
+        out += {c, '\0'};
+    return out;
+}
+
 TEST(IniDocument, SeveralKeysReadInOnePassAreReadAsOneByOne) {
-    const IniDocument doc =
-        Parse("[s]\r\nA=1\r\n; B=c\r\nb = \"2\" \r\na=dup\r\nbare\r\n\xC4=\xE4\r\nz=\r\n"
-              "[t]\r\nc=3\r\n[S]\r\nc=4\r\n");
-    const std::vector<std::string_view> keys = {"a", "B", " a ", "c", "bare", "\xC3\xA4", "z", "x"};
-    const std::optional<std::size_t> number = doc.SectionNumber("s");
-    ASSERT_TRUE(number);
-    const std::vector<std::optional<std::string>> values = doc.FindValuesIn(*number, keys);
-    ASSERT_EQ(values.size(), keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        EXPECT_EQ(values[i], doc.FindValueIn(*number, keys[i])) << keys[i];
-    EXPECT_EQ(values[0], "1");
-    EXPECT_EQ(values[5], "\xC3\xA4");
-    EXPECT_FALSE(values[3]);
+    const std::string file = "[s]\r\nA=1\r\n; B=c\r\nb = \"2\" \r\na=dup\r\nbare\r\n\xC4=\xE4\r\n"
+                             "z=\r\nq='x'\r\nhigh=\xE9t\xE9\r\n[t]\r\nc=3\r\n[S]\r\nc=4\r\n";
+    // A few names are compared one by one, many through a table; names given twice each get
+    // the value.
+    const std::vector<std::string_view> few = {"a", "B", " a ", "c", "bare", "\xC3\xA4", "z", "x"};
+    std::vector<std::string_view> many = few;
+    for (const std::string_view more : {"q", "high", "k1", "k2", "k3", "Q"})
+        many.push_back(more);
+    const struct {
+        const char* form;
+        IniDocument doc;
+    } forms[] = {{"code page", Parse(file)},
+                 {"UTF-8", IniDocument::Parse("\xEF\xBB\xBF[s]\r\nA=1\r\n\xC3\x84=\xC3\xA4\r\n"
+                                              "high=\xC3\xA9t\xC3\xA9\r\nq='x'\r\n",
+                                              1252)},
+                 {"UTF-16", IniDocument::Parse(Utf16LE(file), 1252)}};
+    for (const auto& [form, doc] : forms) {
+        const std::optional<std::size_t> number = doc.SectionNumber("s");
+        ASSERT_TRUE(number) << form;
+        for (const std::vector<std::string_view>* keys :
+             {&few, static_cast<const std::vector<std::string_view>*>(&many)}) {
+            const std::vector<std::optional<std::string>> values = doc.FindValuesIn(*number, *keys);
+            ASSERT_EQ(values.size(), keys->size());
+            const IniKeyNames names(*keys);
+            std::vector<std::optional<std::string_view>> views(keys->size());
+            IniDocument::DecodedTexts decoded;
+            doc.FindViewsIn(*number, names, views, decoded);
+            for (std::size_t i = 0; i < keys->size(); ++i) {
+                EXPECT_EQ(values[i], doc.FindValueIn(*number, (*keys)[i])) << form << (*keys)[i];
+                EXPECT_EQ(views[i], values[i]) << form << (*keys)[i];
+            }
+            EXPECT_EQ(values[0], "1") << form;
+            EXPECT_EQ(values[5], "\xC3\xA4") << form;
+            EXPECT_FALSE(values[3]) << form;
+        }
+    }
 }
 
 TEST(IniDocument, ThreadsCanReadOneDocumentAtOnce) {

@@ -1,4 +1,5 @@
 #include "platform/text/CodePage.h"
+#include "platform/text/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,21 @@ TEST(CodePage, CutsOnCharacterBoundaries) {
     EXPECT_EQ(CutToEightBit("abc", 0, 1252), "");
     EXPECT_EQ(CutEightBit("\x93\xFA\x96\x7B", 3, 932), "\x93\xFA");
     EXPECT_EQ(CutEightBit("abc\xFC", 3, 1252), "abc");
+}
+
+TEST(CodePage, AsciiTextIsToldAtEveryLengthAndPosition) {
+    // Words, overlapping last words and halves: a high byte anywhere is seen.
+    for (std::size_t size = 0; size <= 24; ++size) {
+        const std::string ascii(size, 'a');
+        EXPECT_TRUE(IsAsciiText(ascii)) << size;
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string text = ascii;
+            text[at] = '\x80';
+            EXPECT_FALSE(IsAsciiText(text)) << size << " " << at;
+            // Bytes outside the view do not count.
+            EXPECT_TRUE(IsAsciiText(std::string_view(text).substr(at + 1))) << size << " " << at;
+        }
+    }
 }
 
 TEST(CodePage, DetectsByteOrderMarks) {
