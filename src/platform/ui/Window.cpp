@@ -49,13 +49,16 @@ bool MoveToFit(ControlState& window, const WindowFit& fit) {
     return moved;
 }
 
-void NotifyWindowResized(Window& window) {
-    WindowState& w = WindowOf(window);
-    const ControlState& d = StateOf(window);
+void NotifyWindowResized(ControlState& d) {
+    WindowState* const state = d.windowState();
+    if (!state || !d.self)
+        return;
+    WindowState& w = *state;
     if (w.inResize || (d.width == w.lastWidth && d.height == w.lastHeight))
         return;
     w.lastWidth = d.width;
     w.lastHeight = d.height;
+    Window& window = *static_cast<Window*>(d.self);
     if (!window.onResize)
         return;
     w.inResize = true;

@@ -33,8 +33,7 @@ struct WindowImpl : ControlImpl, WindowState {
             widget->setWindowTitle(QString::fromStdString(text));
     }
     void geometryChanged() override {
-        if (self)
-            NotifyWindowResized(*static_cast<Window*>(self));
+        NotifyWindowResized(*this);
     }
 
     void showNative() override;

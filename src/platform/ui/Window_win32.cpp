@@ -384,8 +384,7 @@ void WindowImpl::applyGeometry() {
         SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (self)
-        NotifyWindowResized(*static_cast<Window*>(self));
+    NotifyWindowResized(*this);
 }
 
 void WindowImpl::applyVisible() {

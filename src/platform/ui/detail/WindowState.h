@@ -56,7 +56,9 @@ int ShownWindowLength(int pixels, double zoom);
 // Moves the window's state to the fit's place; true when that moved it.
 bool MoveToFit(ControlState& window, const WindowFit& fit);
 
-// Runs the window's resize handler when its size has changed since it last ran.
-void NotifyWindowResized(Window& window);
+// Runs the window's resize handler when its size has changed since it last ran. Takes the
+// window's state: it is called while the window is being made too, when its size is the
+// one it was made with and the control is not a Window yet.
+void NotifyWindowResized(ControlState& window);
 
 } // namespace qv::ui
