@@ -32,9 +32,7 @@ struct WindowImpl : ControlImpl, WindowState {
         if (widget)
             widget->setWindowTitle(QString::fromStdString(text));
     }
-    void geometryChanged() override {
-        NotifyWindowResized(*this);
-    }
+    void geometryChanged() override { NotifyWindowResized(*this); }
 
     void showNative() override;
     void hideNative() override {
