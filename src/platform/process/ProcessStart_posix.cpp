@@ -398,9 +398,15 @@ int Spawn(SpawnRequest& request, int& error) {
         posix_spawn_file_actions_destroy(&actions);
         return -1;
     }
-    for (int fd = 0; fd <= 2 && error == 0; ++fd)
-        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+    // A standard descriptor that would not reach the program: one the menu lacks, or one
+    // that closes on exec (another thread's file that took the free number; the number
+    // may also be taken between this look and the spawn, which the open in the child
+    // replaces).
+    for (int fd = 0; fd <= 2 && error == 0; ++fd) {
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags < 0 || (flags & FD_CLOEXEC))
             error = posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    }
     if (error == 0 && !request.folder.empty())
         error = posix_spawn_file_actions_addchdir_np(&actions, request.folder.c_str());
     if (error == 0)

@@ -440,6 +440,21 @@ TEST_F(ProcessStartTest, TheChildHoldsOnlyDescriptorsZeroToTwo) {
     report = ReadReport(m_root / "report.txt");
     EXPECT_EQ(ReportValue(report, "fds"), "0 1 2");
 
+    // So is one that another thread's file closed on exec holds: it would not reach the
+    // child.
+    const int savedAgain = ::dup(0);
+    ASSERT_GE(savedAgain, 0);
+    ::close(0);
+    ASSERT_EQ(::open("/dev/zero", O_RDONLY | O_CLOEXEC), 0);
+    fs::remove(m_root / "report.txt");
+    const int second = StartCommandLine("exit_after 0 0 report.txt").Value();
+    ASSERT_EQ(::dup2(savedAgain, 0), 0);
+    ::close(savedAgain);
+    EXPECT_EQ(WaitForExitCode(second), 0u);
+    ASSERT_TRUE(WaitForFile(m_root / "report.txt"));
+    report = ReadReport(m_root / "report.txt");
+    EXPECT_EQ(ReportValue(report, "fds"), "0 1 2");
+
     ::close(inherited);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
