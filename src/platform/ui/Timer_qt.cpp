@@ -15,16 +15,6 @@ Timer::Timer() : m_impl(std::make_unique<Impl>()) {
 
 Timer::~Timer() = default;
 
-void Timer::setInterval(int milliseconds) {
-    m_interval = milliseconds < 0 ? 0 : milliseconds;
-    update();
-}
-
-void Timer::setEnabled(bool on) {
-    m_enabled = on;
-    update();
-}
-
 void Timer::update() {
     if (m_enabled && m_interval > 0)
         m_impl->timer.start(m_interval);

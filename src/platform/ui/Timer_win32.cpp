@@ -35,16 +35,6 @@ Timer::~Timer() {
     }
 }
 
-void Timer::setInterval(int milliseconds) {
-    m_interval = milliseconds < 0 ? 0 : milliseconds;
-    update();
-}
-
-void Timer::setEnabled(bool on) {
-    m_enabled = on;
-    update();
-}
-
 void Timer::update() {
     if (m_enabled && m_interval > 0) {
         // Setting a running timer again starts its interval anew.

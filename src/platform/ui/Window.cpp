@@ -49,6 +49,16 @@ bool MoveToFit(ControlState& window, const WindowFit& fit) {
     return moved;
 }
 
+void ApplyWindowVisible(ControlState& d) {
+    if (!d.self)
+        return;
+    auto* window = static_cast<Window*>(d.self);
+    if (d.visible)
+        window->show();
+    else
+        window->hide();
+}
+
 void NotifyWindowResized(ControlState& d) {
     WindowState* const state = d.windowState();
     if (!state || !d.self)

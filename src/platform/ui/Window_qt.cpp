@@ -83,13 +83,7 @@ protected:
 };
 
 void WindowImpl::applyVisible() {
-    if (!self)
-        return;
-    auto* window = static_cast<Window*>(self);
-    if (visible)
-        window->show();
-    else
-        window->hide();
+    ApplyWindowVisible(*this);
 }
 
 void WindowImpl::applyGeometry() {

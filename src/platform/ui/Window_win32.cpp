@@ -388,13 +388,7 @@ void WindowImpl::applyGeometry() {
 }
 
 void WindowImpl::applyVisible() {
-    if (!self)
-        return;
-    auto* window = static_cast<Window*>(self);
-    if (visible)
-        window->show();
-    else
-        window->hide();
+    ApplyWindowVisible(*this);
 }
 
 void WindowImpl::applyEnabled() {

@@ -56,6 +56,9 @@ int ShownWindowLength(int pixels, double zoom);
 // Moves the window's state to the fit's place; true when that moved it.
 bool MoveToFit(ControlState& window, const WindowFit& fit);
 
+// Shows or hides the window as its state's `visible` asks, through Window's own steps.
+void ApplyWindowVisible(ControlState& window);
+
 // Runs the window's resize handler when its size has changed since it last ran. Takes the
 // window's state: it is called while the window is being made too, when its size is the
 // one it was made with and the control is not a Window yet.
